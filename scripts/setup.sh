@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need (only those
+# missing), then configures the CMake build tree.
+set -euo pipefail
+build_dir=${1:-build}
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+packages=(
+  g++ make cmake pkg-config
+  qt6-base-dev qt6-serialport-dev libqt6serialport6
+  libxlsxwriter-dev libzip-dev libpugixml-dev
+  python3 python3-openpyxl fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing missing packages: ${missing[*]}"
+  as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$build_dir" > /dev/null
+else
+  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi

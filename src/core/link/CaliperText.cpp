@@ -1,0 +1,63 @@
+#include "link/CaliperText.h"
+
+#include "link/CodePage.h"
+#include "shell/Language.h"
+
+namespace caliprog {
+
+namespace {
+
+struct Letter {
+    char16_t pc;
+    char caliperByte;
+};
+
+constexpr Letter kLetters[] = {
+    {u'\u00C4', '\x8E'},  // Ä
+    {u'\u00D6', '\x99'},  // Ö
+    {u'\u00C5', '\x8F'},  // Å
+    {u'\u00E4', '\x84'},  // ä
+    {u'\u00F6', '\x94'},  // ö
+    {u'\u00E5', '\x86'},  // å
+};
+
+bool MappingOn(int languageBase)
+{
+    return languageBase != kCzech && languageBase != kRussian;
+}
+
+}  // namespace
+
+QString ToCaliperText(const QString& text, int languageBase)
+{
+    if (!MappingOn(languageBase))
+        return text;
+    const AnsiCodec& codec = CodecFor(languageBase);
+    QString out = text;
+    for (const Letter& l : kLetters)
+        out.replace(QChar(l.pc), codec.decode(l.caliperByte));
+    return out;
+}
+
+QString FromCaliperText(const QString& text, int languageBase)
+{
+    if (!MappingOn(languageBase))
+        return text;
+    const AnsiCodec& codec = CodecFor(languageBase);
+    QString out = text;
+    for (const Letter& l : kLetters)
+        out.replace(codec.decode(l.caliperByte), QChar(l.pc));
+    return out;
+}
+
+QString ToCaliperText(const QString& text)
+{
+    return ToCaliperText(text, LanguageBase());
+}
+
+QString FromCaliperText(const QString& text)
+{
+    return FromCaliperText(text, LanguageBase());
+}
+
+}  // namespace caliprog

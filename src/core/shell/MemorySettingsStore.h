@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shell/SettingsStore.h"
+
+#include <QList>
+#include <QPair>
+
+namespace caliprog {
+
+// Settings kept in memory, for tests and for runs that must not touch the
+// user's settings. Records every write in order and can be made to fail.
+class MemorySettingsStore : public SettingsStore {
+public:
+    QStringList valueNames() override;
+    std::optional<QString> value(const QString& name) override;
+    bool openForWrite() override;
+    bool write(const QString& name, const QString& value) override;
+    bool close() override;
+
+    void set(const QString& name, const QString& value);
+    void remove(const QString& name);
+    bool contains(const QString& name) const;
+    QString get(const QString& name) const;
+
+    // Every value written since the last clearWrites(), in order.
+    const QList<QPair<QString, QString>>& writes() const { return writes_; }
+    QStringList writtenNames() const;
+    void clearWrites() { writes_.clear(); }
+
+    bool failWrites = false;
+
+private:
+    QList<QPair<QString, QString>> values_;  // keeps insertion order
+    QList<QPair<QString, QString>> writes_;
+};
+
+}  // namespace caliprog

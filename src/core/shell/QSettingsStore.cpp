@@ -1,0 +1,49 @@
+#include "shell/QSettingsStore.h"
+
+namespace caliprog {
+
+QSettingsStore::QSettingsStore()
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            QStringLiteral("Velkor"), QStringLiteral("Caliprog2")))
+{
+}
+
+QSettingsStore::QSettingsStore(const QString& iniPath)
+    : settings_(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
+
+QStringList QSettingsStore::valueNames()
+{
+    settings_->sync();
+    if (settings_->status() != QSettings::NoError)
+        return {};
+    return settings_->childKeys();
+}
+
+std::optional<QString> QSettingsStore::value(const QString& name)
+{
+    const QVariant v = settings_->value(name);
+    if (!v.isValid() || !v.canConvert<QString>())
+        return std::nullopt;
+    return v.toString();
+}
+
+bool QSettingsStore::openForWrite()
+{
+    return settings_->isWritable();
+}
+
+bool QSettingsStore::write(const QString& name, const QString& value)
+{
+    settings_->setValue(name, value);
+    return true;
+}
+
+bool QSettingsStore::close()
+{
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+}  // namespace caliprog

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace caliprog {
+
+// Where the settings live: one key of named string values.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+
+    // Names of the stored values in the store's own order; empty when the
+    // key does not exist or cannot be read.
+    virtual QStringList valueNames() = 0;
+    virtual std::optional<QString> value(const QString& name) = 0;
+
+    // Opens the key for writing, creating it when missing; false when
+    // neither works.
+    virtual bool openForWrite() = 0;
+    virtual bool write(const QString& name, const QString& value) = 0;
+    // Ends a write; false when what was written could not be kept.
+    virtual bool close() = 0;
+};
+
+}  // namespace caliprog

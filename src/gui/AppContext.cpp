@@ -1,0 +1,16 @@
+#include "AppContext.h"
+
+#include "dialogs/Dialogs.h"
+#include "shell/Language.h"
+
+namespace caliprog::gui {
+
+bool SaveSettingsOrWarn(AppContext& context, uint16_t mask, QWidget* parent)
+{
+    if (SaveSettings(context.store, context.settings, mask))
+        return true;
+    context.dialogs.message(parent, MessageIcon::None, Tx(170));
+    return false;
+}
+
+}  // namespace caliprog::gui

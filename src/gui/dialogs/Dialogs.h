@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace caliprog::gui {
+
+enum class MessageIcon { None, Information, Exclamation, Critical, Question };
+
+// Every file, print and message dialog of the windows goes through this
+// service, so that tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The chosen path, or an empty text when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // proposedName may be a bare file name (placed in the folder last used)
+    // or a path.
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& proposedName) = 0;
+    virtual QMessageBox::StandardButton message(
+        QWidget* parent, MessageIcon icon, const QString& text,
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        const QString& title = QStringLiteral("Velkor Caliprog")) = 0;
+    // Lets the user choose a printer and the number of copies; false when
+    // cancelled.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+};
+
+}  // namespace caliprog::gui

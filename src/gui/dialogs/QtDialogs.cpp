@@ -1,0 +1,66 @@
+#include "dialogs/QtDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace caliprog::gui {
+
+QString QtDialogs::startFolder() const
+{
+    if (!lastFolder_.isEmpty())
+        return lastFolder_;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void QtDialogs::remember(const QString& chosenPath)
+{
+    if (!chosenPath.isEmpty())
+        lastFolder_ = QFileInfo(chosenPath).absolutePath();
+}
+
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& filter)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, title, startFolder(), filter);
+    remember(path);
+    return path;
+}
+
+QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter,
+                            const QString& proposedName)
+{
+    const QString proposed = QFileInfo(proposedName).isAbsolute()
+                                 ? proposedName
+                                 : QDir(startFolder()).filePath(proposedName);
+    const QString path = QFileDialog::getSaveFileName(parent, title, proposed, filter);
+    remember(path);
+    return path;
+}
+
+QMessageBox::StandardButton QtDialogs::message(QWidget* parent, MessageIcon icon,
+                                               const QString& text,
+                                               QMessageBox::StandardButtons buttons,
+                                               const QString& title)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::None: boxIcon = QMessageBox::NoIcon; break;
+    case MessageIcon::Information: boxIcon = QMessageBox::Information; break;
+    case MessageIcon::Exclamation: boxIcon = QMessageBox::Warning; break;
+    case MessageIcon::Critical: boxIcon = QMessageBox::Critical; break;
+    case MessageIcon::Question: boxIcon = QMessageBox::Question; break;
+    }
+    QMessageBox box(boxIcon, title, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace caliprog::gui

@@ -1,0 +1,24 @@
+#include "AppContext.h"
+#include "dialogs/QtDialogs.h"
+#include "shell/QSettingsStore.h"
+#include "windows/frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velkor"));
+    QCoreApplication::setApplicationName(QStringLiteral("Caliprog2"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    caliprog::QSettingsStore store;
+    caliprog::gui::QtDialogs dialogs;
+    caliprog::gui::AppContext context{store, dialogs, {}};
+
+    caliprog::gui::frmMain window(context);
+    window.load();
+    window.show();
+    QApplication::setQuitOnLastWindowClosed(true);
+    return app.exec();
+}

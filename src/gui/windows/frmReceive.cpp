@@ -1,0 +1,166 @@
+#include "windows/frmReceive.h"
+
+#include "AppContext.h"
+#include "dialogs/Dialogs.h"
+#include "shell/Language.h"
+#include "shell/Version.h"
+#include "windows/frmLanguage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace caliprog::gui {
+
+frmReceive::frmReceive(AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
+{
+    setObjectName(QStringLiteral("frmReceive"));
+    // A fixed dialog frame without minimise and maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    menuBar_ = new QMenuBar(this);
+    mnuLanguageReceive_ = menuBar_->addAction(QString());
+    mnuLanguageReceive_->setObjectName(QStringLiteral("mnuLanguageReceive"));
+    mnuSendProgramReceive_ = menuBar_->addAction(QString());
+    mnuSendProgramReceive_->setObjectName(QStringLiteral("mnuSendProgramReceive"));
+
+    Text1_ = new QPlainTextEdit(this);
+    Text1_->setObjectName(QStringLiteral("Text1"));
+    Text1_->setEnabled(false);
+    Text1_->setMinimumWidth(320);
+
+    lblstatus_ = new QLabel(this);
+    lblstatus_->setObjectName(QStringLiteral("lblstatus"));
+
+    Frame1_ = new QGroupBox(this);
+    Frame1_->setObjectName(QStringLiteral("Frame1"));
+    auto* frameLayout = new QVBoxLayout(Frame1_);
+    for (int i = 0; i < 4; ++i) {
+        Check1_[i] = new QCheckBox(Frame1_);
+        Check1_[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+    }
+    // Top to bottom: TXT, CSV, XLS, RAW.
+    for (int item : {kStoreTxt, kStoreCsv, kStoreXls, kStoreRaw})
+        frameLayout->addWidget(Check1_[item]);
+
+    Label1_ = new QLabel(this);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Combo1_ = new QComboBox(this);
+    Combo1_->setObjectName(QStringLiteral("Combo1"));
+
+    cmdReceive_ = new QPushButton(this);
+    cmdReceive_->setObjectName(QStringLiteral("cmdReceive"));
+    cmdCancel_ = new QPushButton(this);
+    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel_->setEnabled(false);
+    cmdClose_ = new QPushButton(this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+
+    Gauge1_ = new QProgressBar(this);
+    Gauge1_->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1_->setRange(0, 100);
+    Gauge1_->setValue(0);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(Text1_, 0, 0, 3, 1);
+    grid->addWidget(Label1_, 0, 1);
+    grid->addWidget(Combo1_, 1, 1);
+    grid->addWidget(Frame1_, 2, 1);
+    grid->addWidget(lblstatus_, 3, 0, 1, 2);
+    grid->addWidget(Gauge1_, 4, 0, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdReceive_);
+    buttons->addWidget(cmdCancel_);
+    buttons->addWidget(cmdClose_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar_);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(mnuLanguageReceive_, &QAction::triggered, this, &frmReceive::onLanguage);
+    connect(mnuSendProgramReceive_, &QAction::triggered, this, [this] {
+        if (sendProgram_)
+            sendProgram_();
+    });
+    connect(cmdReceive_, &QPushButton::clicked, this, &frmReceive::onReceive);
+    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load step.
+    ApplyReceiveTexts();
+    const std::array<bool, 4> ticked = StoringTypeBoxes(context_.settings.storingtype);
+    for (int i = 0; i < 4; ++i)
+        Check1_[i]->setChecked(ticked[i]);
+    mnuLanguageReceive_->setVisible(true);
+    mnuSendProgramReceive_->setVisible(true);
+}
+
+void frmReceive::ApplyReceiveTexts()
+{
+    setWindowTitle(QStringLiteral("Velkor Caliprog Derad V%1.%2%3")
+                       .arg(kVersionMajor)
+                       .arg(kVersionMinor)
+                       .arg(kVersionRevision));
+    mnuLanguageReceive_->setText(Tx(168));
+    mnuSendProgramReceive_->setText(Tx(107));
+    Text1_->setPlainText(QStringList{Tx(157), Tx(241), Tx(164), Tx(165), Tx(166)}.join(
+        QStringLiteral("\r\n")));
+    lblstatus_->setText(Tx(135));
+    cmdReceive_->setText(Tx(134));
+    cmdCancel_->setText(Tx(131));
+    cmdClose_->setText(Tx(132));
+    Label1_->setText(Tx(133));
+    Frame1_->setTitle(Tx(188));
+    Check1_[kStoreTxt]->setText(Tx(254));
+    Check1_[kStoreXls]->setText(Tx(255));
+    Check1_[kStoreRaw]->setText(Tx(256));
+    Check1_[kStoreCsv]->setText(Tx(258));
+}
+
+void frmReceive::EnableButtons(bool flag)
+{
+    cmdReceive_->setEnabled(flag);
+    cmdClose_->setEnabled(flag);
+    cmdCancel_->setEnabled(!flag);
+}
+
+void frmReceive::onLanguage()
+{
+    frmLanguage language(context_, this);
+    language.exec();
+    ApplyReceiveTexts();
+}
+
+void frmReceive::onReceive()
+{
+    const bool anyTicked = std::any_of(Check1_.begin(), Check1_.end(),
+                                       [](const QCheckBox* box) { return box->isChecked(); });
+    if (!anyTicked) {
+        context_.dialogs.message(this, MessageIcon::Critical, Tx(244));
+        return;
+    }
+}
+
+void frmReceive::done(int result)
+{
+    // Unload: the ticked outputs and the port are kept for the next run.
+    std::array<bool, 4> ticked{};
+    for (int i = 0; i < 4; ++i)
+        ticked[i] = Check1_[i]->isChecked();
+    context_.settings.storingtype = StoringTypeFromBoxes(ticked);
+    SaveSettingsOrWarn(context_, kSavePort | kSaveStoringType, this);
+    QDialog::done(result);
+}
+
+}  // namespace caliprog::gui

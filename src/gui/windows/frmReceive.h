@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenuBar;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace caliprog::gui {
+
+struct AppContext;
+
+// The receive window: the first window a user meets. It receives the
+// caliper's data and saves the ticked outputs.
+class frmReceive : public QDialog {
+    Q_OBJECT
+public:
+    frmReceive(AppContext& context, QWidget* parent = nullptr);
+
+    // What the "Send table to caliper" menu item runs (the main window's send).
+    void setSendProgram(std::function<void()> send) { sendProgram_ = std::move(send); }
+
+    void ApplyReceiveTexts();
+    void EnableButtons(bool flag);
+
+    QCheckBox* outputBox(int storingType) const { return Check1_[storingType]; }
+    QAction* languageAction() const { return mnuLanguageReceive_; }
+    QAction* sendProgramAction() const { return mnuSendProgramReceive_; }
+    QPushButton* receiveButton() const { return cmdReceive_; }
+    QPushButton* cancelButton() const { return cmdCancel_; }
+    QPushButton* closeButton() const { return cmdClose_; }
+    QLabel* statusLabel() const { return lblstatus_; }
+
+    void done(int result) override;
+
+private:
+    void onLanguage();
+    void onReceive();
+
+    AppContext& context_;
+    std::function<void()> sendProgram_;
+
+    QMenuBar* menuBar_;
+    QAction* mnuLanguageReceive_;
+    QAction* mnuSendProgramReceive_;
+    QPlainTextEdit* Text1_;
+    QLabel* lblstatus_;
+    QGroupBox* Frame1_;
+    std::array<QCheckBox*, 4> Check1_{};
+    QLabel* Label1_;
+    QComboBox* Combo1_;
+    QPushButton* cmdReceive_;
+    QPushButton* cmdCancel_;
+    QPushButton* cmdClose_;
+    QProgressBar* Gauge1_;
+};
+
+}  // namespace caliprog::gui

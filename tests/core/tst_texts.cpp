@@ -1,0 +1,121 @@
+#include "TestSupport.h"
+#include "shell/Language.h"
+#include "shell/TextTable.h"
+
+#include <QtTest>
+
+using namespace caliprog;
+
+namespace {
+// Ids that no window loads; every other English id is requested somewhere.
+const QSet<int> kNeverLoaded = {102, 104, 111, 136, 169, 172, 175, 176, 179, 180, 181, 182,
+                                184, 192, 194, 195, 196, 220, 221, 222, 224, 225, 226, 227,
+                                228, 229, 230, 231, 232, 233, 234, 236, 240, 249};
+
+QList<int> EnglishIds()
+{
+    QList<int> ids;
+    for (int id = 101; id <= 258; ++id)
+        if (TextTable::instance().contains(kEnglish + id))
+            ids << id;
+    return ids;
+}
+}  // namespace
+
+class TextsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void englishBlockAsGiven()
+    {
+        test::LanguageGuard english(kEnglish);
+        QCOMPARE(EnglishIds().size(), 145);
+        QCOMPARE(Tx(101), QString("File"));
+        QCOMPARE(Tx(160), QString("4. Choose YES to questin Begin transfer? in calliper."));
+        QCOMPARE(Tx(163), QString("    ready to use in caliper"));
+        QCOMPARE(Tx(258), QString("Text file (*.CSV) TAB-delimiter"));
+        QCOMPARE(TextTable::instance().text(9), QString(" "));
+    }
+
+    void everyRequestedIdExistsInEverySelectableBlock()
+    {
+        const QList<int> ids = EnglishIds();
+        for (const LanguageOption& option : LanguageOptions()) {
+            if (!option.selectable)
+                continue;
+            for (int id : ids) {
+                if (kNeverLoaded.contains(id))
+                    continue;
+                const int tableId = option.base + id;
+                QVERIFY2(TextTable::instance().contains(tableId),
+                         qPrintable(QString("%1 lacks id %2").arg(option.caption).arg(id)));
+                QVERIFY2(!TextTable::instance().text(tableId).trimmed().isEmpty(),
+                         qPrintable(QString("%1 id %2 is empty").arg(option.caption).arg(id)));
+            }
+        }
+    }
+
+    void blocksHoldExactlyTheirIds()
+    {
+        const QList<int> english = EnglishIds();
+        for (const LanguageOption& option : LanguageOptions()) {
+            QList<int> ids;
+            for (int id = 1; id < 1000; ++id)
+                if (TextTable::instance().contains(option.base + id) && !(option.base == 0 && id == 9))
+                    ids << id;
+            QList<int> expected = english;
+            if (option.base == kCzech)
+                expected.removeAll(240);
+            if (option.base == kLatvian)
+                expected = {101, 102, 103, 193, 245};
+            QCOMPARE(ids, expected);
+        }
+    }
+
+    void translatedBlocksAreTranslations()
+    {
+        // A block copied from English by mistake would pass the id checks.
+        for (const LanguageOption& option : LanguageOptions()) {
+            if (option.base == kEnglish || !option.selectable)
+                continue;
+            QVERIFY2(TxIn(option.base, 101) != TxIn(kEnglish, 101), option.caption);
+            QVERIFY2(TxIn(option.base, 170) != TxIn(kEnglish, 170), option.caption);
+            // Fixed parts the windows and file dialogs rely on.
+            QVERIFY(TxIn(option.base, 254).contains("(*.TXT)"));
+            QVERIFY(TxIn(option.base, 255).contains("(*.XLSX)"));
+            QVERIFY(TxIn(option.base, 256).contains("(*.RAW)"));
+            QVERIFY(TxIn(option.base, 258).contains("(*.CSV)"));
+            QVERIFY(TxIn(option.base, 163).startsWith("    "));
+        }
+    }
+
+    void missingIdFallsBackToEnglish()
+    {
+        QCOMPARE(TxIn(kCzech, 240), QString("2. Select serial number"));
+        QCOMPARE(TxIn(kLatvian, 138), QString("Ok"));
+        QCOMPARE(TxIn(kLatvian, 101), QString("Fails"));
+        QCOMPARE(TxIn(kGerman, 151), TextTable::instance().text(3151));
+    }
+
+    void storedLanguageSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("base");
+        QTest::newRow("German") << "3000" << 3000;
+        QTest::newRow("Finnish") << "0" << 0;
+        QTest::newRow("blanks") << " 6000 " << 6000;
+        QTest::newRow("not a number") << "deutsch" << 1000;
+        QTest::newRow("not a base") << "1500" << 1000;
+        QTest::newRow("out of range") << "10000" << 1000;
+        QTest::newRow("negative") << "-1000" << 1000;
+        QTest::newRow("empty") << "" << 1000;
+    }
+    void storedLanguageSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, base);
+        QCOMPARE(LanguageBaseFromSetting(stored), base);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextsTest)
+#include "tst_texts.moc"
