@@ -1,14 +1,29 @@
 #include "Commands.h"
 
+#include <algorithm>
+
 namespace caliprog::cli {
 
-std::span<const Command> AllCommands()
+namespace {
+std::vector<Command>& Registry()
 {
-    // Commands join this list as the workbench gains them.
-    static const Command commands[] = {
-        {nullptr, nullptr, nullptr, nullptr},
-    };
-    return std::span<const Command>(commands, 0);
+    static std::vector<Command> commands;
+    return commands;
+}
+}  // namespace
+
+bool RegisterCommand(const Command& command)
+{
+    Registry().push_back(command);
+    return true;
+}
+
+std::vector<Command> AllCommands()
+{
+    std::vector<Command> commands = Registry();
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const Command& a, const Command& b) { return a.order < b.order; });
+    return commands;
 }
 
 }  // namespace caliprog::cli

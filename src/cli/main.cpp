@@ -49,9 +49,11 @@ int main(int argc, char* argv[])
         out << "caliprog-cli " << VersionText() << '\n';
         return kExitOk;
     }
+    // A command name may be one word or two ("program check").
     for (const Command& c : AllCommands()) {
-        if (first == QLatin1String(c.name))
-            return c.run(args.mid(1));
+        const QStringList words = QString::fromLatin1(c.name).split(QLatin1Char(' '));
+        if (args.mid(0, words.size()) == words)
+            return c.run(args.mid(words.size()));
     }
     err << "caliprog-cli: unknown command '" << first << "' (see caliprog-cli --help)\n";
     return kExitUnusable;
