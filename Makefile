@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all setup build run test package clean
+.PHONY: all setup build run test fuzz package clean
 
 all: build
 
@@ -18,6 +18,18 @@ run: build
 
 test: build
 	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# Real libFuzzer runs (clang), longer than the ones `make test` does.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@command -v clang++ >/dev/null && [ -n "$$(ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a 2>/dev/null)" ] \
+	  || { $$( [ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q clang libclang-rt-dev || $$( [ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q clang libclang-rt-14-dev; }
+	CC=clang CXX=clang++ cmake -S . -B "$(FUZZ_BUILD)" -DCALIPROG_LIBFUZZER=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build "$(FUZZ_BUILD)" -j$(JOBS)
+	for f in fuzz/*_fuzzer.cpp; do n=$$(basename $$f .cpp); c=fuzz/corpus/$${n%_fuzzer}; \
+	  mkdir -p "$(FUZZ_BUILD)/corpus/$$n"; \
+	  "$(FUZZ_BUILD)/bin/$$n" -max_total_time=$(FUZZ_SECONDS) "$(FUZZ_BUILD)/corpus/$$n" $$c || exit 1; done
 
 clean:
 	rm -rf "$(BUILD)"
