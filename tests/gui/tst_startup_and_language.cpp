@@ -1,0 +1,261 @@
+#include "AppContext.h"
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "dialogs/ScriptedDialogs.h"
+#include "shell/Language.h"
+#include "shell/MemorySettingsStore.h"
+#include "windows/frmLanguage.h"
+#include "windows/frmMain.h"
+#include "windows/frmReceive.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace caliprog;
+using namespace caliprog::gui;
+
+namespace {
+
+// A store as an earlier run left it: no reset due.
+MemorySettingsStore StoredSettings(const QString& language, const QString& storingtype)
+{
+    MemorySettingsStore store;
+    store.set("language", language);
+    store.set("storingtype", storingtype);
+    store.set("receivespeed", "9600");
+    store.set("port", "3");
+    store.set("autoscan", "1");
+    store.set("friendlyname", "prolific");
+    store.set("defaultSettings", "0");
+    return store;
+}
+
+// Radio buttons take a click on their indicator or label, not anywhere.
+void ClickOption(QRadioButton* option)
+{
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+}
+
+std::array<bool, 4> Ticked(frmReceive* w)
+{
+    return {w->outputBox(0)->isChecked(), w->outputBox(1)->isChecked(),
+            w->outputBox(2)->isChecked(), w->outputBox(3)->isChecked()};
+}
+
+}  // namespace
+
+class StartupAndLanguageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { SetLanguageBase(kEnglish); }
+
+    void firstStartShowsReceiveWindowThenMainWindow()
+    {
+        MemorySettingsStore store;  // no key at all
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        SetLanguageBase(kGerman);  // whatever was there before start
+        frmMain main(context);
+
+        bool seen = false;
+        test::WhenModal<frmReceive>([&](frmReceive* w) {
+            seen = true;
+            QCOMPARE(w->windowTitle(), QString("Velkor Caliprog Derad V2.53"));
+            QCOMPARE(w->statusLabel()->text(), QString("Idle"));
+            QCOMPARE(w->receiveButton()->text(), QString("Receive"));
+            QVERIFY(!w->cancelButton()->isEnabled());
+            QCOMPARE(w->findChild<QPlainTextEdit*>("Text1")->toPlainText(),
+                     QString("1. Select serial port.\n2. Select data type\n3. Press Receive Button to "
+                             "start\n4. Start sending data from caliper\n5. Wait until all data is "
+                             "received"));
+            QCOMPARE(Ticked(w), (std::array<bool, 4>{false, true, false, false}));
+            QCOMPARE(w->outputBox(kStoreXls)->text(), QString("Excel File (*.XLSX)"));
+            QVERIFY(w->languageAction()->isVisible());
+            QCOMPARE(w->sendProgramAction()->text(), QString("Send table to caliper"));
+            QVERIFY(!main.isVisible());
+            QTest::mouseClick(w->closeButton(), Qt::LeftButton);
+        });
+        main.load();
+        QVERIFY(seen);
+        QCOMPARE(LanguageBase(), kEnglish);
+        // The reset wrote all seven values, then the receive window its two.
+        QCOMPARE(store.writtenNames(),
+                 (QStringList{"language", "port", "storingtype", "receivespeed", "autoscan",
+                              "friendlyname", "defaultSettings", "port", "storingtype"}));
+        QCOMPARE(store.get("defaultSettings"), QString("0"));
+        QCOMPARE(main.action("mnuCalliperReceive")->text(), QString("Receive table from caliper"));
+        QVERIFY(dialogs.messages().isEmpty());
+
+        // Closing the main window writes nothing.
+        store.clearWrites();
+        main.show();
+        QVERIFY(main.close());
+        QVERIFY(store.writes().isEmpty());
+    }
+
+    void receiveWindowKeepsItsOutputsAndPortOnly()
+    {
+        MemorySettingsStore store = StoredSettings("3000", "1010");
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        frmMain main(context);
+        test::WhenModal<frmReceive>([&](frmReceive* w) {
+            QCOMPARE(Ticked(w), (std::array<bool, 4>{false, true, false, true}));
+            QCOMPARE(w->closeButton()->text(), TxIn(kGerman, 132));
+            for (int i = 0; i < 4; ++i)
+                w->outputBox(i)->setChecked(true);
+            w->close();  // the window's own close control counts as Close
+        });
+        main.load();
+        QCOMPARE(LanguageBase(), kGerman);
+        QCOMPARE(store.writtenNames(), (QStringList{"port", "storingtype"}));
+        QCOMPARE(store.get("storingtype"), QString("1111"));
+        QCOMPARE(store.get("port"), QString("3"));
+    }
+
+    void storedLanguageThatIsNoBaseStartsInEnglishWithoutRewrite()
+    {
+        MemorySettingsStore store = StoredSettings("klingon", "10");
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        frmMain main(context);
+        test::WhenModal<frmReceive>([](frmReceive* w) { w->reject(); });
+        main.load();
+        QCOMPARE(LanguageBase(), kEnglish);
+        QCOMPARE(store.get("language"), QString("klingon"));
+        QVERIFY(!store.writtenNames().contains("language"));
+    }
+
+    void failedSettingsWriteIsReported()
+    {
+        MemorySettingsStore store = StoredSettings("1000", "10");
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        context.settings = LoadSettings(store);
+        store.failWrites = true;
+        frmReceive receive(context);
+        receive.show();
+        receive.reject();
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.messages()[0].text, QString("Error while saving settings!"));
+        QCOMPARE(dialogs.messages()[0].icon, MessageIcon::None);
+    }
+
+    void receiveNeedsAnOutput()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        context.settings.storingtype = 0;
+        frmReceive receive(context);
+        receive.show();
+        QCOMPARE(Ticked(&receive), (std::array<bool, 4>{false, false, false, false}));
+        QTest::mouseClick(receive.receiveButton(), Qt::LeftButton);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.messages()[0].text, QString("Atleast one storing data type must be selected"));
+        QCOMPARE(dialogs.messages()[0].icon, MessageIcon::Critical);
+        QVERIFY(receive.receiveButton()->isEnabled());
+    }
+
+    void languageWindowOptions()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        SetLanguageBase(kFrench);
+        frmLanguage window(context);
+        const QStringList captions = {"Finnish ", "English", "Spanish", "German", "Czech",
+                                      "Russian", "French", "Latvian", "Portuguese", "Polish"};
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(window.option(i)->text(), captions[i]);
+            QCOMPARE(window.option(i)->isEnabled(), i != 7);
+            QCOMPARE(window.option(i)->isChecked(), i == 6);
+        }
+        QCOMPARE(window.windowTitle(), TxIn(kFrench, 171));
+        QCOMPARE(window.okButton()->text(), TxIn(kFrench, 138));
+    }
+
+    void languageWindowOkAndCancel_data()
+    {
+        QTest::addColumn<int>("click");  // option index, -1 for none
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("OK on the same language") << 1 << true << 1000 << QStringList{};
+        QTest::newRow("OK without a click") << -1 << true << 1000 << QStringList{};
+        QTest::newRow("OK on German") << 3 << true << 3000 << QStringList{"language"};
+        QTest::newRow("OK on Finnish") << 0 << true << 0 << QStringList{"language"};
+        QTest::newRow("Cancel on German") << 3 << false << 1000 << QStringList{};
+    }
+    void languageWindowOkAndCancel()
+    {
+        QFETCH(int, click);
+        QFETCH(bool, ok);
+        QFETCH(int, base);
+        QFETCH(QStringList, written);
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        context.settings.language = "1000";
+        SetLanguageBase(kEnglish);
+        frmLanguage window(context);
+        window.show();
+        if (click >= 0)
+            ClickOption(window.option(click));
+        QTest::mouseClick(ok ? window.okButton() : window.cancelButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(LanguageBase(), base);
+        QCOMPARE(context.settings.language, QString::number(base));
+        QCOMPARE(store.writtenNames(), written);
+        if (!written.isEmpty())
+            QCOMPARE(store.get("language"), QString::number(base));
+    }
+
+    void receiveWindowTakesNewLanguageAtOnce()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        SetLanguageBase(kEnglish);
+        frmReceive receive(context);
+        receive.show();
+        receive.statusLabel()->setText("Transfer ready");
+        test::WhenModal<frmLanguage>([](frmLanguage* w) {
+            ClickOption(w->option(5));  // Russian
+            QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        });
+        receive.languageAction()->trigger();
+        QCOMPARE(LanguageBase(), kRussian);
+        QCOMPARE(receive.statusLabel()->text(), TxIn(kRussian, 135));
+        QCOMPARE(receive.receiveButton()->text(), TxIn(kRussian, 134));
+        QCOMPARE(receive.languageAction()->text(), TxIn(kRussian, 168));
+        QCOMPARE(store.get("language"), QString("5000"));
+    }
+
+    void aboutBox()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        frmMain main(context);
+        for (int base : {kEnglish, kGerman}) {
+            SetLanguageBase(base);
+            dialogs.clear();
+            main.showAbout();
+            QCOMPARE(dialogs.messages().size(), 1);
+            QCOMPARE(dialogs.messages()[0].title, QString("Velkor Caliprog"));
+            QCOMPARE(dialogs.messages()[0].text,
+                     QString("Velkor Caliprog\n%1 2.5.3").arg(TxIn(base, 151)));
+            QCOMPARE(dialogs.messages()[0].icon, MessageIcon::None);
+        }
+    }
+};
+
+QTEST_MAIN(StartupAndLanguageTest)
+#include "tst_startup_and_language.moc"
