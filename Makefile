@@ -31,5 +31,11 @@ fuzz: setup
 	  mkdir -p "$(FUZZ_BUILD)/corpus/$$n"; \
 	  "$(FUZZ_BUILD)/bin/$$n" -max_total_time=$(FUZZ_SECONDS) "$(FUZZ_BUILD)/corpus/$$n" $$c || exit 1; done
 
+# A Debian package of the programs and their data (dpkg-shlibdeps comes with dpkg-dev).
+package: build
+	@dpkg-query -W -f='$${Status}' dpkg-dev 2>/dev/null | grep -q 'install ok installed' \
+	  || $$( [ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q dpkg-dev
+	cd "$(BUILD)" && cpack
+
 clean:
 	rm -rf "$(BUILD)"
