@@ -1,0 +1,39 @@
+#include "transfer/OutputNames.h"
+
+#include "shell/AppSettings.h"
+
+namespace caliprog {
+
+QString OutputExtension(int storingType)
+{
+    switch (storingType) {
+    case kStoreTxt: return QStringLiteral(".TXT");
+    case kStoreXls: return QStringLiteral(".xlsx");
+    case kStoreRaw: return QStringLiteral(".RAW");
+    default: return QStringLiteral(".CSV");
+    }
+}
+
+QString ProposedOutputName(int storingType, const QString& storingName)
+{
+    return storingName + OutputExtension(storingType);
+}
+
+QString OutputFilter(int storingType)
+{
+    // Both cases: file systems that tell them apart should still list the files.
+    switch (storingType) {
+    case kStoreTxt: return QStringLiteral("Text Files (*.txt *.TXT)");
+    case kStoreXls: return QStringLiteral("Excel Files (*.xlsx *.XLSX)");
+    case kStoreRaw: return QStringLiteral("Raw data (*.raw *.RAW)");
+    default: return QStringLiteral("Text Files (tab-delimiter) (*.CSV *.csv)");
+    }
+}
+
+QString StoringNameFromTitle(const QString& title)
+{
+    const qsizetype dot = title.indexOf(QLatin1Char('.'));
+    return dot < 0 ? title : title.left(dot);
+}
+
+}  // namespace caliprog

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "transfer/ResultGrid.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace caliprog {
+
+// Block layout: each batch, lot and tree block with its own name rows (the
+// text output). Flat layout: one name row, one row per tree repeating its
+// batch and lot values (workbook, raw and tab-separated outputs).
+enum class TransferLayout { Block, Flat };
+TransferLayout LayoutFor(int storingType);
+
+inline constexpr int kMaxBatchFields = 21;
+inline constexpr int kMaxLotFields = 6;
+inline constexpr int kMaxMeasureFields = 31;
+inline constexpr int kMaxListEntries = 20;
+
+// Why a transfer was not turned into a table. Nothing is saved then.
+struct TransferFailure {
+    enum Kind { VersionMismatch, BadTransfer };
+    Kind kind = BadTransfer;
+    QString caliperVersion;  // VersionMismatch: the caliper's major.minor
+    QString detail;          // BadTransfer: what was wrong, for logs and tests
+
+    int textId() const { return kind == VersionMismatch ? 187 : 186; }
+    // The message the user gets, in the current language.
+    QString message() const;
+};
+
+struct ParsedTransfer {
+    ResultGrid grid;
+    // The columns where batch and lot names were written: where the date
+    // columns of the workbook are counted from.
+    QList<int16_t> batchStartCols;
+    QList<int16_t> lotStartCols;
+    std::array<QString, kMaxBatchFields> batchTypeCodes;
+    std::array<QString, kMaxLotFields> lotTypeCodes;
+    std::optional<TransferFailure> failure;
+
+    bool ok() const { return !failure.has_value(); }
+};
+
+// Parses a transfer as the caliper sent it (bytes in the code page of the
+// current language, lines ended by CR or CR LF, without the end marker).
+ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout);
+
+// The bytes a receive keeps: everything before the first DC3 (byte 19).
+QByteArrayView CutAtEndMarker(QByteArrayView received);
+
+// The workbook columns (from 1) that carry dates: batch fields 1 to 20 and
+// lot fields 1 to 5 whose type code is 3, counted from each start column.
+QList<int> DateColumns(const ParsedTransfer& transfer);
+
+}  // namespace caliprog

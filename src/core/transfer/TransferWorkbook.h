@@ -1,0 +1,19 @@
+#pragma once
+
+#include "transfer/TransferParser.h"
+
+#include <QString>
+
+namespace caliprog {
+
+inline constexpr char kWorkbookDateFormat[] = "m/d/yyyy";
+inline constexpr double kWorkbookColumnWidth = 15;
+inline constexpr int kWorkbookWideColumns = 79;  // A to CA
+
+// The workbook of a transfer in the flat layout: one worksheet holding the
+// grid from A1; numbers as numbers; the dates of the batch and lot date
+// columns as dates in m/d/yyyy; every other text as text; columns A to CA
+// 15 wide. False when it could not be written (an earlier file stays).
+bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path);
+
+}  // namespace caliprog

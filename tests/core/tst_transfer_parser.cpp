@@ -1,0 +1,339 @@
+#include "TestSupport.h"
+#include "transfer/TransferParser.h"
+
+#include <QtTest>
+
+using namespace caliprog;
+
+namespace {
+
+QByteArray Transfer(const QStringList& lines)
+{
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+// Each row as its cells joined by "|", trailing empty cells left off.
+QStringList Rows(const ResultGrid& grid)
+{
+    QStringList rows;
+    for (int r = 1; r <= grid.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= grid.columnCount(); ++c)
+            cells << grid.text(c, r);
+        while (!cells.isEmpty() && cells.last().isEmpty())
+            cells.removeLast();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString ShortDate(int y, int m, int d)
+{
+    return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
+}
+
+const QStringList kDefinitions = {
+    "V,2.5.1",
+    "T,Batch,0,3,0",
+    "T,Stand,1,5,0,,,,,,,North,South",
+    "T,Felled,3,8,0",
+    "E,Lot,0,3,0",
+    "M,Species,1,0,0,0,0,0,0,0,0,0,Pine,Spruce",
+    "M,Diameter,0",
+};
+
+ParsedTransfer Parse(const QStringList& records, TransferLayout layout,
+                     const QStringList& definitions = kDefinitions)
+{
+    return ParseTransfer(Transfer(definitions + records), layout);
+}
+
+}  // namespace
+
+class TransferParserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetLanguageBase(kEnglish); }
+
+    void workedExampleFlat()
+    {
+        const ParsedTransfer t = ParseTransfer(
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat);
+        QVERIFY(t.ok());
+        QCOMPARE(t.grid.rowCount(), 4);
+        QCOMPARE(t.grid.columnCount(), 7);
+        const QString date = ShortDate(2008, 3, 12);
+        QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG",
+                                            "Batch|Stand|Felled|Lot|Species|Diameter",
+                                            "1|South|" + date + "|1|Pine|245",
+                                            "1|South|" + date + "|1|Spruce"}));
+        QCOMPARE(t.grid.date(3, 4), QDate(2008, 3, 12));  // a copied date is still a date
+        QVERIFY(!t.grid.date(2, 3).isValid());
+        QCOMPARE(t.batchStartCols, QList<int16_t>{1});
+        QCOMPARE(t.lotStartCols, QList<int16_t>{4});
+        QCOMPARE(t.batchTypeCodes[2], QString("3"));
+        QCOMPARE(DateColumns(t), QList<int>{3});
+    }
+
+    void workedExampleBlock()
+    {
+        const ParsedTransfer t = ParseTransfer(
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block);
+        QVERIFY(t.ok());
+        QCOMPARE(t.grid.rowCount(), 11);
+        QCOMPARE(t.grid.columnCount(), 4);
+        QCOMPARE(Rows(t.grid),
+                 (QStringList{"VELKOR CALIPROG", "", "Batch|Stand|Felled",
+                              "1|South|" + ShortDate(2008, 3, 12), "", "Lot", "1", "", "Species|Diameter",
+                              "Pine|245", "Spruce"}));
+    }
+
+    void flatLotRowsShareAndRepeat()
+    {
+        const ParsedTransfer t = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "W,0,0,2",
+                                        "D,0,1,2,20", "H,1,2,2,20080313", "D,1,0,1,30"},
+                                       TransferLayout::Flat);
+        QVERIFY(t.ok());
+        const QString d1 = ShortDate(2008, 3, 12), d2 = ShortDate(2008, 3, 13);
+        QCOMPARE(Rows(t.grid).mid(2), (QStringList{"1|North|" + d1 + "|1|Pine|10",
+                                                   "1|North|" + d1 + "|2|Spruce|20",
+                                                   "2|South|" + d2 + "||Pine|30"}));
+        QCOMPARE(t.lotStartCols, QList<int16_t>{4});
+    }
+
+    void flatTreeWithNewKeysKeepsTheTreeBefore()
+    {
+        // Keys change without a batch or lot record between: the second tree
+        // gets a row of its own instead of overwriting the first.
+        const ParsedTransfer t = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "D,0,1,2,20",
+                                        "D,0,1,1,30"},
+                                       TransferLayout::Flat);
+        const QString d = ShortDate(2008, 3, 12);
+        QCOMPARE(Rows(t.grid).mid(2), (QStringList{"1|North|" + d + "|1|Pine|10",
+                                                   "1|North|" + d + "|1|Spruce|20",
+                                                   "1|North|" + d + "|1|Pine|30"}));
+        // The block layout gives each key pair its block, as before.
+        const ParsedTransfer b = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "D,0,1,2,20"},
+                                       TransferLayout::Block);
+        QCOMPARE(Rows(b.grid).mid(7), (QStringList{"", "Species|Diameter", "Pine|10", "",
+                                                   "Species|Diameter", "Spruce|20"}));
+    }
+
+    void blockBatchWithTheLastTreeKeyHasNoNameRow()
+    {
+        const ParsedTransfer t = Parse({"H,0,1,1,20080312", "D,5,0,1,10", "H,5,2,2,20080313"},
+                                       TransferLayout::Block);
+        QCOMPARE(Rows(t.grid).mid(1),
+                 (QStringList{"", "Batch|Stand|Felled", "1|North|" + ShortDate(2008, 3, 12), "",
+                              "Species|Diameter", "Pine|10", "", "2|South|" + ShortDate(2008, 3, 13)}));
+        QCOMPARE(t.batchStartCols, QList<int16_t>{1});
+    }
+
+    void flatWithoutBatchRecord()
+    {
+        const ParsedTransfer t = Parse({"D,0,0,1,10", "D,0,0,2,20", "D,1,0,2,30"}, TransferLayout::Flat);
+        QVERIFY(t.ok());
+        QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG", "Species|Diameter", "Pine|10",
+                                            "Spruce|20", "Spruce|30"}));
+        QVERIFY(t.batchStartCols.isEmpty());
+    }
+
+    void values_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("expected");
+        // Batch values: Batch (plain), Stand (list), Felled (date).
+        QTest::newRow("choice 2.5 picks entry 2") << "H,0,1,2.5,20080312" << 2 << "South";
+        QTest::newRow("choice 1.5 picks entry 2") << "H,0,1,1.5,20080312" << 2 << "South";
+        QTest::newRow("choice beyond the list") << "H,0,1,3,20080312" << 2 << "";
+        QTest::newRow("choice 0") << "H,0,1,0,20080312" << 2 << " ";
+        QTest::newRow("blank choice") << "H,0,1,,20080312" << 2 << " ";
+        QTest::newRow("text choice") << "H,0,1,x,20080312" << 2 << " ";
+        QTest::newRow("plain value as read") << "H,0, 007 ,1,20080312" << 1 << "007";
+        QTest::newRow("month 13 rolls over") << "H,0,1,1,20081301" << 3 << ShortDate(2009, 1, 1);
+        QTest::newRow("day 0 rolls back") << "H,0,1,1,20080300" << 3 << ShortDate(2008, 2, 29);
+        QTest::newRow("unset date") << "H,0,1,1,00000000" << 3 << ShortDate(1999, 11, 30);
+        QTest::newRow("value beyond the fields") << "H,0,1,1,20080312,extra" << 4 << "extra";
+        // Measurement values: Species (list), Diameter (plain), from column 5.
+        QTest::newRow("measure 0") << "D,0,0,1,0" << 6 << "";
+        QTest::newRow("measure 0.0") << "D,0,0,1,0.0" << 6 << "";
+        QTest::newRow("measure text") << "D,0,0,1,abc" << 6 << "";
+        QTest::newRow("measure 0.5") << "D,0,0,1,0.5" << 6 << "0.5";
+        QTest::newRow("measure choice 3.5 picks 4") << "D,0,0,3.5,1" << 5 << "";
+        QTest::newRow("measure choice 2") << "D,0,0,2,1" << 5 << "Spruce";
+        QTest::newRow("measure choice 0") << "D,0,0,0,1" << 5 << "";
+        QTest::newRow("measure beyond the fields") << "D,0,0,1,1,0.25" << 7 << "0.25";
+    }
+
+    void values()
+    {
+        QFETCH(QString, record);
+        QFETCH(int, column);
+        QFETCH(QString, expected);
+        QStringList records{"H,0,1,1,20080312", "W,0,0,1"};
+        if (record.startsWith('H'))
+            records = {record};
+        else
+            records << record;
+        const ParsedTransfer t = Parse(records, TransferLayout::Flat);
+        QVERIFY2(t.ok(), qPrintable(t.failure ? t.failure->detail : QString()));
+        QCOMPARE(t.grid.text(column, 3), expected);
+    }
+
+    void choiceHalvesGoToEven()
+    {
+        QStringList list;
+        for (int i = 1; i <= 20; ++i)
+            list << QString("e%1").arg(i);
+        const QStringList defs{"V,2.5.0", "M,Pick,1,0,0,0,0,0,0,0,0,0," + list.join(',')};
+        const ParsedTransfer t =
+            Parse({"D,0,0,2.5", "D,0,0,3.5", "D,0,0,19.5", "D,0,0,20.5", "D,0,0,0.6"}, TransferLayout::Flat, defs);
+        QVERIFY(t.ok());
+        QCOMPARE(Rows(t.grid).mid(2), (QStringList{"e2", "e4", "e20", "e20", "e1"}));
+    }
+
+    void transferErrors_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QStringList tooManyBatch, tooManyLot, tooManyMeasure;
+        for (int i = 0; i < 22; ++i)
+            tooManyBatch << QString("T,B%1,0").arg(i);
+        for (int i = 0; i < 7; ++i)
+            tooManyLot << QString("E,L%1,0").arg(i);
+        for (int i = 0; i < 32; ++i)
+            tooManyMeasure << QString("M,M%1,0").arg(i);
+        QStringList list21;
+        for (int i = 0; i < 21; ++i)
+            list21 << QString("x%1").arg(i);
+        QTest::newRow("22 batch fields") << tooManyBatch;
+        QTest::newRow("7 lot fields") << tooManyLot;
+        QTest::newRow("32 measure fields") << tooManyMeasure;
+        QTest::newRow("21 list entries") << QStringList{"T,S,1,0,0,,,,,,," + list21.join(',')};
+        QTest::newRow("choice 21") << kDefinitions + QStringList{"H,0,1,21,20080312"};
+        QTest::newRow("choice 20.5 is 20, 20.6 is 21") << kDefinitions + QStringList{"H,0,1,20.6,20080312"};
+        QTest::newRow("choice 0.4 rounds to 0") << kDefinitions + QStringList{"D,0,0,0.4,1"};
+        QTest::newRow("choice 0.5 rounds to 0") << kDefinitions + QStringList{"H,0,1,0.5,20080312"};
+        QTest::newRow("date not a number") << kDefinitions + QStringList{"H,0,1,1,2008ab12"};
+        QTest::newRow("blank date") << kDefinitions + QStringList{"H,0,1,1,,5"};
+        QTest::newRow("short date") << kDefinitions + QStringList{"H,0,1,1,2008"};
+        QTest::newRow("version without a dot") << QStringList{"V,25"};
+        QTest::newRow("version dot before blank") << QStringList{"V,2.5 beta"};
+        QTest::newRow("blank version") << QStringList{"V,,2.5.1"};
+        QTest::newRow("22 batch values") << QStringList{"H,0" + QString(",1").repeated(22)};
+        QTest::newRow("7 lot values") << QStringList{"W,0,0" + QString(",1").repeated(7)};
+        QTest::newRow("32 measure values") << QStringList{"D,0,0" + QString(",1").repeated(32)};
+    }
+
+    void transferErrors()
+    {
+        QFETCH(QStringList, lines);
+        for (TransferLayout layout : {TransferLayout::Flat, TransferLayout::Block}) {
+            const ParsedTransfer t = ParseTransfer(Transfer(lines), layout);
+            QVERIFY(!t.ok());
+            QCOMPARE(t.failure->kind, TransferFailure::BadTransfer);
+            QCOMPARE(t.failure->textId(), 186);
+            QCOMPARE(t.failure->message(), QString("Error on transferfile"));
+            QCOMPARE(t.grid.rowCount(), 0);
+        }
+    }
+
+    void limitsThemselvesAreFine()
+    {
+        QStringList lines{"V,2.5.3", "H,0" + QString(",1").repeated(21), "W,0,0" + QString(",1").repeated(6),
+                          "D,0,0" + QString(",1").repeated(31)};
+        QVERIFY(ParseTransfer(Transfer(lines), TransferLayout::Flat).ok());
+    }
+
+    void version_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("caliper");  // empty: accepted
+        QTest::newRow("2.5.1") << "V,2.5.1" << "";
+        QTest::newRow("after the last blank") << "V,Caliper 2.5.9,x" << "";
+        QTest::newRow("2.5 alone is 2") << "V,2.5" << "2";
+        QTest::newRow("2.4.0") << "V,2.4.0" << "2.4";
+        QTest::newRow("2.50.1") << "V, 2.50.1" << "2.50";
+    }
+
+    void version()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, caliper);
+        const ParsedTransfer t = ParseTransfer(Transfer({line, "H,0,1"}), TransferLayout::Flat);
+        if (caliper.isEmpty()) {
+            QVERIFY(t.ok());
+            return;
+        }
+        QVERIFY(!t.ok());
+        QCOMPARE(t.failure->kind, TransferFailure::VersionMismatch);
+        QCOMPARE(t.failure->textId(), 187);
+        QCOMPARE(t.failure->message(),
+                 "Caliper and Pc version not compatible!\nCal v." + caliper + "\nPc v.2.5");
+        test::LanguageGuard german(kGerman);
+        QVERIFY(t.failure->message().startsWith("Versionen von Kluppe und PC"));
+    }
+
+    void linesAndCharacters()
+    {
+        // CR alone ends a line too; a lot record may begin with the byte 0xD2;
+        // the caliper's byte 0x84 is an ä.
+        QByteArray bytes = "V,2.5.1\rT,N\x84me,0\r\nE,Lot,0\r\nH,0,x\r\xD2,0,0,7\r\nD,0,0,";
+        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Flat);
+        QVERIFY(t.ok());
+        QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG", QString::fromUtf8("Näme|Lot"), "x|7"}));
+        // A lone LF does not end a line.
+        const ParsedTransfer lf = ParseTransfer("V,2.5.1\nH,0,1\n", TransferLayout::Flat);
+        QVERIFY(lf.ok());
+        QCOMPARE(lf.grid.rowCount(), 1);
+    }
+
+    void emptyTransfer()
+    {
+        const ParsedTransfer t = ParseTransfer(QByteArray(), TransferLayout::Block);
+        QVERIFY(t.ok());
+        QCOMPARE(Rows(t.grid), QStringList{"VELKOR CALIPROG"});
+        QCOMPARE(t.grid.columnCount(), 1);
+    }
+
+    void dateColumns_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QList<int>>("columns");
+        const QString h = "H,0,1,20080312,20080312";
+        QTest::newRow("batch field 2, lot field 1")
+            << QStringList{"T,A,0", "T,B,3", "T,C,0", "E,L,3", h, "W,0,0,20080312"} << QList<int>{2, 4};
+        QTest::newRow("no lot record") << QStringList{"T,A,0", "T,B,3", "E,L,3", h} << QList<int>{2};
+        QTest::newRow("a blank type code stops the count")
+            << QStringList{"T,A,0", "T,B,", "T,C,3", h} << QList<int>{};
+        QTest::newRow("type code 3.0") << QStringList{"T,A,3.0", "H,0,20080312"} << QList<int>{1};
+        QStringList batch21, lot6;
+        for (int i = 1; i <= 21; ++i)
+            batch21 << QString("T,B%1,%2").arg(i).arg(i == 21 ? 3 : 0);
+        for (int i = 1; i <= 6; ++i)
+            lot6 << QString("E,L%1,%2").arg(i).arg(i == 6 ? 3 : 0);
+        QTest::newRow("batch field 21 and lot field 6 never")
+            << batch21 + lot6
+                   + QStringList{"H,0" + QString(",1").repeated(20) + ",20080312",
+                                 "W,0,0" + QString(",1").repeated(5) + ",20080312"}
+            << QList<int>{};
+    }
+
+    void dateColumns()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QList<int>, columns);
+        const ParsedTransfer t = ParseTransfer(Transfer(lines), TransferLayout::Flat);
+        QVERIFY2(t.ok(), qPrintable(t.failure ? t.failure->detail : QString()));
+        QCOMPARE(DateColumns(t), columns);
+    }
+
+    void endMarker()
+    {
+        QCOMPARE(CutAtEndMarker("ab\x13" "cd\x13"), QByteArrayView("ab"));
+        QCOMPARE(CutAtEndMarker("abc"), QByteArrayView("abc"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TransferParserTest)
+#include "tst_transfer_parser.moc"
