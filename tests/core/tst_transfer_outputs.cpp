@@ -1,0 +1,137 @@
+// Text, tab-separated and raw outputs, the names the save dialogs propose,
+// and the archive of received transfers.
+#include "TestSupport.h"
+#include "shell/AppSettings.h"
+#include "transfer/OutputNames.h"
+#include "transfer/OutputWriters.h"
+#include "transfer/TransferArchive.h"
+#include "transfer/TransferParser.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace caliprog;
+
+class TransferOutputsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetLanguageBase(kEnglish); }
+
+    void fixedWidthOfTheWorkedExample()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("forest1.txt");
+        const ParsedTransfer t = ParseTransfer(
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block);
+        QVERIFY(WriteFixedWidthFile(t.grid, path));
+        const QByteArray text = test::ReadAll(path);
+        QVERIFY(text.endsWith("\r\n"));
+        const QList<QByteArray> lines = text.chopped(2).split('\n');
+        QCOMPARE(lines.size(), 11);
+        for (const QByteArray& line : lines)
+            QCOMPARE(line.size(), 48 + (line == lines.last() ? 0 : 1));  // + the CR
+        QCOMPARE(lines[0], QByteArray("VELKOR CALIP" + QByteArray(36, ' ') + "\r"));
+        QCOMPARE(lines[2], QByteArray("Batch       Stand       Felled      " + QByteArray(12, ' ') + "\r"));
+        QCOMPARE(lines[1], QByteArray(48, ' ') + "\r");
+    }
+
+    void fixedWidthCutsAtTwelve()
+    {
+        ResultGrid grid;
+        grid.reset(2, 3);
+        grid.setText(1, 1, u"ABCDEFGHIJKL");   // 12: fills its column
+        grid.setText(2, 1, u"ABCDEFGHIJKLM");  // 13: loses the M
+        grid.setText(3, 2, QString::fromUtf8("Näre"));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(WriteFixedWidth(grid, buffer));
+        QCOMPARE(buffer.data(), QByteArray("ABCDEFGHIJKLABCDEFGHIJKL            \r\n"
+                                           "                        N\xE4re        \r\n"));
+    }
+
+    void tabSeparated()
+    {
+        const ParsedTransfer t = ParseTransfer(
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(WriteTabSeparated(t.grid, buffer));
+        const QList<QByteArray> lines = buffer.data().split('\n');
+        QCOMPARE(lines.size(), 5);  // four rows and what follows the last CR LF
+        QCOMPARE(lines[0], QByteArray("VELKOR CALIPROG\t\t\t\t\t\t\r"));
+        QCOMPARE(lines[1], QByteArray("Batch\tStand\tFelled\tLot\tSpecies\tDiameter\t\r"));
+        QVERIFY(lines[3].startsWith("1\tSouth\t"));
+        QVERIFY(lines[3].endsWith("\t1\tSpruce\t\t\r"));
+        QCOMPARE(TabSeparatedText(t.grid).toLatin1(), buffer.data());
+    }
+
+    void rawIsTheTransferByteForByte()
+    {
+        QTemporaryDir dir;
+        static const char bytes[] = "V,2.5.1\r\nT,N\x84me,0\r\n\x00\xff";
+        const QByteArray transfer(bytes, sizeof bytes - 1);
+        QVERIFY(WriteRawFile(transfer, dir.filePath("a.RAW")));
+        QCOMPARE(test::ReadAll(dir.filePath("a.RAW")), transfer);
+    }
+
+    void failedWriteKeepsTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        ResultGrid grid;
+        grid.reset(1, 1);
+        QVERIFY(!WriteFixedWidthFile(grid, dir.filePath("no/such/folder.txt")));
+        QVERIFY(!WriteTabSeparatedFile(grid, dir.filePath("no/such/folder.csv")));
+        QVERIFY(!WriteRawFile("x", dir.filePath("no/such/folder.raw")));
+        // A folder in the way of the file.
+        QDir(dir.path()).mkdir("taken.txt");
+        QVERIFY(!WriteFixedWidthFile(grid, dir.filePath("taken.txt")));
+    }
+
+    void storingNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("one dot") << "forest1.txt" << "forest1";
+        QTest::newRow("several dots") << "a.b.txt" << "a";
+        QTest::newRow("no dot") << "forest" << "forest";
+        QTest::newRow("bare extension") << ".TXT" << "";
+    }
+
+    void storingNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(StoringNameFromTitle(title), name);
+    }
+
+    void proposedNamesAndFilters()
+    {
+        QCOMPARE(ProposedOutputName(kStoreTxt, ""), QString(".TXT"));
+        QCOMPARE(ProposedOutputName(kStoreCsv, "forest1"), QString("forest1.CSV"));
+        QCOMPARE(ProposedOutputName(kStoreRaw, "forest1"), QString("forest1.RAW"));
+        QCOMPARE(ProposedOutputName(kStoreXls, "forest1"), QString("forest1.xlsx"));
+        QVERIFY(OutputFilter(kStoreXls).contains("*.xlsx"));
+        QVERIFY(OutputFilter(kStoreTxt).startsWith("Text Files ("));
+        QVERIFY(OutputFilter(kStoreRaw).startsWith("Raw data ("));
+        QVERIFY(OutputFilter(kStoreCsv).startsWith("Text Files (tab-delimiter) ("));
+    }
+
+    void archiveKeepsEveryTransfer()
+    {
+        test::TempUserData user;
+        const QByteArray transfer("V,2.5.1\r\nH,0,1\r\n\xD2");
+        const QString first = ArchiveTransfer(transfer);
+        const QString second = ArchiveTransfer(transfer);
+        const QString partial = ArchiveTransfer("V,2", ArchiveKind::Partial);
+        QVERIFY(!first.isEmpty() && !second.isEmpty() && first != second);
+        QCOMPARE(QFileInfo(first).absolutePath(), QDir(user.path()).filePath("transfers"));
+        QVERIFY(QFileInfo(first).fileName().startsWith("transfer-"));
+        QVERIFY(QFileInfo(partial).fileName().startsWith("partial-"));
+        QCOMPARE(test::ReadAll(first), transfer);
+        QCOMPARE(test::ReadAll(second), transfer);
+        QCOMPARE(test::ReadAll(partial), QByteArray("V,2"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TransferOutputsTest)
+#include "tst_transfer_outputs.moc"
