@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# caliprog-cli convert writes what a receive saves, or nothing at all.
+set -u
+cli="$BIN/caliprog-cli"
+data="$SRC/tests/data/transfer"
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The worked example, with a DC3 and noise after it as the caliper ends it.
+{ cat "$data/example.trf"; printf '\023after the end'; } > "$work/received.dat"
+"$cli" convert "$work/received.dat" --txt "$work/f.txt" --csv "$work/f.csv" \
+    --raw "$work/f.raw" --xlsx "$work/f.xlsx" || fail "convert exited $?"
+
+cmp -s "$work/f.raw" "$data/example.trf" || fail "raw output is not the bytes before the DC3"
+[ "$(wc -l < "$work/f.txt")" -eq 11 ] || fail "text file has $(wc -l < "$work/f.txt") lines"
+awk 'length($0) != 49 || substr($0, 49) != "\r" { bad = 1 } END { exit bad }' "$work/f.txt" \
+    || fail "text lines are not 48 characters and CR LF"
+head -c 15 "$work/f.txt" | grep -q '^VELKOR CALIP   $' || fail "banner row: $(head -1 "$work/f.txt")"
+sed -n 2p "$work/f.csv" | grep -q $'^Batch\tStand\tFelled\tLot\tSpecies\tDiameter\t\r$' \
+    || fail "tab-separated name row: $(sed -n 2p "$work/f.csv" | od -c | head -3)"
+[ "$(wc -l < "$work/f.csv")" -eq 4 ] || fail "tab-separated file rows"
+head -c 2 "$work/f.xlsx" | grep -q PK || fail "workbook is not a zip"
+
+# Only the outputs asked for.
+"$cli" convert "$data/example.trf" --csv "$work/only.csv" || fail "csv only exited $?"
+[ -f "$work/only.csv" ] && [ ! -e "$work/only.txt" ] || fail "csv only wrote the wrong files"
+
+# A foreign version: the message on standard error, nothing written, exit 1.
+sed 's/^V,2\.5\.1/V,2.4.0/' "$data/example.trf" > "$work/old.trf"
+err=$("$cli" convert "$work/old.trf" --txt "$work/old.txt" --raw "$work/old.raw" 2>&1 >/dev/null); rc=$?
+[ $rc -eq 1 ] || fail "version mismatch exited $rc"
+[ "$err" = $'Caliper and Pc version not compatible!\nCal v.2.4\nPc v.2.5' ] || fail "version message: $err"
+[ ! -e "$work/old.txt" ] && [ ! -e "$work/old.raw" ] || fail "version mismatch wrote a file"
+
+# A transfer error, in German.
+printf 'V,2.5.1\r\nT,S,1,0,0,,,,,,,a,b\r\nH,0,21\r\n' > "$work/bad.trf"
+err=$("$cli" convert "$work/bad.trf" --language 3000 --xlsx "$work/bad.xlsx" 2>&1); rc=$?
+[ $rc -eq 1 ] || fail "transfer error exited $rc"
+[ "$err" = "Fehler in der Übertragungsdatei" ] || fail "transfer error message: $err"
+[ ! -e "$work/bad.xlsx" ] || fail "transfer error wrote a workbook"
+
+# Unreadable input, no output asked for, unknown option.
+"$cli" convert "$work/missing.trf" --txt "$work/m.txt" 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "missing file exited $rc"
+"$cli" convert "$work" --txt "$work/m.txt" 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "a folder as transfer exited $rc"
+"$cli" convert "$data/example.trf" 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "no output exited $rc"
+"$cli" convert "$data/example.trf" --pdf x 2>/dev/null; rc=$?
+[ $rc -eq 2 ] || fail "unknown option exited $rc"
+[ ! -e "$work/m.txt" ] || fail "a failed convert wrote a file"
+
+# An output that cannot be written.
+"$cli" convert "$data/example.trf" --txt "$work/no/such/dir/f.txt" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "unwritable output exited $rc"
+echo "convert: ok"
