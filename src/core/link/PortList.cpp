@@ -1,0 +1,170 @@
+#include "link/PortList.h"
+
+#include "shell/AppSettings.h"
+
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+namespace caliprog {
+
+namespace {
+
+constexpr int kFixedPorts = 16;
+
+bool IsDecimal(QStringView text)
+{
+    return !text.isEmpty()
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+}
+
+bool IsBlankOrZero(const QString& port)
+{
+    const QString trimmed = port.trimmed();
+    return trimmed.isEmpty() || trimmed == QLatin1String("0");
+}
+
+// A port value as the system locates it, so that "3", "COM3" and
+// "ttyS2" can be told to be the same port.
+QString PortLocation(const QString& portSetting)
+{
+    const QString name = PortNameForSetting(portSetting);
+#ifdef Q_OS_WIN
+    return name.toUpper();
+#else
+    return name.contains(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+#endif
+}
+
+}  // namespace
+
+QList<DiscoveredPort> SystemPorts()
+{
+    QList<DiscoveredPort> ports;
+    int serial = 0;
+    int bluetooth = 0;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        DiscoveredPort port;
+        port.portName = info.portName();
+        // Device names as the Windows device map gives them: the label rules
+        // read the kind of port from their words.
+        const bool isBluetooth =
+            info.portName().startsWith(QLatin1String("rfcomm"))
+            || info.description().contains(QLatin1String("bluetooth"), Qt::CaseInsensitive);
+        port.deviceName = isBluetooth ? QStringLiteral("\\Device\\BthModem%1").arg(bluetooth++)
+                                      : QStringLiteral("\\Device\\Serial%1").arg(serial++);
+        // Only USB devices have a name of their own.
+        if (info.hasVendorIdentifier()) {
+            port.friendlyName = info.description();
+            const QString maker = info.manufacturer();
+            if (!maker.isEmpty() && !port.friendlyName.contains(maker, Qt::CaseInsensitive))
+                port.friendlyName = port.friendlyName.isEmpty()
+                                        ? maker
+                                        : QStringLiteral("%1 (%2)").arg(port.friendlyName, maker);
+        }
+        ports.append(port);
+    }
+    return ports;
+}
+
+PortScan ScanSerialPorts(const QList<DiscoveredPort>& ports, const QString& friendlyWord)
+{
+    PortScan scan;
+    QString label;  // carried over to a port that says nothing of itself
+    for (qsizetype i = 0; i < ports.size(); ++i) {
+        const DiscoveredPort& port = ports[i];
+        const bool noFriendlyName = port.friendlyName.trimmed().isEmpty();
+        const QString device = port.deviceName.toUpper();
+        if (noFriendlyName && device.contains(QLatin1String("SERIAL")))
+            label = QStringLiteral("Serial port");
+        if (noFriendlyName && device.contains(QLatin1String("BT")))
+            label = QStringLiteral("Bluetooth port ");
+        if (!noFriendlyName) {
+            label = port.friendlyName;
+            if (port.friendlyName.toUpper().contains(friendlyWord.toUpper())) {
+                label = QStringLiteral("Velkor");
+                scan.recognised = int(i);
+            }
+        }
+        scan.items << port.portName + QStringLiteral(" - ") + label;
+    }
+    return scan;
+}
+
+PortChoice FillPortList(const QList<DiscoveredPort>& ports, AppSettings& settings)
+{
+    PortChoice choice;
+    choice.items = ScanSerialPorts(ports, settings.friendlyname).items;
+    const bool fixedList =
+        IsBlankOrZero(settings.port) || settings.autoscan == QLatin1String("0") || choice.items.isEmpty();
+    if (fixedList) {
+        choice.items.clear();
+        if (IsBlankOrZero(settings.port))
+            settings.port = QStringLiteral("1");
+        for (int n = 1; n <= kFixedPorts; ++n)
+            choice.items << QStringLiteral("COM%1").arg(n);
+    }
+    choice.items << QString::fromLatin1(kVirtualCaliperItem);
+    const int virtualIndex = int(choice.items.size()) - 1;
+
+    choice.selected = 0;
+    if (fixedList) {
+        const QString port = settings.port.trimmed();
+        // A stored number beyond the list selects its first item.
+        if (IsDecimal(port) && port.toInt() >= 1 && port.toInt() <= kFixedPorts)
+            choice.selected = port.toInt() - 1;
+        else if (IsVirtualCaliperPort(port))
+            choice.selected = virtualIndex;
+    }
+
+    if (settings.autoscan == QLatin1String("1")) {
+        int found = -1;
+        for (int i = 0; i < choice.items.size() && found < 0; ++i)
+            if (choice.items[i].toUpper().contains(QLatin1String("VELKOR")))
+                found = i;
+        const QString stored = PortLocation(settings.port);
+        for (int i = 0; i < choice.items.size() && found < 0; ++i)
+            if (PortLocation(PortSettingOf(choice.items[i])) == stored)
+                found = i;
+        if (found >= 0)
+            choice.selected = found;
+    }
+
+    settings.port = PortSettingOf(choice.items[choice.selected]);
+    return choice;
+}
+
+int PortNumberOf(const QString& item)
+{
+    const QStringView digits = QStringView(item).mid(3, 2).trimmed();
+    return IsDecimal(digits) ? digits.toInt() : 1;
+}
+
+QString PortSettingOf(const QString& item)
+{
+    if (item == QLatin1String(kVirtualCaliperItem))
+        return QString::fromLatin1(kVirtualCaliperPort);
+    const QString name = item.section(QStringLiteral(" - "), 0, 0);
+    if (name.startsWith(QLatin1String("COM")) && IsDecimal(QStringView(name).mid(3)))
+        return QString::number(PortNumberOf(item));
+    return name;
+}
+
+bool IsVirtualCaliperPort(const QString& portSetting)
+{
+    return portSetting.trimmed().compare(QLatin1String(kVirtualCaliperPort), Qt::CaseInsensitive) == 0;
+}
+
+QString PortNameForSetting(const QString& portSetting)
+{
+    const QString port = portSetting.trimmed();
+    if (!IsDecimal(port))
+        return port;
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(port.toInt());
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(port.toInt() - 1);
+#endif
+}
+
+}  // namespace caliprog

@@ -1,0 +1,120 @@
+#include "link/PseudoTerminal.h"
+
+#include <QtGlobal>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace caliprog {
+
+PseudoTerminal::~PseudoTerminal()
+{
+    closeSlave();
+    closeMaster();
+}
+
+#ifdef Q_OS_UNIX
+
+bool PseudoTerminal::open(bool keepSlaveOpen)
+{
+    termios raw{};
+    cfmakeraw(&raw);
+    cfsetispeed(&raw, B9600);
+    cfsetospeed(&raw, B9600);
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, &raw, nullptr) != 0)
+        return false;
+    slavePath_ = QString::fromLocal8Bit(name);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    if (!keepSlaveOpen)
+        closeSlave();
+    return true;
+}
+
+bool PseudoTerminal::isPcAttached() const
+{
+    if (master_ < 0)
+        return false;
+    if (slave_ >= 0)
+        return true;
+    pollfd p{master_, POLLIN, 0};
+    return poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
+}
+
+QByteArray PseudoTerminal::readAvailable()
+{
+    QByteArray bytes;
+    if (master_ < 0)
+        return bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(master_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // nothing more (EAGAIN), or no PC on the line (EIO)
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+qint64 PseudoTerminal::write(QByteArrayView bytes)
+{
+    if (master_ < 0)
+        return -1;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return (errno == EAGAIN || done > 0) ? done : -1;
+        done += n;
+    }
+    return done;
+}
+
+void PseudoTerminal::closeMaster()
+{
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}
+
+void PseudoTerminal::closeSlave()
+{
+    if (slave_ >= 0)
+        ::close(slave_);
+    slave_ = -1;
+}
+
+#else
+
+bool PseudoTerminal::open(bool)
+{
+    return false;
+}
+bool PseudoTerminal::isPcAttached() const
+{
+    return false;
+}
+QByteArray PseudoTerminal::readAvailable()
+{
+    return {};
+}
+qint64 PseudoTerminal::write(QByteArrayView)
+{
+    return -1;
+}
+void PseudoTerminal::closeMaster() {}
+void PseudoTerminal::closeSlave() {}
+
+#endif
+
+}  // namespace caliprog

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+namespace caliprog {
+
+class SerialLine;
+
+// Receives one transfer: polls the line, keeps what arrives, and ends at
+// the first DC3. Everything received is kept in the transfers archive
+// before anyone parses it, a partial transfer too.
+class ReceiveSession : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Idle, Waiting, Receiving };
+    enum class End {
+        Complete,    // the DC3 came: received() holds the text before it
+        Cancelled,
+        PortFailed,  // failureReason() says why
+        TimedOut,
+    };
+    struct Timing {
+        int pollMs = 50;
+        int timeoutMs = 0;  // 0: wait without limit
+    };
+
+    explicit ReceiveSession(QObject* parent = nullptr);
+    ~ReceiveSession() override;
+
+    void setTiming(const Timing& timing) { timing_ = timing; }
+
+    // Opens the line the `port` setting names and starts waiting; false,
+    // with failureReason(), when the port does not open.
+    bool start(const QString& portSetting);
+    void cancel();
+
+    State state() const { return state_; }
+    // The transfer text, cut before the DC3; what arrived so far when the
+    // receive ended early.
+    const QByteArray& received() const { return received_; }
+    // Where the bytes were kept; empty when nothing arrived or the archive
+    // could not be written.
+    QString archivePath() const { return archivePath_; }
+    QString failureReason() const { return failureReason_; }
+    int progressValue() const { return progress_; }
+
+signals:
+    void stateChanged(caliprog::ReceiveSession::State state);
+    void progress(int percent);
+    void finished(caliprog::ReceiveSession::End end);
+
+private:
+    void poll();
+    QByteArray takeChunk();
+    void complete();
+    void setState(State state);
+    void finish(End end);
+
+    Timing timing_;
+    State state_ = State::Idle;
+    std::unique_ptr<SerialLine> line_;
+    QTimer pollTimer_;
+    QElapsedTimer clock_;
+    QByteArray raw_;
+    QByteArray received_;
+    QString archivePath_;
+    QString failureReason_;
+    int progress_ = 0;
+};
+
+}  // namespace caliprog

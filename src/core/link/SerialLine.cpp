@@ -1,0 +1,107 @@
+#include "link/SerialLine.h"
+
+#include "link/PortList.h"
+#include "link/VirtualCaliperLine.h"
+
+#include <QSerialPort>
+
+namespace caliprog {
+
+namespace {
+
+class PortLine : public SerialLine {
+public:
+    explicit PortLine(const QString& portName)
+    {
+        port_.setPortName(portName);
+        connect(&port_, &QSerialPort::readyRead, this, &SerialLine::readyRead);
+        connect(&port_, &QSerialPort::bytesWritten, this, &SerialLine::bytesWritten);
+        connect(&port_, &QSerialPort::errorOccurred, this, &PortLine::onError);
+    }
+
+    bool open() override
+    {
+        error_.clear();
+        leftover_.clear();
+        if (!port_.open(QIODevice::ReadWrite))
+            return false;
+        const bool configured = port_.setBaudRate(QSerialPort::Baud9600)
+                                && port_.setDataBits(QSerialPort::Data8)
+                                && port_.setParity(QSerialPort::NoParity)
+                                && port_.setStopBits(QSerialPort::OneStop)
+                                && port_.setFlowControl(QSerialPort::NoFlowControl);
+        if (!configured) {
+            const QString reason = port_.errorString();
+            port_.close();
+            error_ = reason;
+            return false;
+        }
+        return true;
+    }
+
+    void close() override
+    {
+        if (!port_.isOpen())
+            return;
+        // What the caller wrote should reach the caliper before the port goes.
+        if (port_.bytesToWrite() > 0)
+            port_.waitForBytesWritten(1000);
+        port_.close();
+    }
+
+    bool isOpen() const override { return port_.isOpen(); }
+
+    bool write(const QByteArray& bytes) override
+    {
+        if (port_.write(bytes) == bytes.size())
+            return true;
+        fail(port_.errorString());
+        return false;
+    }
+
+    qint64 bytesAvailable() const override { return leftover_.size() + port_.bytesAvailable(); }
+    QByteArray readAll() override
+    {
+        QByteArray bytes;
+        bytes.swap(leftover_);
+        return bytes + port_.readAll();
+    }
+    qint64 bytesToWrite() const override { return port_.bytesToWrite(); }
+    QString errorString() const override { return error_.isEmpty() ? port_.errorString() : error_; }
+
+private:
+    void onError(QSerialPort::SerialPortError error)
+    {
+        // Errors while opening are open()'s answer; a time-out is no error.
+        if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !port_.isOpen())
+            return;
+        fail(port_.errorString());
+    }
+
+    void fail(const QString& reason)
+    {
+        if (!port_.isOpen())
+            return;
+        error_ = reason;
+        // What arrived before the break stays readable.
+        leftover_ += port_.readAll();
+        port_.clearError();
+        port_.close();
+        emit failed(reason);
+    }
+
+    QSerialPort port_;
+    QString error_;
+    QByteArray leftover_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialLine> CreateSerialLine(const QString& portSetting)
+{
+    if (IsVirtualCaliperPort(portSetting))
+        return std::make_unique<VirtualCaliperLine>();
+    return std::make_unique<PortLine>(PortNameForSetting(portSetting));
+}
+
+}  // namespace caliprog

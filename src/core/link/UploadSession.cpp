@@ -1,0 +1,181 @@
+#include "link/UploadSession.h"
+
+#include "link/CaliperText.h"
+#include "link/CodePage.h"
+#include "link/SerialLine.h"
+#include "shell/AppPaths.h"
+#include "shell/Language.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace caliprog {
+
+namespace {
+
+bool CopyFile(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (to.isEmpty() || !source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    QSaveFile copy(to);
+    return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit();
+}
+
+}  // namespace
+
+UploadSession::UploadSession(QObject* parent) : QObject(parent)
+{
+    pause_.setSingleShot(true);
+    pause_.setTimerType(Qt::PreciseTimer);
+    connect(&pause_, &QTimer::timeout, this, &UploadSession::onPauseEnded);
+    endTimeout_.setSingleShot(true);
+    connect(&endTimeout_, &QTimer::timeout, this, [this] { finish(Result::TimedOut); });
+}
+
+UploadSession::~UploadSession()
+{
+    if (line_)
+        line_->close();
+}
+
+QString UploadSession::workingCopy() const
+{
+    return workingCopy_.isEmpty() ? AppPaths::UserDataFile(QStringLiteral("output.prg")) : workingCopy_;
+}
+
+void UploadSession::start(const QString& programPath, const QString& portSetting)
+{
+    if (state_ != State::Idle)
+        return;
+    failureReason_.clear();
+    const QString copy = workingCopy();
+    if (!CopyFile(programPath, copy))
+        return finish(Result::FileUnusable);
+    if (QFile(copy).size() == 0)
+        return finish(Result::EmptyFile);
+
+    emit progress(0);
+    if (line_)
+        line_.release()->deleteLater();
+    line_ = CreateSerialLine(portSetting);
+    if (!line_->open()) {
+        failureReason_ = line_->errorString();
+        return finish(Result::PortUnusable);
+    }
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly))
+        return finish(Result::Unreadable);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return finish(Result::Unreadable);
+
+    lines_ = ProgramFileLines(bytes);
+    fileLength_ = bytes.size();
+    nextLine_ = 0;
+    bytesDone_ = 0;
+    checksum_ = 0;
+    waitingForDrain_ = false;
+    languageBase_ = LanguageBase();
+    readyWatch_.reset();
+    connect(line_.get(), &SerialLine::readyRead, this, &UploadSession::onReadyRead);
+    connect(line_.get(), &SerialLine::failed, this, &UploadSession::onLineFailed);
+    connect(line_.get(), &SerialLine::bytesWritten, this, [this] {
+        if (waitingForDrain_ && line_->bytesToWrite() == 0)
+            onPauseEnded();
+    });
+    setState(State::WaitingForReady);
+    line_->write(QByteArray(1, kWakeUp));
+}
+
+void UploadSession::cancel()
+{
+    if (state_ != State::Idle)
+        finish(Result::Cancelled);
+}
+
+void UploadSession::onReadyRead()
+{
+    const QByteArray bytes = line_->readAll();
+    switch (state_) {
+    case State::WaitingForReady:
+        if (readyWatch_.feed(bytes)) {
+            setState(State::Sending);
+            sendNextLine();
+        }
+        break;
+    case State::WaitingForEnd:
+        if (ackWatch_.feed(bytes))
+            finish(Result::Acknowledged);
+        break;
+    default:
+        break;  // nothing is expected while the lines go out
+    }
+}
+
+void UploadSession::onLineFailed(const QString& reason)
+{
+    failureReason_ = reason;
+    finish(Result::PortFailed);
+}
+
+void UploadSession::sendNextLine()
+{
+    if (nextLine_ >= lines_.size()) {
+        setState(State::WaitingForEnd);
+        ackWatch_.reset();
+        if (line_->write(EndFrame(checksum_)))
+            endTimeout_.start(timing_.endTimeoutMs);
+        return;
+    }
+    const AnsiCodec& codec = CodecFor(languageBase_);
+    const QByteArray& line = lines_[nextLine_++];
+    const QByteArray mapped = codec.encode(ToCaliperText(codec.decode(line), languageBase_));
+    checksum_ = AddToChecksum(checksum_, mapped);
+    const QByteArray frame = ProgramLineFrame(mapped);
+    if (!line_->write(frame))
+        return;  // the line reported its failure
+    bytesDone_ += frame.size() - 2;  // the line as the file holds it, with CR LF
+    pause_.start(timing_.linePauseMs);
+}
+
+void UploadSession::onPauseEnded()
+{
+    if (state_ != State::Sending)
+        return;
+    // The pause never ends before the port has taken the line: a slow port
+    // then paces the upload itself.
+    waitingForDrain_ = line_->bytesToWrite() > 0;
+    if (waitingForDrain_)
+        return;
+    // The line that completes the file does not move the bar.
+    if (bytesDone_ < fileLength_)
+        emit progress(int(bytesDone_ * 100 / fileLength_));
+    sendNextLine();
+}
+
+void UploadSession::setState(State state)
+{
+    if (state_ == state)
+        return;
+    state_ = state;
+    emit stateChanged(state);
+}
+
+void UploadSession::finish(Result result)
+{
+    pause_.stop();
+    endTimeout_.stop();
+    waitingForDrain_ = false;
+    if (line_) {
+        disconnect(line_.get(), nullptr, this, nullptr);
+        line_->close();
+    }
+    setState(State::Idle);
+    emit finished(result);
+}
+
+}  // namespace caliprog

@@ -1,0 +1,318 @@
+#include "link/VirtualCaliper.h"
+
+#include "link/UploadFrames.h"
+#include "program/NextField.h"
+#include "shell/Version.h"
+
+#include <QDateTime>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace caliprog {
+
+namespace {
+
+// A frame longer than any program line is noise: it is dropped.
+constexpr qsizetype kMaxFrame = 4096;
+
+bool IsDefinitionLine(const QByteArray& line)
+{
+    return !line.isEmpty() && (line[0] == 'V' || line[0] == 'T' || line[0] == 'E' || line[0] == 'M');
+}
+
+// The fields of a line, numbered from 1 as the readers number them.
+QStringList Fields(const QByteArray& line)
+{
+    const QString text = QString::fromLatin1(line);
+    QStringList fields{text.left(1)};
+    int position = 3;
+    while (position <= text.size())
+        fields << NextField(text, position);
+    return fields;
+}
+
+QString Field(const QStringList& fields, int number)
+{
+    return number <= fields.size() ? fields[number - 1].trimmed() : QString();
+}
+
+int ListCount(const QStringList& fields, int firstItem)
+{
+    int count = 0;
+    for (int n = firstItem; n <= fields.size(); ++n)
+        if (!fields[n - 1].trimmed().isEmpty())
+            ++count;
+    return count;
+}
+
+class TreeMaker {
+public:
+    explicit TreeMaker(uint32_t seed) : random_(seed) {}
+
+    int between(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, std::max(low, high))(random_);
+    }
+
+    QString number(double low, double high, int decimals)
+    {
+        const double scale = std::pow(10.0, std::clamp(decimals, 0, 4));
+        const int steps = int(std::lround((high - low) * scale));
+        const double value = low + between(0, std::max(steps, 0)) / scale;
+        return QString::number(value, 'f', std::clamp(decimals, 0, 4));
+    }
+
+    QString gps(int kind)
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        switch (kind) {
+        case 0: return now.toString(QStringLiteral("HHmmss"));
+        case 1: return number(6010.0, 6230.0, 4);   // ddmm.mmmm
+        case 2: return number(2230.0, 2830.0, 4);   // dddmm.mmmm, leading zero below
+        case 3: return QString::number(between(5, 12));
+        case 4: return number(0.8, 2.5, 1);
+        case 5: return number(40.0, 220.0, 1);
+        default: return now.toString(QStringLiteral("yyyyMMdd"));
+        }
+    }
+
+private:
+    std::mt19937 random_;
+};
+
+// A value for a batch or lot field (T and E lines): the first field holds
+// the batch or lot number.
+QString HeaderValue(TreeMaker& make, const QStringList& definition, bool first, int number)
+{
+    const int code = Field(definition, 3).toInt();
+    const int length = std::max(1, Field(definition, 4).toInt());
+    const int decimals = Field(definition, 5).toInt();
+    switch (code) {
+    case 0:
+        if (first)
+            return QString::number(number);
+        return make.number(1, length > 1 ? 99 : 9, decimals);
+    case 1: return QString::number(make.between(1, std::max(1, ListCount(definition, 12))));
+    case 2: return QStringLiteral("Note%1").arg(make.between(1, 99)).left(length);
+    case 3: return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    default: {
+        QString value = make.gps(code - 4);
+        return code == 6 ? value.rightJustified(10, QLatin1Char('0')) : value;
+    }
+    }
+}
+
+// A value for a measure field (M lines); the first field, when numeric,
+// numbers the trees.
+QString MeasureValue(TreeMaker& make, const QStringList& definition, bool first, int tree)
+{
+    const int code = Field(definition, 3).toInt();
+    const int decimals = Field(definition, 5).toInt();
+    bool hasMin = false;
+    bool hasMax = false;
+    const double min = Field(definition, 6).toDouble(&hasMin);
+    const double max = Field(definition, 7).toDouble(&hasMax);
+    const bool range = hasMin && hasMax && max > min;
+    if (code == 1)
+        return QString::number(make.between(1, std::max(1, ListCount(definition, 13))));
+    if (code == 2 || code == 3)  // diameters, in millimetres
+        return range ? make.number(min, max, decimals) : make.number(80, 600, 0);
+    if (code >= 5 && code <= 11) {
+        QString value = make.gps(code - 5);
+        return code == 7 ? value.rightJustified(10, QLatin1Char('0')) : value;
+    }
+    if (first)
+        return QString::number(tree);
+    return range ? make.number(min, max, decimals) : make.number(1, 99, decimals);
+}
+
+QByteArray Record(const char* kind, const QStringList& keys, const QStringList& values)
+{
+    return QString::fromLatin1(kind).append(QLatin1Char(',')).append((keys + values).join(QLatin1Char(','))).toLatin1()
+           + "\r\n";
+}
+
+}  // namespace
+
+VirtualCaliper::VirtualCaliper() = default;
+
+void VirtualCaliper::note(const QString& text)
+{
+    if (onEvent)
+        onEvent(text);
+}
+
+QByteArray VirtualCaliper::wakeUp()
+{
+    state_ = State::Loading;
+    frame_.clear();
+    loading_.clear();
+    checksum_ = 0;
+    if (options_.answer == VirtualCaliperOptions::Answer::Silent) {
+        note(QStringLiteral("wake-up (not answered)"));
+        return {};
+    }
+    note(QStringLiteral("wake-up: ready"));
+    return QByteArrayLiteral("\r\n-");
+}
+
+QByteArray VirtualCaliper::take(QByteArrayView fromPc)
+{
+    QByteArray answer;
+    for (char byte : fromPc) {
+        if (state_ == State::Idle) {
+            if (byte == kWakeUp)
+                answer += wakeUp();
+            continue;
+        }
+        if (frame_.isEmpty()) {
+            // Between frames: a frame starts with "S"; a CR is a new wake-up.
+            if (byte == 'S')
+                frame_.append(byte);
+            else if (byte == kWakeUp)
+                answer += wakeUp();
+            continue;
+        }
+        frame_.append(byte);
+        if (frame_.endsWith(QByteArrayView("\x11\r\n")) || frame_.endsWith(QByteArrayView("\x11\x13"))) {
+            answer += takeFrame(frame_);
+            frame_.clear();
+        } else if (frame_.size() > kMaxFrame) {
+            frame_.clear();
+        }
+    }
+    return answer;
+}
+
+QByteArray VirtualCaliper::takeFrame(const QByteArray& frame)
+{
+    const bool isEnd = frame.endsWith(kDC3);
+    const QByteArray body = frame.mid(1, frame.size() - (isEnd ? 3 : 4));
+    if (!isEnd) {
+        checksum_ = AddToChecksum(checksum_, body);
+        loading_.append(body);
+        return {};
+    }
+    state_ = State::Idle;
+    const bool matches = body == "TSUM" + QByteArray::number(checksum_).rightJustified(3, '0');
+    if (!matches || options_.answer == VirtualCaliperOptions::Answer::WrongChecksum) {
+        note(QStringLiteral("end of program: %1 lines, checksum %2 does not match %3: not acknowledged")
+                 .arg(loading_.size())
+                 .arg(QString::fromLatin1(body.mid(4)))
+                 .arg(checksum_, 3, 10, QLatin1Char('0')));
+        return {};
+    }
+    program_ = loading_;
+    if (options_.answer != VirtualCaliperOptions::Answer::Normal) {
+        note(QStringLiteral("end of program: %1 lines, checksum %2 (not acknowledged)")
+                 .arg(loading_.size())
+                 .arg(checksum_, 3, 10, QLatin1Char('0')));
+        return {};
+    }
+    note(QStringLiteral("end of program: %1 lines, checksum %2: acknowledged")
+             .arg(loading_.size())
+             .arg(checksum_, 3, 10, QLatin1Char('0')));
+    return QByteArray(kAcknowledgement);
+}
+
+QByteArray VirtualCaliper::transfer()
+{
+    QByteArray bytes = options_.transferFile;
+    if (bytes.isEmpty())
+        bytes = GenerateTransfer(program_, options_.treesPerLot, options_.seed + transfers_);
+    else if (!bytes.contains(kDC3))
+        bytes.append(kDC3);
+    ++transfers_;
+    note(QStringLiteral("transfer: %1 bytes").arg(bytes.size()));
+    return bytes;
+}
+
+QList<QByteArray> SampleProgram()
+{
+    return {
+        "V,2.5,SAMPLE,Virtual caliper,0,1,1,0000,",
+        "T,Batch,0,2,0,,,,,,",
+        "T,Stand,1,10,,,,,,,,North,South,East",
+        "T,Date,3,8,,,,,,,",
+        "E,Lot,0,2,0,,,,,,",
+        "E,Slope,1,10,,,,,,,,Flat,Gentle,Steep",
+        "M,Tree,0,4,0,1,9999,1,,,1,",
+        "M,Form,0,1,0,1,6,1,,1,1,",
+        "M,Diameter,2,3,0,50,700,1,mm,,1,",
+        "M,Species,1,8,,,,,,,1,,Pine,Spruce,Birch",
+        "M,Height,0,2,0,0,40,1,m,,1,",
+        "N,1",
+    };
+}
+
+QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, uint32_t seed)
+{
+    QList<QByteArray> definitions;
+    for (const QByteArray& line : program)
+        if (IsDefinitionLine(line))
+            definitions << line;
+    if (std::none_of(definitions.begin(), definitions.end(),
+                     [](const QByteArray& line) { return line[0] != 'V'; })) {
+        definitions.clear();
+        for (const QByteArray& line : SampleProgram())
+            if (IsDefinitionLine(line))
+                definitions << line;
+    }
+
+    QByteArray transfer;
+    QList<QStringList> batchFields;
+    QList<QStringList> lotFields;
+    QList<QStringList> measureFields;
+    bool versionSent = false;
+    for (const QByteArray& line : definitions) {
+        switch (line[0]) {
+        case 'V': {
+            if (versionSent)
+                continue;
+            // The caliper reports its own version in place of the program's.
+            const int rest = line.indexOf(',', 2);
+            transfer += "V," + MajorMinorText().toLatin1() + ".0" + (rest > 0 ? line.mid(rest) : QByteArray())
+                        + "\r\n";
+            versionSent = true;
+            continue;
+        }
+        case 'T': batchFields << Fields(line); break;
+        case 'E': lotFields << Fields(line); break;
+        default: measureFields << Fields(line); break;
+        }
+        transfer += line + "\r\n";
+    }
+    if (!versionSent)
+        transfer.prepend("V," + MajorMinorText().toLatin1() + ".0\r\n");
+
+    TreeMaker make(seed);
+    const int batch = 0;
+    if (!batchFields.isEmpty()) {
+        QStringList values;
+        for (int i = 0; i < batchFields.size(); ++i)
+            values << HeaderValue(make, batchFields[i], i == 0, batch + 1);
+        transfer += Record("H", {QString::number(batch)}, values);
+    }
+    int tree = 0;
+    for (int lot = 0; lot < 2; ++lot) {
+        if (!lotFields.isEmpty()) {
+            QStringList values;
+            for (int i = 0; i < lotFields.size(); ++i)
+                values << HeaderValue(make, lotFields[i], i == 0, lot + 1);
+            transfer += Record("W", {QString::number(batch), QString::number(lot)}, values);
+        }
+        for (int n = 0; n < treesPerLot; ++n) {
+            ++tree;
+            QStringList values;
+            for (int i = 0; i < measureFields.size(); ++i)
+                values << MeasureValue(make, measureFields[i], i == 0, tree);
+            transfer += Record("D", {QString::number(batch), QString::number(lot)}, values);
+        }
+    }
+    transfer += kDC3;
+    return transfer;
+}
+
+}  // namespace caliprog
