@@ -1,0 +1,175 @@
+#include "windows/frmTulokset.h"
+
+#include "AppContext.h"
+#include "dialogs/Dialogs.h"
+#include "shell/AppSettings.h"
+#include "shell/Language.h"
+#include "transfer/OutputNames.h"
+#include "transfer/OutputWriters.h"
+#include "xlsx/WorkbookWriter.h"
+
+#include <QAbstractTableModel>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace caliprog::gui {
+
+// The grid seen through a model: a million rows cost no widget items.
+class ResultGridModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    ResultGrid grid;
+
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : grid.rowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : grid.columnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return grid.text(index.column() + 1, index.row() + 1);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return ColumnLetter(section + 1);
+        return section + 1;
+    }
+};
+
+frmTulokset::frmTulokset(AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context), model_(new ResultGridModel(this))
+{
+    setObjectName(QStringLiteral("frmTulokset"));
+    resize(808, 541);  // 12120 x 8115 twips
+
+    vaSpread1_ = new QTableView(this);
+    vaSpread1_->setObjectName(QStringLiteral("vaSpread1"));
+    vaSpread1_->setModel(model_);
+    vaSpread1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    vaSpread1_->verticalHeader()->setDefaultSectionSize(vaSpread1_->fontMetrics().height() + 4);
+
+    cmdPrint_ = new QPushButton(Tx(200), this);
+    cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
+    cmdSave_ = new QPushButton(Tx(201), this);
+    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
+    cmdClose_ = new QPushButton(Tx(132), this);
+    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdPrint_);
+    buttons->addWidget(cmdSave_);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(vaSpread1_);
+    layout->addLayout(buttons);
+
+    connect(cmdPrint_, &QPushButton::clicked, this, &frmTulokset::onPrint);
+    connect(cmdSave_, &QPushButton::clicked, this, &frmTulokset::onSave);
+    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+frmTulokset::~frmTulokset() = default;
+
+void frmTulokset::setGrid(ResultGrid grid)
+{
+    model_->grid = std::move(grid);
+    model_->reload();
+}
+
+const ResultGrid& frmTulokset::grid() const
+{
+    return model_->grid;
+}
+
+ResultGrid& frmTulokset::grid()
+{
+    return model_->grid;
+}
+
+void frmTulokset::refresh()
+{
+    model_->reload();
+}
+
+void frmTulokset::onPrint()
+{
+    QPrinter printer;
+    if (!context_.dialogs.choosePrinter(this, printer))
+        return;
+    // The job is repeated for each copy, not the pages within one job.
+    const int copies = std::max(printer.copyCount(), 1);
+    printer.setCopyCount(1);
+    for (int i = 0; i < copies; ++i) {
+        if (!printGrid(printer))
+            return;
+        emit gridPrinted();
+    }
+}
+
+// The grid as the fixed-width text shows it, in bands of columns that fit
+// the page width, row after row.
+bool frmTulokset::printGrid(QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(9);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, &printer);
+    const QRect page = painter.viewport();
+    const int cellWidth = metrics.horizontalAdvance(QString(kFixedColumnWidth + 1, QLatin1Char('M')));
+    const int lineHeight = metrics.lineSpacing();
+    const int columnsPerBand = std::max(1, page.width() / std::max(cellWidth, 1));
+    const int linesPerPage = std::max(1, page.height() / std::max(lineHeight, 1));
+    const ResultGrid& g = grid();
+    int line = 0;
+    for (int first = 1; first <= g.columnCount(); first += columnsPerBand) {
+        const int last = std::min(g.columnCount(), first + columnsPerBand - 1);
+        for (int r = 1; r <= g.rowCount(); ++r) {
+            if (line == linesPerPage) {
+                if (!printer.newPage())
+                    return false;
+                line = 0;
+            }
+            const int y = line * lineHeight + metrics.ascent();
+            for (int c = first; c <= last; ++c)
+                painter.drawText((c - first) * cellWidth, y,
+                                 g.textView(c, r).left(kFixedColumnWidth).toString());
+            ++line;
+        }
+    }
+    return painter.end();
+}
+
+void frmTulokset::onSave()
+{
+    const QString path =
+        context_.dialogs.saveFile(this, Tx(201), OutputFilter(kStoreTxt), QString());
+    if (path.isEmpty())
+        return;
+    WriteFixedWidthFile(grid(), path);  // a failed write ends silently
+}
+
+}  // namespace caliprog::gui

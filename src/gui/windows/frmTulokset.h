@@ -1,0 +1,53 @@
+#pragma once
+
+#include "transfer/ResultGrid.h"
+
+#include <QDialog>
+
+class QPrinter;
+class QPushButton;
+class QTableView;
+
+namespace caliprog::gui {
+
+struct AppContext;
+class ResultGridModel;
+
+// The results window: a grid of texts to look at, print and save as a
+// fixed-width text file. The caller fills it and sets its caption.
+class frmTulokset : public QDialog {
+    Q_OBJECT
+public:
+    frmTulokset(AppContext& context, QWidget* parent = nullptr);
+    ~frmTulokset() override;
+
+    void setGrid(ResultGrid grid);
+    const ResultGrid& grid() const;
+    // For callers that work in the grid while the window is hidden; the view
+    // follows at the next setGrid() or refresh().
+    ResultGrid& grid();
+    void refresh();
+
+    QTableView* gridView() const { return vaSpread1_; }
+    QPushButton* printButton() const { return cmdPrint_; }
+    QPushButton* saveButton() const { return cmdSave_; }
+    QPushButton* closeButton() const { return cmdClose_; }
+
+signals:
+    // Once for every copy printed; each copy is a print job of its own.
+    void gridPrinted();
+
+private:
+    void onPrint();
+    void onSave();
+    bool printGrid(QPrinter& printer);
+
+    AppContext& context_;
+    ResultGridModel* model_;
+    QTableView* vaSpread1_;
+    QPushButton* cmdPrint_;
+    QPushButton* cmdSave_;
+    QPushButton* cmdClose_;
+};
+
+}  // namespace caliprog::gui

@@ -1,0 +1,135 @@
+#include "AppContext.h"
+#include "TestSupport.h"
+#include "dialogs/ScriptedDialogs.h"
+#include "shell/MemorySettingsStore.h"
+#include "windows/frmTulokset.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+using namespace caliprog;
+using namespace caliprog::gui;
+
+namespace {
+
+ResultGrid TwoByThree()
+{
+    ResultGrid grid;
+    grid.reset(2, 3);
+    grid.setText(1, 1, u"ABCDEFGHIJKLMNO");
+    grid.setText(3, 2, u"Pine");
+    return grid;
+}
+
+}  // namespace
+
+class ResultsWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        SetLanguageBase(kEnglish);
+        dialogs.clear();
+    }
+
+    void showsTheGridAndItsTexts()
+    {
+        frmTulokset window(context);
+        window.setGrid(TwoByThree());
+        QCOMPARE(window.printButton()->text(), QString("Print"));
+        QCOMPARE(window.saveButton()->text(), QString("Save as..."));
+        QCOMPARE(window.closeButton()->text(), QString("Close"));
+        const QAbstractItemModel* model = window.gridView()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->columnCount(), 3);
+        QCOMPARE(model->index(1, 2).data().toString(), QString("Pine"));
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QString("C"));
+
+        test::LanguageGuard german(kGerman);
+        frmTulokset germanWindow(context);
+        QCOMPARE(germanWindow.printButton()->text(), QString("Drucken"));
+    }
+
+    void saveAsWritesTwelveCharacterColumns()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("results.txt");
+        frmTulokset window(context);
+        window.setGrid(TwoByThree());
+        dialogs.fileAnswers.enqueue(path);
+        window.saveButton()->click();
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].kind, ScriptedDialogs::Kind::SaveFile);
+        QVERIFY(dialogs.requests[0].filter.contains("*.txt"));
+        QCOMPARE(test::ReadAll(path), QByteArray("ABCDEFGHIJKL                        \r\n"
+                                                 "                        Pine        \r\n"));
+    }
+
+    void cancelledSaveWritesNothing()
+    {
+        QTemporaryDir dir;
+        frmTulokset window(context);
+        window.setGrid(TwoByThree());
+        window.saveButton()->click();  // no answer: cancelled
+        QVERIFY(dialogs.messages().isEmpty());
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void printsOnceForEveryCopy()
+    {
+        QTemporaryDir dir;
+        frmTulokset window(context);
+        window.setGrid(TwoByThree());
+        QSignalSpy printed(&window, &frmTulokset::gridPrinted);
+        dialogs.printerAccepted = true;
+        dialogs.printerCopies = 3;
+        dialogs.printerOutputFile = dir.filePath("grid.pdf");
+        window.printButton()->click();
+        QCOMPARE(printed.count(), 3);
+        QVERIFY(test::ReadAll(dir.filePath("grid.pdf")).startsWith("%PDF"));
+
+        printed.clear();
+        dialogs.printerAccepted = false;
+        window.printButton()->click();
+        QCOMPARE(printed.count(), 0);
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+
+    void printsALargeGridOnManyPages()
+    {
+        QTemporaryDir dir;
+        ResultGrid grid;
+        grid.reset(500, 30);
+        for (int r = 1; r <= 500; ++r)
+            grid.setText(30, r, QString::number(r));
+        frmTulokset window(context);
+        window.setGrid(std::move(grid));
+        QSignalSpy printed(&window, &frmTulokset::gridPrinted);
+        dialogs.printerAccepted = true;
+        dialogs.printerCopies = 1;
+        dialogs.printerOutputFile = dir.filePath("big.pdf");
+        window.printButton()->click();
+        QCOMPARE(printed.count(), 1);
+        const QByteArray pdf = test::ReadAll(dir.filePath("big.pdf"));
+        const qsizetype pages = pdf.count("/Type /Page") - pdf.count("/Type /Pages");
+        QVERIFY2(pages > 5, qPrintable(QString::number(pages)));  // rows and column bands
+    }
+
+    void closeButtonCloses()
+    {
+        frmTulokset window(context);
+        window.show();
+        window.closeButton()->click();
+        QVERIFY(!window.isVisible());
+    }
+
+private:
+    MemorySettingsStore store;
+    ScriptedDialogs dialogs;
+    AppContext context{store, dialogs, {}};
+};
+
+QTEST_MAIN(ResultsWindowTest)
+#include "tst_results_window.moc"
