@@ -1,0 +1,33 @@
+// The transfer parser and the text outputs over any bytes, in three code
+// pages: no crash, no hang, and a failed parse leaves an empty grid.
+#include "shell/Language.h"
+#include "transfer/OutputWriters.h"
+#include "transfer/TransferParser.h"
+
+#include <QBuffer>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace caliprog;
+    static const int kBases[] = {kEnglish, kCzech, kRussian};
+    SetLanguageBase(kBases[size % 3]);
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
+        const ParsedTransfer t = ParseTransfer(bytes, layout);
+        if (!t.ok()) {
+            if (t.grid.rowCount() != 0 || t.failure->message().isEmpty())
+                std::abort();
+            continue;
+        }
+        if (t.grid.rowCount() < 1 || t.grid.text(1, 1) != QLatin1String("VELKOR CALIPROG"))
+            std::abort();
+        DateColumns(t);
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        if (!WriteFixedWidth(t.grid, sink) || !WriteTabSeparated(t.grid, sink))
+            std::abort();
+    }
+    return 0;
+}
