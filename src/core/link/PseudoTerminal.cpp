@@ -1,6 +1,8 @@
 #include "link/PseudoTerminal.h"
 
-#include <QtGlobal>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -52,6 +54,7 @@ bool PseudoTerminal::isPcAttached() const
 QByteArray PseudoTerminal::readAvailable()
 {
     QByteArray bytes;
+    bytes.swap(pending_);
     if (master_ < 0)
         return bytes;
     char buffer[4096];
@@ -116,5 +119,24 @@ void PseudoTerminal::closeMaster() {}
 void PseudoTerminal::closeSlave() {}
 
 #endif
+
+QByteArray PseudoTerminal::readUntil(QByteArrayView marker, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QByteArray bytes;
+    for (;;) {
+        bytes += readAvailable();
+        const qsizetype at = marker.isEmpty() ? -1 : bytes.indexOf(marker);
+        if (at >= 0) {
+            pending_ = bytes.mid(at + marker.size());
+            bytes.truncate(at + marker.size());
+            return bytes;
+        }
+        if (deadline.hasExpired())
+            return bytes;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
 
 }  // namespace caliprog

@@ -29,6 +29,11 @@ public:
     QByteArray readAvailable();
     // Writes without blocking; returns how many bytes went, -1 on error.
     qint64 write(QByteArrayView bytes);
+    // For a peer that shares its thread with the PC's side: reads, letting
+    // events run, until `marker` has come (then up to it, included, the rest
+    // waiting for the next read) or timeoutMs have passed (then all).
+    QByteArray readUntil(QByteArrayView marker, int timeoutMs);
+
     // Hangs the line up: the PC's end sees the cable pulled.
     void closeMaster();
     void closeSlave();
@@ -37,6 +42,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString slavePath_;
+    QByteArray pending_;
 };
 
 }  // namespace caliprog

@@ -1,8 +1,8 @@
 #include "link/ReceiveSession.h"
 
 #include "link/SerialLine.h"
-#include "link/TransferArchive.h"
 #include "link/UploadFrames.h"
+#include "transfer/TransferArchive.h"
 
 namespace caliprog {
 
@@ -96,8 +96,8 @@ void ReceiveSession::finish(End end)
         disconnect(line_.get(), nullptr, this, nullptr);
         line_->close();
     }
-    if (!raw_.isEmpty())
-        archivePath_ = ArchiveTransfer(raw_, end != End::Complete);
+    if (!raw_.isEmpty() && (end != End::Complete || archiveComplete_))
+        archivePath_ = ArchiveTransfer(raw_, end == End::Complete ? ArchiveKind::Complete : ArchiveKind::Partial);
     setState(State::Idle);
     emit finished(end);
 }

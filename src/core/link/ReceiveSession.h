@@ -11,8 +11,8 @@ namespace caliprog {
 class SerialLine;
 
 // Receives one transfer: polls the line, keeps what arrives, and ends at
-// the first DC3. Everything received is kept in the transfers archive
-// before anyone parses it, a partial transfer too.
+// the first DC3. Everything received is kept in the transfers archive, byte
+// for byte, before anyone parses it, a partial transfer too.
 class ReceiveSession : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +32,9 @@ public:
     ~ReceiveSession() override;
 
     void setTiming(const Timing& timing) { timing_ = timing; }
+    // Whether a complete transfer is archived here too; off when the
+    // caller's saving keeps it itself. Partial ones always are.
+    void setArchiveComplete(bool archive) { archiveComplete_ = archive; }
 
     // Opens the line the `port` setting names and starts waiting; false,
     // with failureReason(), when the port does not open.
@@ -70,6 +73,7 @@ private:
     QString archivePath_;
     QString failureReason_;
     int progress_ = 0;
+    bool archiveComplete_ = true;
 };
 
 }  // namespace caliprog
