@@ -1,6 +1,7 @@
 #include "link/PortList.h"
 
 #include "shell/AppSettings.h"
+#include "shell/MemorySettingsStore.h"
 
 #include <QSerialPortInfo>
 
@@ -153,6 +154,14 @@ QString PortSettingOf(const QString& item)
 bool IsVirtualCaliperPort(const QString& portSetting)
 {
     return portSetting.trimmed().compare(QLatin1String(kVirtualCaliperPort), Qt::CaseInsensitive) == 0;
+}
+
+AppSettings PeekSettings(SettingsStore& store)
+{
+    MemorySettingsStore copy;
+    for (const QString& name : store.valueNames())
+        copy.set(name, store.value(name).value_or(QString()));
+    return LoadSettings(copy);
 }
 
 QString PortNameForSetting(const QString& portSetting)

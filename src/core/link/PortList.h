@@ -7,6 +7,7 @@
 namespace caliprog {
 
 struct AppSettings;
+class SettingsStore;
 
 // One serial port as the system reports it.
 struct DiscoveredPort {
@@ -49,6 +50,11 @@ inline constexpr const char* kVirtualCaliperItem = "Virtual caliper";
 inline constexpr const char* kVirtualCaliperPort = "virtual";
 
 bool IsVirtualCaliperPort(const QString& portSetting);
+
+// The settings as the workbench would start with them, read without
+// writing anything back: for the command-line tools, which pick their port
+// as the windows do but never change the user's settings.
+AppSettings PeekSettings(SettingsStore& store);
 
 // What a `port` value opens: a decimal number n is COMn (/dev/ttyS(n-1) on
 // systems without COM ports); any other value is a port name or a path.

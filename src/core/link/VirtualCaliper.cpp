@@ -202,9 +202,13 @@ QByteArray VirtualCaliper::takeFrame(const QByteArray& frame)
                  .arg(loading_.size())
                  .arg(QString::fromLatin1(body.mid(4)))
                  .arg(checksum_, 3, 10, QLatin1Char('0')));
+        if (onUploadEnded)
+            onUploadEnded(false);
         return {};
     }
     program_ = loading_;
+    if (onUploadEnded)
+        onUploadEnded(true);
     if (options_.answer != VirtualCaliperOptions::Answer::Normal) {
         note(QStringLiteral("end of program: %1 lines, checksum %2 (not acknowledged)")
                  .arg(loading_.size())

@@ -61,6 +61,9 @@ public:
 
     // What happened, as one line each, for logs.
     std::function<void(const QString&)> onEvent;
+    // An upload ended with its end frame; `accepted` when its checksum
+    // matched and the program is now the caliper's.
+    std::function<void(bool accepted)> onUploadEnded;
 
 private:
     enum class State { Idle, Loading };

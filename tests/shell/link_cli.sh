@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# caliprog-cli ports, send and receive against caliper-sim on pseudo-terminals.
+set -u
+cli="$BIN/caliprog-cli"
+sim="$BIN/caliper-sim"
+data="$SRC/tests/data/link"
+work=$(mktemp -d)
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+sim_pid=
+cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts caliper-sim with the given options; sets $port to its line.
+start_sim() {
+  "$sim" "$@" >"$work/sim.out" 2>"$work/sim.log" &
+  sim_pid=$!
+  for _ in $(seq 100); do
+    port=$(head -n 1 "$work/sim.out" 2>/dev/null)
+    [ -n "$port" ] && return 0
+    sleep 0.05
+  done
+  fail "caliper-sim did not start: $(cat "$work/sim.log")"
+}
+stop_sim() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=; }
+
+# ports: one item a line, one of them selected, the virtual caliper last.
+out=$(timeout 20 "$cli" ports) || fail "ports exited $?"
+[ "$(grep -c '^\* ' <<<"$out")" -eq 1 ] || fail "ports marks not one item: $out"
+[ "$(tail -n 1 <<<"$out")" = "  Virtual caliper" ] || [ "$(tail -n 1 <<<"$out")" = "* Virtual caliper" ] \
+  || fail "ports does not end with the virtual caliper: $out"
+mkdir -p "$XDG_CONFIG_HOME/Velkor"
+printf '[General]\nport=5\nautoscan=0\ndefaultSettings=0\n' >"$XDG_CONFIG_HOME/Velkor/Caliprog2.conf"
+out=$(timeout 20 "$cli" ports) || fail "ports exited $?"
+[ "$(sed -n 5p <<<"$out")" = "* COM5" ] || fail "stored port 5 with autoscan 0: $out"
+[ "$(wc -l <<<"$out")" -eq 17 ] || fail "fixed list: $out"
+grep -q 'port=5' "$XDG_CONFIG_HOME/Velkor/Caliprog2.conf" || fail "ports changed the settings"
+
+# send: the example program, acknowledged with checksum 057.
+start_sim --once --save-program "$work/got.prg"
+out=$(timeout 20 "$cli" send "$data/example.prg" --port "$port" 2>"$work/err") || fail "send exited $?: $(cat "$work/err")"
+[ "$out" = "Program is loaded" ] || fail "send printed '$out'"
+wait "$sim_pid"; sim_pid=
+grep -q 'checksum 057: acknowledged' "$work/sim.log" || fail "sim log: $(cat "$work/sim.log")"
+cmp -s "$data/example.prg" "$work/got.prg" || fail "the caliper holds another program"
+grep -q '^progress 0%' "$work/err" || fail "no progress on standard error: $(cat "$work/err")"
+
+# send: A umlaut goes as 0x8E in English, as 0xC4 in Czech.
+for lang in 1000 4000; do
+  start_sim --once --save-program "$work/got.prg"
+  printf 'T,\xc4,0\r\n' >"$work/a.prg"
+  timeout 20 "$cli" send "$work/a.prg" --port "$port" --language $lang >/dev/null 2>&1 || fail "send ($lang) exited $?"
+  wait "$sim_pid"; sim_pid=
+  want=$([ $lang = 1000 ] && echo 8e || echo c4)
+  [ "$(od -An -tx1 -j2 -N1 "$work/got.prg" | tr -d ' ')" = "$want" ] || fail "language $lang sent $(od -An -tx1 "$work/got.prg")"
+done
+
+# send: no acknowledgement (the caliper finds the checksum wrong): text 186 after 8 s, exit 1.
+start_sim --wrong-checksum
+out=$(timeout 30 "$cli" send "$data/example.prg" --port "$port" 2>/dev/null); rc=$?
+[ $rc -eq 1 ] || fail "unacknowledged send exited $rc"
+[ "$out" = "Error on transferfile" ] || fail "unacknowledged send printed '$out'"
+stop_sim
+
+# send: an empty file, a missing file, a port that does not open: exit 2.
+: >"$work/empty.prg"
+out=$(timeout 20 "$cli" send "$work/empty.prg" --port /dev/null 2>&1); rc=$?
+[ $rc -eq 2 ] && grep -q 'There is nothing to load' <<<"$out" || fail "empty file: $rc $out"
+timeout 20 "$cli" send "$work/none.prg" --port /dev/null >/dev/null 2>&1; rc=$?
+[ $rc -eq 2 ] || fail "missing file exited $rc"
+out=$(timeout 20 "$cli" send "$data/example.prg" --port /dev/no-such-port 2>&1); rc=$?
+[ $rc -eq 2 ] && grep -q 'Serial error' <<<"$out" || fail "missing port: $rc $out"
+
+# The round trip: a program sent, then a transfer received at the real
+# 9600 bit/s pace, whose definition lines are that program's.
+start_sim --slow --trees 3
+timeout 20 "$cli" send "$data/plot.prg" --port "$port" --language 0 >/dev/null 2>&1 || fail "round trip send exited $?"
+timeout 30 "$cli" receive --port "$port" --language 0 --raw "$work/out.raw" --txt "$work/out.txt" \
+  --csv "$work/out.csv" --xlsx "$work/out.xlsx" --timeout 20 2>"$work/err" || fail "receive exited $?: $(cat "$work/err")"
+stop_sim
+grep -q "^M,L"$'\x84'"pimitta,2,3,0,70,650,1,mm,,1," "$work/out.raw" || fail "raw output lacks the program's M line"
+grep -q 'T,Owner,1,10,,,,,,,,State,Private' "$work/out.raw" || fail "raw output lacks the program's T line"
+[ "$(grep -c '^D,' "$work/out.raw")" -eq 6 ] || fail "raw output: $(cat "$work/out.raw")"
+grep -q 'L'$'\xe4''pimitta' "$work/out.txt" || fail "text output lacks the field name"
+[ -s "$work/out.csv" ] && [ -s "$work/out.xlsx" ] || fail "outputs missing"
+kept=$(sed -n 's/^kept in //p' "$work/err")
+[ -f "$kept" ] || fail "no archived transfer: $(cat "$work/err")"
+
+# receive: nothing arrives within the time-out: exit 3.
+start_sim --transfer-delay 100000
+timeout 20 "$cli" receive --port "$port" --raw "$work/late.raw" --timeout 1 2>/dev/null; rc=$?
+stop_sim
+[ $rc -eq 3 ] || fail "time-out exited $rc"
+[ ! -e "$work/late.raw" ] || fail "time-out wrote an output"
+
+echo "link cli: ok"
