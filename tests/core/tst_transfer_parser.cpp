@@ -181,6 +181,15 @@ private slots:
         QCOMPARE(t.grid.text(column, 3), expected);
     }
 
+    void valuesBeyondTheFieldsKeepTheirColumns()
+    {
+        const ParsedTransfer zeros = Parse({"H,0,1,1,20080312", "D,0,0,1,1,0,0,0"}, TransferLayout::Flat);
+        QCOMPARE(zeros.grid.columnCount(), 7);  // the names' columns and one more
+        const ParsedTransfer grown = Parse({"H,0,1,1,20080312", "D,0,0,1,1,0,0,9"}, TransferLayout::Flat);
+        QCOMPARE(grown.grid.columnCount(), 9);
+        QCOMPARE(grown.grid.text(9, 3), QString("9"));
+    }
+
     void choiceHalvesGoToEven()
     {
         QStringList list;

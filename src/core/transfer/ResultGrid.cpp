@@ -122,6 +122,12 @@ void ResultGrid::setText(int column, int row, TextRef text)
 {
     if (column < 1 || row < 1)
         return;
+    if (text.size == 0) {
+        // An empty text where no cell was written has nothing to clear.
+        if (row > rowCount_ || column > columnCount_
+            || static_cast<uint32_t>(column) > rows_[static_cast<std::size_t>(row - 1)].size)
+            return;
+    }
     *reserveCell(column, row) = text;
 }
 
