@@ -1,0 +1,23 @@
+// The .PRG reader over any bytes, then what the editor does next with the
+// program: validate it and build the file it would save.
+#include "program/ProgramFile.h"
+#include "program/ProgramValidation.h"
+#include "shell/Language.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace caliprog;
+    // The first byte picks the language, and with it the code page.
+    const int base = size > 0 ? (data[0] % 10) * 1000 : kEnglish;
+    SetLanguageBase(base);
+    CaliperProgram program;
+    ReadProgramData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), program);
+    MaxMeasurements(program);
+    ValidateProgram(program);
+    // No word files: the program's own lines are built, no file is read.
+    QByteArray bytes;
+    ProgramFileBytes(program, bytes, base, QStringLiteral("/nonexistent"));
+    return 0;
+}

@@ -1,0 +1,433 @@
+#include "program/CaliperProgram.h"
+
+#include "program/NextField.h"
+#include "program/Numbers.h"
+#include "shell/Language.h"
+
+namespace caliprog {
+
+namespace {
+
+constexpr int kGpsDataTextId = 205;
+constexpr int kValuesTextId = 117;
+constexpr int kGpsNameTextId = 204;
+constexpr int kStoreBytes = 34000;
+constexpr int kRecordOverhead = 4;
+
+constexpr std::array<GpsKindInfo, kGpsKinds> kGpsKindTable = {{
+    {206, "8", "", "0"},    // UTC time
+    {207, "9", "4", "4"},   // latitude
+    {208, "10", "4", "4"},  // longitude
+    {209, "2", "", ""},     // satellite count
+    {210, "4", "1", "1"},   // HDOP
+    {211, "6", "1", "1"},   // altitude
+    {212, "8", "", ""},     // date
+}};
+
+int Row(MeasureRow row)
+{
+    return static_cast<int>(row);
+}
+
+// One block step of the grid: the rows from..to get a colour and lock, and
+// lose their text when asked.
+void SetRows(MeasureField& field, MeasureRow from, MeasureRow to, bool locked, bool emptyText)
+{
+    for (int r = Row(from); r <= Row(to); ++r) {
+        field.locked[r] = locked;
+        if (!emptyText)
+            continue;
+        const auto row = static_cast<MeasureRow>(r);
+        if (row != MeasureRow::Type && row != MeasureRow::List)
+            field.cell(row).clear();
+    }
+}
+
+void BlankList(MeasureField& field)
+{
+    field.values.clear();
+    field.listMarked = false;
+}
+
+}  // namespace
+
+// --- ValueList --------------------------------------------------------------
+
+void ValueList::setItem(int number, const QString& text)
+{
+    items_[number - 1] = TrimBlanks(TrimBlanks(text).left(kValueItemLength)).toString();
+}
+
+bool ValueList::firstIsBlank() const
+{
+    return IsBlank(items_[0]);
+}
+
+bool ValueList::hasAny() const
+{
+    for (const QString& item : items_)
+        if (!IsBlank(item))
+            return true;
+    return false;
+}
+
+void ValueList::clear()
+{
+    for (QString& item : items_)
+        item.clear();
+}
+
+// --- Type lists -------------------------------------------------------------
+
+HeaderKind HeaderKindAt(int slot, int position)
+{
+    if (position < 0)
+        return HeaderKind::None;
+    if (IsLotSlot(slot)) {
+        if (position > 3)
+            return HeaderKind::None;
+        // The lot list has no FreeText: its Date and Gps sit one place up.
+        return static_cast<HeaderKind>(position > 1 ? position + 1 : position);
+    }
+    return position > 4 ? HeaderKind::None : static_cast<HeaderKind>(position);
+}
+
+std::optional<int> HeaderPositionOf(int slot, HeaderKind kind)
+{
+    const int k = static_cast<int>(kind);
+    if (kind == HeaderKind::None)
+        return -1;
+    if (!IsLotSlot(slot))
+        return k;
+    if (kind == HeaderKind::FreeText)
+        return std::nullopt;
+    return k > 1 ? k - 1 : k;
+}
+
+QStringList HeaderKindCaptions(int slot)
+{
+    if (IsLotSlot(slot))
+        return {QStringLiteral("NUM"), QStringLiteral("TXT"), QStringLiteral("DATE"),
+                QStringLiteral("GPS")};
+    return {QStringLiteral("NUM"), QStringLiteral("TXT"), QStringLiteral("FTXT"),
+            QStringLiteral("DATE"), QStringLiteral("GPS")};
+}
+
+const QStringList& MeasureTypeCaptions()
+{
+    static const QStringList captions = [] {
+        QStringList list = {QStringLiteral("NUM"), QStringLiteral("TXT"), QStringLiteral("DIA"),
+                            QStringLiteral("MDIA"), QStringLiteral("INPUT"), QStringLiteral("GPS")};
+        for (int n = 1; n <= kLastMeasureType - kFirstCalc + 1; ++n)
+            list << QStringLiteral("CALC%1").arg(n);
+        return list;
+    }();
+    return captions;
+}
+
+QString MeasureTypeCaption(int type)
+{
+    return type >= 0 && type <= kLastMeasureType ? MeasureTypeCaptions().at(type) : QString();
+}
+
+const GpsKindInfo& GpsKindOf(int kind)
+{
+    return kGpsKindTable.at(static_cast<size_t>(kind));
+}
+
+QString GpsKindText(int kind)
+{
+    return Tx(GpsKindOf(kind).textId);
+}
+
+QString ListCaptionText(ListCaption caption)
+{
+    switch (caption) {
+    case ListCaption::GpsData:
+        return Tx(kGpsDataTextId);
+    case ListCaption::Calc:
+        return QStringLiteral("Calc");
+    case ListCaption::Values:
+        break;
+    }
+    return Tx(kValuesTextId);
+}
+
+// --- Fields -----------------------------------------------------------------
+
+QString& MeasureField::cell(MeasureRow row)
+{
+    return const_cast<QString&>(std::as_const(*this).cell(row));
+}
+
+const QString& MeasureField::cell(MeasureRow row) const
+{
+    switch (row) {
+    case MeasureRow::Name:
+        return name;
+    case MeasureRow::Length:
+        return length;
+    case MeasureRow::Decimals:
+        return decimals;
+    case MeasureRow::Minimum:
+        return minimum;
+    case MeasureRow::Maximum:
+        return maximum;
+    case MeasureRow::Step:
+        return step;
+    case MeasureRow::Unit:
+        return unit;
+    case MeasureRow::Default:
+        return defaultValue;
+    case MeasureRow::SampleFrequency:
+        return sampleFrequency;
+    case MeasureRow::AskIf:
+        return askIf;
+    case MeasureRow::Type:
+    case MeasureRow::List:
+        break;
+    }
+    Q_UNREACHABLE();
+    return name;
+}
+
+CaliperProgram::CaliperProgram()
+{
+    for (MeasureField& field : measures)
+        SetupMeasureType(field);
+}
+
+ValueList& CaliperProgram::list(int number)
+{
+    return number <= kHeaderSlots ? headers[number - 1].values : measure(number - kHeaderSlots).values;
+}
+
+const ValueList& CaliperProgram::list(int number) const
+{
+    return number <= kHeaderSlots ? headers[number - 1].values : measure(number - kHeaderSlots).values;
+}
+
+void NewProgram(CaliperProgram& program)
+{
+    std::array<int, kMeasureSlots> remembered{};
+    for (int i = 0; i < kMeasureSlots; ++i)
+        remembered[i] = program.measures[i].gpsKind;
+    program = CaliperProgram();
+    for (int i = 0; i < kMeasureSlots; ++i)
+        program.measures[i].gpsKind = remembered[i];
+}
+
+// --- Header choices -----------------------------------------------------------
+
+void ChooseHeaderKind(CaliperProgram& program, int slot, int position)
+{
+    HeaderField& field = program.headers[slot];
+    field.kind = HeaderKindAt(slot, position) == HeaderKind::None ? -1 : position;
+    if (HeaderKindAt(slot, field.kind) != HeaderKind::Text)
+        field.values.clear();
+}
+
+void ClearHeaderKind(CaliperProgram& program, int slot)
+{
+    HeaderField& field = program.headers[slot];
+    field.name.clear();
+    field.length.clear();
+    field.decimals.clear();
+    ChooseHeaderKind(program, slot, -1);
+}
+
+bool HeaderBoxesLocked(int slot, const HeaderField& field)
+{
+    return HeaderKindAt(slot, field.kind) == HeaderKind::Gps;
+}
+
+ListCaption HeaderButtonCaption(int slot, const HeaderField& field)
+{
+    return HeaderBoxesLocked(slot, field) ? ListCaption::GpsData : ListCaption::Values;
+}
+
+std::optional<int> HeaderGpsPreselection(const HeaderField& field)
+{
+    const QStringView text = TrimBlanks(field.gpsKind);
+    bool ok = false;
+    const int kind = text.toInt(&ok);
+    if (!ok || kind < 0 || kind >= kGpsKinds)
+        return std::nullopt;
+    return kind;
+}
+
+void ApplyHeaderGpsKind(HeaderField& field, int kind)
+{
+    const GpsKindInfo& info = GpsKindOf(kind);
+    field.name = GpsKindText(kind);
+    field.length = QString::fromLatin1(info.length);
+    field.decimals = QString::fromLatin1(info.headerDecimals);
+    field.gpsKind = QString::number(kind);
+    field.values.clear();
+}
+
+// --- Measure choices ----------------------------------------------------------
+
+void SetupMeasureType(MeasureField& field)
+{
+    using R = MeasureRow;
+    if (field.name == Tx(kGpsNameTextId))
+        field.name.clear();
+    const int t = field.type;
+    if (t <= kNUM) {
+        SetRows(field, R::Length, R::Default, false, true);
+        field.listCaption = ListCaption::Values;
+        BlankList(field);
+    } else if (t == kTXT) {
+        SetRows(field, R::Decimals, R::Default, true, true);
+        SetRows(field, R::Unit, R::Unit, false, false);
+        SetRows(field, R::Length, R::Length, false, true);
+        field.listCaption = ListCaption::Values;
+    } else if (t == kDIA || t == kMDIA) {
+        SetRows(field, R::Length, R::Decimals, true, true);
+        SetRows(field, R::Minimum, R::Maximum, false, false);
+        SetRows(field, R::Step, R::List, true, true);
+        field.listCaption = ListCaption::Values;
+        field.length = QStringLiteral("3");
+        field.unit = QStringLiteral("mm");
+        BlankList(field);
+    } else if (t == kINPUT) {
+        // Decimals are typed for INPUT; the grid of old left the cell as the
+        // type before had it, locked after DIA or GPS.
+        SetRows(field, R::Decimals, R::Decimals, false, false);
+        SetRows(field, R::Minimum, R::Default, true, true);
+        SetRows(field, R::Length, R::Length, true, true);
+        field.length = QStringLiteral("8");
+        field.listCaption = ListCaption::Values;
+        BlankList(field);
+    } else if (t == kGPS) {
+        SetRows(field, R::Length, R::Default, true, true);
+        field.listCaption = ListCaption::GpsData;
+    } else {
+        SetRows(field, R::Minimum, R::Default, true, true);
+        SetRows(field, R::Unit, R::Unit, false, false);
+        field.listCaption = ListCaption::Calc;
+    }
+    field.locked[Row(R::List)] = t == kDIA || t == kMDIA;
+    field.lengthLimit = t == kGPS ? 2 : 1;
+}
+
+void ChooseMeasureType(MeasureField& field, int type)
+{
+    field.type = type >= 0 && type <= kLastMeasureType ? type : kNoType;
+    SetupMeasureType(field);
+}
+
+void ClearMeasureField(MeasureField& field)
+{
+    const int gpsKind = field.gpsKind;
+    field = MeasureField();
+    field.gpsKind = gpsKind;
+}
+
+void ApplyMeasureGpsKind(MeasureField& field, int kind)
+{
+    const GpsKindInfo& info = GpsKindOf(kind);
+    field.name = GpsKindText(kind);
+    field.length = QString::fromLatin1(info.length);
+    field.decimals = QString::fromLatin1(info.measureDecimals);
+    field.gpsKind = kind;
+    BlankList(field);
+}
+
+void RefreshListMark(MeasureField& field)
+{
+    field.listMarked = !field.values.firstIsBlank();
+}
+
+// --- Capacity -------------------------------------------------------------------
+
+int StorageBytes(const MeasureField& field)
+{
+    if (field.type == kTXT)
+        return 1;
+    if (field.type == kDIA)
+        return 2;
+    const double n = RoundHalfEven(LeadingNumber(field.length));
+    if (n >= 5)
+        return 4;
+    if (n >= 3)
+        return 2;
+    if (n >= 1)
+        return 1;
+    return 0;
+}
+
+int MaxMeasurements(const CaliperProgram& program)
+{
+    int bytes = kRecordOverhead;
+    for (const MeasureField& field : program.measures)
+        if (field.type != kNoType)
+            bytes += StorageBytes(field);
+    return kStoreBytes / bytes;
+}
+
+// --- Type codes -------------------------------------------------------------------
+
+std::optional<int> HeaderTypeCode(int slot, const HeaderField& field)
+{
+    const HeaderKind kind = HeaderKindAt(slot, field.kind);
+    switch (kind) {
+    case HeaderKind::None:
+        return -1;
+    case HeaderKind::Gps: {
+        const QStringView gps = TrimBlanks(field.gpsKind);
+        bool ok = !gps.isEmpty();
+        for (const QChar c : gps)
+            ok = ok && c.isDigit() && c.unicode() < 0x80;
+        const int k = ok ? gps.toInt(&ok) : 0;
+        if (!ok || k > 32767 - 4)
+            return std::nullopt;
+        return 4 + k;
+    }
+    default:
+        return static_cast<int>(kind);
+    }
+}
+
+int MeasureTypeCode(const MeasureField& field)
+{
+    if (field.type == kGPS)
+        return 5 + field.gpsKind;
+    if (field.type >= kFirstCalc)
+        return field.type + 6;
+    return field.type;
+}
+
+std::optional<DecodedHeaderType> DecodeHeaderCode(bool lotLine, int slot, int code)
+{
+    if (code < -1)
+        return std::nullopt;
+    HeaderKind kind = HeaderKind::Gps;
+    if (code == -1)
+        kind = HeaderKind::None;
+    else if (code < 4)
+        // An E line's code 2 is the lot list's position 2: Date.
+        kind = lotLine && code == 2 ? HeaderKind::Date : static_cast<HeaderKind>(code);
+    const std::optional<int> position = HeaderPositionOf(slot, kind);
+    if (!position)
+        return std::nullopt;
+    DecodedHeaderType decoded{*position, {}};
+    if (kind == HeaderKind::Gps)
+        decoded.gpsKind = QString::number(code - 4);
+    return decoded;
+}
+
+std::optional<DecodedMeasureType> DecodeMeasureCode(int code)
+{
+    if (code < -1)
+        return std::nullopt;
+    if (code >= 5 && code <= 11)
+        return DecodedMeasureType{kGPS, code - 5};
+    const int type = code >= 12 ? code - 6 : code;
+    if (type > kLastMeasureType)
+        return std::nullopt;
+    return DecodedMeasureType{type, std::nullopt};
+}
+
+}  // namespace caliprog

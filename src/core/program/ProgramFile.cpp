@@ -1,0 +1,390 @@
+#include "program/ProgramFile.h"
+
+#include "link/CaliperText.h"
+#include "link/CodePage.h"
+#include "program/NextField.h"
+#include "program/Numbers.h"
+#include "program/TextLines.h"
+#include "shell/AppPaths.h"
+#include "shell/Version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+
+namespace caliprog {
+
+namespace {
+
+constexpr int kGpsKindMissingText = 300;
+constexpr int kWordFileText = 301;
+constexpr int kCannotWriteText = 302;
+
+// --- Reading ------------------------------------------------------------------
+
+class ProgramReader {
+public:
+    explicit ProgramReader(CaliperProgram& program) : p_(program) {}
+
+    // Reads one line; a misfit ends the file.
+    ReadStop readLine(QStringView line)
+    {
+        if (line.isEmpty())
+            return ReadStop::None;
+        line_ = line;
+        pos_ = 1;
+        next();  // the kind is the first character, not this field
+        switch (line.front().unicode()) {
+        case 'V':
+            return readV();
+        case 'T':
+            return readHeader(false, nextBatch_);
+        case 'E':
+            return readHeader(true, nextLot_);
+        case 'M':
+            return readMeasure();
+        case 'N':
+            p_.treeNumberStart = next();
+            return ReadStop::None;
+        default:  // W lines and anything unknown
+            return ReadStop::None;
+        }
+    }
+
+private:
+    QString next() { return NextField(line_, pos_); }
+
+    void skip(int fields)
+    {
+        for (int i = 0; i < fields; ++i)
+            next();
+    }
+
+    ReadStop readV()
+    {
+        const std::optional<int> generation = WholeNumber(next());
+        if (!generation)
+            return ReadStop::NumberTooLarge;
+        generation_ = *generation;
+        p_.name = next();
+        p_.description = next();
+        const std::optional<int> attribute1 = WholeNumber(next());
+        if (!attribute1)
+            return ReadStop::NumberTooLarge;
+        p_.attribute1 = *attribute1;
+        const double attribute2 = LeadingNumber(next());
+        if (!std::isfinite(attribute2))
+            return ReadStop::NumberTooLarge;
+        p_.attribute2 = attribute2 == 0.0
+                            ? QStringLiteral("0")
+                            : QString::number(attribute2, 'g', QLocale::FloatingPointShortest);
+        p_.attribute3 = next();
+        next();  // reserved
+        p_.attribute4 = next();
+        return ReadStop::None;
+    }
+
+    ReadStop readHeader(bool lotLine, int& nextSlot)
+    {
+        if (nextSlot >= kHeaderSlots)
+            return ReadStop::TooManyHeaderFields;
+        const int slot = nextSlot++;
+        HeaderField& field = p_.headers[slot];
+        field.name = next();
+        const std::optional<int> code = WholeNumber(next());
+        if (!code)
+            return ReadStop::NumberTooLarge;
+        const std::optional<DecodedHeaderType> type = DecodeHeaderCode(lotLine, slot, *code);
+        if (!type)
+            return ReadStop::UnknownTypeCode;
+        field.kind = type->position;
+        if (!type->gpsKind.isEmpty())
+            field.gpsKind = type->gpsKind;
+        field.length = next();
+        field.decimals = next();
+        skip(generation_ > 0 ? 6 : 5);
+        return readItems(field.values);
+    }
+
+    ReadStop readMeasure()
+    {
+        if (nextMeasure_ > kMeasureSlots)
+            return ReadStop::TooManyMeasureFields;
+        MeasureField& field = p_.measure(nextMeasure_++);
+        const QString name = next();
+        const std::optional<int> code = WholeNumber(next());
+        const std::optional<DecodedMeasureType> type =
+            code ? DecodeMeasureCode(*code) : std::nullopt;
+        if (!type) {
+            field.name = name;
+            return code ? ReadStop::UnknownTypeCode : ReadStop::NumberTooLarge;
+        }
+        field.type = type->type;
+        if (type->gpsKind)
+            field.gpsKind = *type->gpsKind;
+        // Set up before the name is in: a field named as text 204 keeps it.
+        SetupMeasureType(field);
+        field.name = name;
+        for (const MeasureRow row : {MeasureRow::Length, MeasureRow::Decimals, MeasureRow::Minimum,
+                                     MeasureRow::Maximum, MeasureRow::Step, MeasureRow::Unit,
+                                     MeasureRow::Default})
+            field.cell(row) = next();
+        if (generation_ > 0)
+            field.sampleFrequency = next();
+        field.askIf = next();
+        const ReadStop stop = readItems(field.values);
+        field.listMarked = field.values.hasAny();
+        return stop;
+    }
+
+    ReadStop readItems(ValueList& values)
+    {
+        for (int i = 1; pos_ <= line_.size(); ++i) {
+            const QString item = next();
+            if (IsBlank(item))
+                continue;
+            if (i > kValueItems)
+                return ReadStop::TooManyValueItems;
+            values.setItem(i, item);
+        }
+        return ReadStop::None;
+    }
+
+    CaliperProgram& p_;
+    QStringView line_;
+    int pos_ = 1;
+    int generation_ = 0;
+    int nextBatch_ = 0;
+    int nextLot_ = kFirstLotSlot;
+    int nextMeasure_ = 1;
+};
+
+// --- Writing ------------------------------------------------------------------
+
+QString Trimmed(const QString& text)
+{
+    return TrimBlanks(text).toString();
+}
+
+void AppendItems(QString& line, const ValueList& values)
+{
+    for (int i = 1; i <= kValueItems; ++i)
+        if (!IsBlank(values.item(i)))
+            line += QLatin1Char(',') + Trimmed(values.item(i));
+}
+
+QString HeaderLine(int slot, const HeaderField& field, int code)
+{
+    QString line = QLatin1String(IsLotSlot(slot) ? "E," : "T,") + Trimmed(field.name) +
+                   QLatin1Char(',') + QString::number(code) + QLatin1Char(',') +
+                   Trimmed(field.length) + QLatin1Char(',') + Trimmed(field.decimals) +
+                   QLatin1String(",,,,,,");
+    AppendItems(line, field.values);
+    return line;
+}
+
+QString MeasureLine(const MeasureField& field)
+{
+    QString line = QLatin1String("M,") + Trimmed(field.name) + QLatin1Char(',') +
+                   QString::number(MeasureTypeCode(field)) + QLatin1Char(',');
+    for (const MeasureRow row : {MeasureRow::Length, MeasureRow::Decimals, MeasureRow::Minimum,
+                                 MeasureRow::Maximum, MeasureRow::Step, MeasureRow::Unit,
+                                 MeasureRow::Default, MeasureRow::SampleFrequency}) {
+        // A TXT field has no default; the cell may still hold one.
+        if (!(row == MeasureRow::Default && field.type == kTXT))
+            line += Trimmed(field.cell(row));
+        line += QLatin1Char(',');
+    }
+    line += Trimmed(field.askIf);
+    AppendItems(line, field.values);
+    return line;
+}
+
+bool AppendWordLines(QStringList& lines, const QString& path, bool shared, int group, int column,
+                     int languageBase)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // Each word file is in the code page of its own language.
+    const QString text = CodecFor(shared ? kEnglish : languageBase).decode(bytes);
+    const QList<QStringView> wordLines = SplitLines(text);
+    int number = 1;
+    for (qsizetype i = shared ? 1 : 0; i < wordLines.size(); ++i) {
+        const QString line = wordLines[i].toString() + (shared ? QString() : QStringLiteral("\t"));
+        lines << WordLine(line, group, number++, shared ? column : 0, languageBase);
+    }
+    return true;
+}
+
+}  // namespace
+
+QString DescribeReadStop(ReadStop stop)
+{
+    switch (stop) {
+    case ReadStop::None:
+        break;
+    case ReadStop::TooManyHeaderFields:
+        return QStringLiteral("more than 25 batch and lot fields");
+    case ReadStop::TooManyMeasureFields:
+        return QStringLiteral("more than 30 measure fields");
+    case ReadStop::TooManyValueItems:
+        return QStringLiteral("more than 20 values in one list");
+    case ReadStop::NumberTooLarge:
+        return QStringLiteral("a number too large");
+    case ReadStop::UnknownTypeCode:
+        return QStringLiteral("an unknown type code");
+    }
+    return {};
+}
+
+ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program)
+{
+    NewProgram(program);
+    ProgramReadResult result;
+    result.opened = true;
+    const QString text = DecodeAnsi(bytes);
+    const QList<QStringView> lines = SplitLines(text);
+    ProgramReader reader(program);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        result.stop = reader.readLine(lines[i]);
+        if (result.stop != ReadStop::None) {
+            result.stopLine = static_cast<int>(i + 1);
+            break;
+        }
+    }
+    return result;
+}
+
+ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        NewProgram(program);
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        NewProgram(program);
+        return {};
+    }
+    return ReadProgramData(bytes, program);
+}
+
+QString ProgramWriteResult::message() const
+{
+    switch (status) {
+    case Status::Ok:
+        break;
+    case Status::GpsKindMissing:
+        return Tx(kGpsKindMissingText).arg(fieldName);
+    case Status::WordFileUnreadable:
+        return Tx(kWordFileText).arg(QDir::toNativeSeparators(path));
+    case Status::CannotWrite:
+        return Tx(kCannotWriteText).arg(QDir::toNativeSeparators(path), detail);
+    }
+    return {};
+}
+
+WordFiles WordFilesFor(int languageBase)
+{
+    const auto own = [](const char* suffix) {
+        return WordFiles{QStringLiteral("InterpreterWords%1.txt").arg(QLatin1String(suffix)),
+                         QStringLiteral("ExtraWords%1.txt").arg(QLatin1String(suffix)), -1};
+    };
+    switch (languageBase) {
+    case kCzech:
+        return own("CZ");
+    case kRussian:
+        return own("RU");
+    case kPolish:
+        return own("PO");
+    default:
+        break;
+    }
+    // Latvian takes the Finnish words, Polish (in its own files) the Portuguese column.
+    static constexpr int kColumns[] = {0, 1, 2, 3, 4, 5, 6, 0, 8, 8};
+    WordFiles files = own("");
+    files.column = kColumns[qBound(0, languageBase / 1000, 9)];
+    return files;
+}
+
+QString WordLine(QStringView line, int group, int number, int column, int languageBase)
+{
+    qsizetype start = 0;
+    for (int c = 0; c < column && start >= 0; ++c) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'), start);
+        start = tab < 0 ? -1 : tab + 1;
+    }
+    const qsizetype end = start < 0 ? -1 : line.indexOf(QLatin1Char('\t'), start);
+    if (end < 0)
+        return QStringLiteral(" ");
+    return QStringLiteral("W,%1,%2,").arg(group).arg(number) +
+           ToCaliperText(line.mid(start, end - start).toString(), languageBase);
+}
+
+ProgramWriteResult ProgramFileBytes(const CaliperProgram& program, QByteArray& bytes,
+                                    int languageBase, const QString& wordDir)
+{
+    ProgramWriteResult result;
+    QStringList lines;
+    lines << QStringLiteral("V,%1,").arg(MajorMinorText()) + program.name + QLatin1Char(',') +
+                 program.description + QLatin1Char(',') + QString::number(program.attribute1) +
+                 QLatin1Char(',') + program.attribute2 + QLatin1Char(',') + program.attribute3 +
+                 QLatin1String(",0000,") + program.attribute4;
+    for (int slot = 0; slot < kHeaderSlots; ++slot) {
+        const HeaderField& field = program.headers[slot];
+        if (IsBlank(field.name))
+            continue;
+        const std::optional<int> code = HeaderTypeCode(slot, field);
+        if (!code) {
+            result.status = ProgramWriteResult::Status::GpsKindMissing;
+            result.slot = slot;
+            result.fieldName = Trimmed(field.name);
+            return result;
+        }
+        lines << HeaderLine(slot, field, *code);
+    }
+    for (const MeasureField& field : program.measures)
+        if (!IsBlank(field.name))
+            lines << MeasureLine(field);
+    lines << QLatin1String("N,") +
+                 (IsBlank(program.treeNumberStart) ? QStringLiteral("0") : program.treeNumberStart);
+    lines << QStringLiteral("W,0,0,%1").arg(languageBase / 1000);
+
+    const QDir dir(wordDir.isEmpty() ? AppPaths::DataDir() : wordDir);
+    const WordFiles files = WordFilesFor(languageBase);
+    const bool shared = files.column >= 0;
+    for (const auto& [name, group] : {std::pair{files.interpreter, 1}, std::pair{files.extra, 2}}) {
+        const QString path = dir.filePath(name);
+        if (!AppendWordLines(lines, path, shared, group, files.column, languageBase)) {
+            result.status = ProgramWriteResult::Status::WordFileUnreadable;
+            result.path = path;
+            return result;
+        }
+    }
+    bytes = CodecFor(languageBase).encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    return result;
+}
+
+ProgramWriteResult WriteProgramFile(const QString& path, const CaliperProgram& program,
+                                    int languageBase, const QString& wordDir)
+{
+    QByteArray bytes;
+    ProgramWriteResult result = ProgramFileBytes(program, bytes, languageBase, wordDir);
+    if (!result.ok())
+        return result;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        result.status = ProgramWriteResult::Status::CannotWrite;
+        result.path = path;
+        result.detail = file.errorString();
+    }
+    return result;
+}
+
+}  // namespace caliprog

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "program/CaliperProgram.h"
+#include "shell/Language.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace caliprog {
+
+// Where reading a .PRG file stopped short. The model keeps what was read
+// before that point.
+enum class ReadStop {
+    None,
+    TooManyHeaderFields,   // a header line would need slot 25
+    TooManyMeasureFields,  // a 31st M line
+    TooManyValueItems,     // a 21st non-blank item on one line
+    NumberTooLarge,        // a number a whole-number field cannot hold
+    UnknownTypeCode,       // a code the field's type list has no entry for
+};
+
+struct ProgramReadResult {
+    bool opened = false;
+    ReadStop stop = ReadStop::None;
+    int stopLine = 0;  // 1-based line of the stop
+};
+
+// English, for the command line.
+QString DescribeReadStop(ReadStop stop);
+
+// Replaces the program by the one in the file, decoded in the code page of
+// the current language. A file that cannot be opened leaves a new program.
+ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program);
+ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program);
+
+// Why writing a program ended before the file was replaced. Nothing has
+// been written then: an earlier file stays as it was.
+struct ProgramWriteResult {
+    enum class Status { Ok, GpsKindMissing, WordFileUnreadable, CannotWrite };
+    Status status = Status::Ok;
+    int slot = -1;      // the header slot of GpsKindMissing
+    QString fieldName;  // and its name
+    QString path;    // the word file, or the file that could not be written
+    QString detail;  // the system's reason for CannotWrite
+
+    bool ok() const { return status == Status::Ok; }
+    // The message the Save command shows (texts 300 to 302).
+    QString message() const;
+};
+
+// The word files that give a language's W lines, and the column of the
+// shared files it takes (-1 for the one-word-per-line files).
+struct WordFiles {
+    QString interpreter;
+    QString extra;
+    int column;
+};
+WordFiles WordFilesFor(int languageBase);
+
+// "W,group,number,word": the word is the tab-ended column of the line,
+// mapped for the caliper; a single blank when the line lacks that column.
+QString WordLine(QStringView line, int group, int number, int column, int languageBase);
+
+// The whole file: the program, then the W lines of the language from the
+// word files in wordDir (the installed data when empty).
+ProgramWriteResult ProgramFileBytes(const CaliperProgram& program, QByteArray& bytes,
+                                    int languageBase = LanguageBase(), const QString& wordDir = {});
+// Writes the file through a QSaveFile.
+ProgramWriteResult WriteProgramFile(const QString& path, const CaliperProgram& program,
+                                    int languageBase = LanguageBase(), const QString& wordDir = {});
+
+}  // namespace caliprog

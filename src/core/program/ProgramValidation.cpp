@@ -1,0 +1,183 @@
+#include "program/ProgramValidation.h"
+
+#include "program/NextField.h"
+#include "program/Numbers.h"
+#include "shell/Language.h"
+
+#include <cmath>
+
+namespace caliprog {
+
+namespace {
+
+bool Fits(const QString& value, double digits)
+{
+    return LeadingNumber(value) + 1.0 <= std::pow(10.0, digits);
+}
+
+ValidationFailure HeaderFailure(ValidationRule rule, int slot, HeaderControl control,
+                                const HeaderField& field)
+{
+    ValidationFailure failure{rule, ValidationMessage(rule), false, slot};
+    failure.headerControl = control;
+    const bool box = control == HeaderControl::LengthBox || control == HeaderControl::DecimalsBox;
+    failure.focusable = !(box && HeaderBoxesLocked(slot, field));
+    return failure;
+}
+
+ValidationFailure MeasureFailure(ValidationRule rule, int slot, MeasureRow row)
+{
+    ValidationFailure failure{rule, ValidationMessage(rule), true, slot};
+    failure.measureRow = row;
+    return failure;
+}
+
+std::optional<ValidationFailure> CheckHeader(int slot, HeaderField& field)
+{
+    using R = ValidationRule;
+    const HeaderKind kind = HeaderKindAt(slot, field.kind);
+    if (kind == HeaderKind::None)
+        return HeaderFailure(R::H1, slot, HeaderControl::TypeList, field);
+    if (kind == HeaderKind::Text) {
+        field.decimals.clear();
+        if (field.values.firstIsBlank())
+            return HeaderFailure(R::H2, slot, HeaderControl::ValuesButton, field);
+    }
+    const double length = LeadingNumber(field.length);
+    const double decimals = LeadingNumber(field.decimals);
+    if (length < 1)
+        return HeaderFailure(R::H3, slot, HeaderControl::LengthBox, field);
+    if (kind == HeaderKind::Numeric && length > 8)
+        return HeaderFailure(R::H4, slot, HeaderControl::LengthBox, field);
+    if (kind != HeaderKind::Numeric && length > 10)
+        return HeaderFailure(R::H5, slot, HeaderControl::LengthBox, field);
+    if (decimals > 0 && length <= decimals + 1)
+        return HeaderFailure(R::H6, slot, HeaderControl::DecimalsBox, field);
+    return std::nullopt;
+}
+
+std::optional<ValidationFailure> CheckMeasure(int slot, MeasureField& field)
+{
+    using R = ValidationRule;
+    if (field.type == kNoType)
+        return MeasureFailure(R::M1, slot, MeasureRow::Type);
+    if (field.type == kTXT) {
+        for (const MeasureRow row :
+             {MeasureRow::Decimals, MeasureRow::Minimum, MeasureRow::Maximum, MeasureRow::Step})
+            field.cell(row) = QStringLiteral(" ");
+        if (field.values.firstIsBlank())
+            return MeasureFailure(R::M2, slot, MeasureRow::List);
+    }
+    const double length = LeadingNumber(field.length);
+    const double decimals = LeadingNumber(field.decimals);
+    if (length < 1)
+        return MeasureFailure(R::M3, slot, MeasureRow::Length);
+    if (field.type != kGPS && length > 8)
+        return MeasureFailure(R::M4, slot, MeasureRow::Length);
+    if (decimals > 0 && length <= decimals + 1)
+        return MeasureFailure(R::M5, slot, MeasureRow::Decimals);
+    const double digits = IntegerDigits(field);
+    if (!Fits(field.minimum, digits))
+        return MeasureFailure(R::M6, slot, MeasureRow::Minimum);
+    if (!Fits(field.maximum, digits))
+        return MeasureFailure(R::M7, slot, MeasureRow::Maximum);
+    const double maximum = LeadingNumber(field.maximum);
+    if (maximum > 0 && LeadingNumber(field.minimum) > maximum)
+        return MeasureFailure(R::M8, slot, MeasureRow::Maximum);
+    if (!Fits(field.defaultValue, digits))
+        return MeasureFailure(R::M9, slot, MeasureRow::Default);
+    if (!IsBlank(field.askIf) && !IsWellFormedAskIf(field.askIf))
+        return MeasureFailure(R::M10, slot, MeasureRow::AskIf);
+    return std::nullopt;
+}
+
+bool IsWellFormedSide(QStringView side)
+{
+    const qsizetype quotes = side.count(QLatin1Char('"'));
+    if (quotes != 0 && quotes != 2)
+        return false;
+    return IsNumericText(side.toString().remove(QLatin1Char('"')));
+}
+
+}  // namespace
+
+QString ValidationMessage(ValidationRule rule)
+{
+    using R = ValidationRule;
+    switch (rule) {
+    case R::H1:
+    case R::M1:
+        return Tx(139);
+    case R::H2:
+    case R::M2:
+        return Tx(140);
+    case R::H3:
+    case R::M3:
+        return Tx(141);
+    case R::H5:
+        return Tx(142);
+    case R::H4:
+    case R::M4:
+        return Tx(242);
+    case R::H6:
+    case R::M5:
+        return Tx(143);
+    case R::M6:
+        return Tx(121) + QLatin1Char(' ') + Tx(243);
+    case R::M7:
+        return Tx(122) + QLatin1Char(' ') + Tx(243);
+    case R::M8:
+        return Tx(248);
+    case R::M9:
+        return Tx(125) + QLatin1Char(' ') + Tx(243);
+    case R::M10:
+        return Tx(252);
+    }
+    return {};
+}
+
+bool IsWellFormedAskIf(QStringView condition)
+{
+    const QStringView s = TrimBlanks(condition);
+    qsizetype op = -1;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (!QStringView(u"><=!").contains(s[i]))
+            continue;
+        if (op >= 0)
+            return false;
+        op = i;
+    }
+    if (op < 0)
+        return false;
+    const QStringView before = s.left(op);
+    const QStringView after = s.mid(op + 1);
+    return !before.isEmpty() && !after.isEmpty() && IsWellFormedSide(before) &&
+           IsWellFormedSide(after);
+}
+
+double IntegerDigits(const MeasureField& field)
+{
+    const double length = LeadingNumber(field.length);
+    return IsBlank(field.decimals) ? length : length - LeadingNumber(field.decimals) - 1;
+}
+
+std::optional<ValidationFailure> ValidateProgram(CaliperProgram& program)
+{
+    for (int slot = 0; slot < kHeaderSlots; ++slot) {
+        HeaderField& field = program.headers[slot];
+        if (IsBlank(field.name))
+            continue;
+        if (auto failure = CheckHeader(slot, field))
+            return failure;
+    }
+    for (int slot = 1; slot <= kMeasureSlots; ++slot) {
+        MeasureField& field = program.measure(slot);
+        if (IsBlank(field.name))
+            continue;
+        if (auto failure = CheckMeasure(slot, field))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+}  // namespace caliprog

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "program/CaliperProgram.h"
+
+#include <QString>
+#include <optional>
+
+namespace caliprog {
+
+// The rules the Save command checks, header fields first, then measure
+// fields, each in slot order.
+enum class ValidationRule { H1, H2, H3, H4, H5, H6, M1, M2, M3, M4, M5, M6, M7, M8, M9, M10 };
+
+// The control of a header row that a failed rule points at.
+enum class HeaderControl { TypeList, ValuesButton, LengthBox, DecimalsBox };
+
+struct ValidationFailure {
+    ValidationRule rule;
+    QString message;  // composed in the current language
+    bool measure;     // a measure field (slot 1..30) or a header field (slot 0..24)
+    int slot;
+    HeaderControl headerControl = HeaderControl::TypeList;  // header fields
+    MeasureRow measureRow = MeasureRow::Type;               // measure fields: the grid cell
+    // False when the control cannot take the focus (the locked boxes of a
+    // Gps header field): only the message is shown.
+    bool focusable = true;
+};
+
+// Checks the program and tidies it on the way (a Text header field loses
+// its decimals, a TXT measure field its decimals, minimum, maximum and step
+// up to the first failure). Nothing when the program may be saved.
+std::optional<ValidationFailure> ValidateProgram(CaliperProgram& program);
+
+// The message of a rule, as the message box shows it.
+QString ValidationMessage(ValidationRule rule);
+
+// An Ask If condition: one operator of > < = !, a number on each side (a
+// side may hold it in a pair of double quotes).
+bool IsWellFormedAskIf(QStringView condition);
+
+// The integer digits a measure field's values may have: length - decimals
+// - 1, or the length when the decimals are blank.
+double IntegerDigits(const MeasureField& field);
+
+}  // namespace caliprog

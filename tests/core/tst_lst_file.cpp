@@ -1,0 +1,76 @@
+#include "TestSupport.h"
+#include "program/ListFile.h"
+
+#include <QtTest>
+
+using namespace caliprog;
+using test::ReadAll;
+using test::WriteAll;
+
+class ListFileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SetLanguageBase(kEnglish); }
+
+    void lineKIsRowK()
+    {
+        const QStringList rows = ReadListData("Pine\r\n  Spruce  \r\n\r\nBirch");
+        QCOMPARE(rows.size(), 20);
+        QCOMPARE(rows.mid(0, 4), (QStringList{"Pine", "  Spruce  ", "", "Birch"}));
+        // Rows after the last line count as blank.
+        QCOMPARE(rows.mid(4), QStringList(16, " "));
+    }
+
+    void onlyTwentyLinesAreTaken()
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= 25; ++i)
+            bytes += "Item" + QByteArray::number(i) + "\r\n";
+        const QStringList rows = ReadListData(bytes);
+        QCOMPARE(rows.size(), 20);
+        QCOMPARE(rows.last(), QString("Item20"));
+    }
+
+    void writesNonBlankRowsUntrimmed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("species.lst");
+        QStringList rows(20, " ");
+        rows[0] = "Pine";
+        rows[2] = "  Spruce  ";
+        rows[3] = "   ";
+        QVERIFY(WriteListFile(path, rows));
+        QCOMPARE(ReadAll(path), QByteArray("Pine\r\n  Spruce  \r\n"));
+        // Loaded again, the blank row between them is gone.
+        QCOMPARE(ReadListFile(path)->mid(0, 3), (QStringList{"Pine", "  Spruce  ", " "}));
+
+        QVERIFY(WriteListFile(path, QStringList(20, "")));
+        QCOMPARE(ReadAll(path), QByteArray());
+    }
+
+    void failuresKeepWhatWasThere()
+    {
+        QTemporaryDir dir;
+        QVERIFY(!ReadListFile(dir.filePath("missing.lst")));
+        QString error;
+        QVERIFY(!WriteListFile(dir.filePath("no/such/dir.lst"), {"A"}, &error));
+        QVERIFY(!error.isEmpty());
+        const QString path = dir.filePath("kept.lst");
+        WriteAll(path, "Old\r\n");
+        QVERIFY(!WriteListFile(dir.path(), {"A"}));  // a folder cannot be replaced
+        QCOMPARE(ReadAll(path), QByteArray("Old\r\n"));
+    }
+
+    void inTheLanguagesCodePage()
+    {
+        test::LanguageGuard czech(kCzech);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cz.lst");
+        QVERIFY(WriteListFile(path, {QString::fromUtf8("Smrk ztepilý"), QString::fromUtf8("Borovice")}));
+        QCOMPARE(ReadAll(path), QByteArray("Smrk ztepil\xFD\r\nBorovice\r\n"));
+        QCOMPARE(ReadListFile(path)->first(), QString::fromUtf8("Smrk ztepilý"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ListFileTest)
+#include "tst_lst_file.moc"

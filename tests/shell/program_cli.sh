@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# caliprog-cli program check / program rewrite: read as Open does, validate
+# as Save does, write as Save does.
+set -u
+cli="$BIN/caliprog-cli"
+example="$SRC/tests/data/program/worked-example.prg"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# expect CODE OUTPUT-LINE ARGS...: the exit code and the first line printed
+expect() {
+  local code=$1 line=$2; shift 2
+  local out rc
+  out=$("$cli" "$@" 2>"$work/err"); rc=$?
+  [ $rc -eq "$code" ] || fail "$* exited $rc (stdout '$out', stderr '$(cat "$work/err")')"
+  [ "$(head -n1 <<<"$out")" = "$line" ] || fail "$* printed '$out'"
+}
+
+crlf() { printf '%s\r\n' "$@"; }
+
+expect 0 valid program check "$example"
+
+crlf 'V,2.5,P,,0,,1,0000,' 'T,Plot,0,3,0' 'T,Size,0,9,0' 'M,Dia,2,3' >"$work/h4.prg"
+expect 1 "batch field 2: Length must be 1..8" program check "$work/h4.prg"
+expect 1 "batch field 2: Länge muss zwischen 1 und 8 liegen" program check "$work/h4.prg" --language 3000
+
+crlf 'V,2.5,P,,0,,1,0000,' 'E,A,0,2' 'E,Owner,1,5' >"$work/lot.prg"
+expect 1 "lot field 2: if type is TXT at least 1 value in the valuelist is required" \
+  program check "$work/lot.prg"
+
+crlf 'V,2.5,P,,0,,1,0000,' 'T,A,0,2' 'M,A,0,3,,,,,,,,1<=2' 'M,B' >"$work/m10.prg"
+expect 1 "measure field 1: Error in AskIf field" program check "$work/m10.prg"
+
+# A read that stops keeps what came before it (the name of the misfit line
+# too) and says so.
+crlf 'T,A,0,2' 'M,B,99,1' 'T,C,0,99' >"$work/stop.prg"
+expect 1 "measure field 1: Type is required field" program check "$work/stop.prg"
+grep -q 'line 2' "$work/err" || fail "no note of the stop: $(cat "$work/err")"
+
+expect 2 "" program check "$work/missing.prg"
+grep -q 'missing.prg' "$work/err" || fail "unclear error: $(cat "$work/err")"
+expect 2 "" program check "$example" --language 1500
+expect 2 "" program check
+
+# Rewrite: the same file, with attribute 2 printed back as a number.
+expect 0 "" program rewrite "$example" "$work/out.prg"
+sed '1s/,0,,1,0000,/,0,0,1,0000,/' "$example" >"$work/expected.prg"
+cmp -s "$work/out.prg" "$work/expected.prg" || fail "rewritten file differs"
+
+# Finnish words, through the caliper mapping (ä is byte 0x84).
+expect 0 "" program rewrite "$example" "$work/fi.prg" --language 0
+grep -q $'^W,0,0,0\r$' "$work/fi.prg" || fail "no Finnish W,0,0 line"
+grep -q $'^W,1,1,Er\x84\r$' "$work/fi.prg" || fail "Finnish word not mapped"
+
+# A failed check leaves OUT as it was.
+printf 'EARLIER' >"$work/kept.prg"
+expect 1 "batch field 2: Length must be 1..8" program rewrite "$work/h4.prg" "$work/kept.prg"
+[ "$(cat "$work/kept.prg")" = EARLIER ] || fail "OUT was touched"
+
+expect 2 "" program rewrite "$example" "$work/no/such/dir.prg"
+grep -q 'not saved' "$work/err" || fail "unclear write error: $(cat "$work/err")"
+echo "program cli: ok"
