@@ -1,0 +1,82 @@
+// caliprog-cli inventory: the inventory with cubic coefficients and its workbook.
+#include "Commands.h"
+#include "Options.h"
+#include "calc/CalculationStore.h"
+#include "calc/CubicTable.h"
+#include "calc/Inventory.h"
+#include "calc/InventoryReport.h"
+#include "shell/Language.h"
+#include "transfer/OutputWriters.h"
+#include "transfer/ResultGrid.h"
+
+#include <QTextStream>
+
+namespace caliprog::cli {
+
+// The data file read as the calculations read it; the exit code when it
+// does not suit, after the message.
+std::optional<int> LoadDataForCalculation(int calculation, const QString& path, CalculationStore& store,
+                                          QTextStream& err)
+{
+    switch (LoadCalculationFile(calculation, path, store)) {
+    case LoadStatus::Ready: return std::nullopt;
+    case LoadStatus::Unreadable:
+        err << "caliprog-cli: cannot read " << path << '\n';
+        return kExitUnusable;
+    case LoadStatus::Malformed: err << Tx(186) << '\n'; return kExitFailed;
+    case LoadStatus::WrongProgram: err << Tx(191) << '\n'; return kExitFailed;
+    }
+    return kExitFailed;
+}
+
+namespace {
+
+int Inventory(const QStringList& args)
+{
+    QTextStream err(stderr);
+    const auto options = ParseOptions(args, {"language", "coefficients", "xlsx", "grid"}, {}, err);
+    if (!options || !ApplyLanguageOption(*options, err))
+        return kExitUnusable;
+    if (options->positional.size() != 1 || options->value(QStringLiteral("xlsx")).isEmpty()) {
+        err << "caliprog-cli: inventory takes one data file and --xlsx FILE\n";
+        return kExitUnusable;
+    }
+    const QString coefficientsPath = options->value(QStringLiteral("coefficients"), UserCubicFile());
+    CubicTable coefficients;
+    if (!LoadCubicFile(coefficientsPath, coefficients)) {
+        err << "caliprog-cli: cannot read the coefficient table " << coefficientsPath << '\n';
+        return kExitUnusable;
+    }
+    CalculationStore store;
+    if (const std::optional<int> refused =
+            LoadDataForCalculation(kInventoryCalculation, options->positional.first(), store, err))
+        return *refused;
+
+    ResultGrid grid;
+    SpeciesRows rows;
+    if (!RunInventory(store, coefficients, grid, rows)) {
+        err << Tx(186) << '\n';
+        return kExitFailed;
+    }
+    const QString gridPath = options->value(QStringLiteral("grid"));
+    if (!gridPath.isEmpty() && !WriteFixedWidthFile(grid, gridPath)) {
+        err << "caliprog-cli: cannot write " << gridPath << '\n';
+        return kExitUnusable;
+    }
+    const QString workbook = options->value(QStringLiteral("xlsx"));
+    if (!MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), workbook)) {
+        err << "caliprog-cli: cannot write the workbook " << workbook << '\n';
+        return kExitUnusable;
+    }
+    return kExitOk;
+}
+
+const bool registered = RegisterCommand(
+    {"inventory", "DATA.raw [--language BASE] [--coefficients FILE] --xlsx FILE [--grid FILE]",
+     "the inventory with cubic coefficients of a calliper data file, as a workbook (and the results "
+     "grid as fixed-width text)",
+     Inventory, 60});
+
+}  // namespace
+
+}  // namespace caliprog::cli

@@ -1,0 +1,129 @@
+#include "calc/CubicTable.h"
+
+#include "link/CodePage.h"
+#include "program/NextField.h"
+#include "program/TextLines.h"
+#include "shell/AppPaths.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace caliprog {
+
+namespace {
+QChar g_decimalSeparator;
+}  // namespace
+
+size_t CubicTable::Index(int diameterClass, int form)
+{
+    Q_ASSERT(diameterClass >= 1 && diameterClass <= kDiameterClassCount);
+    Q_ASSERT(form >= 1 && form <= kCubingFormCount);
+    return static_cast<size_t>((diameterClass - 1) * kCubingFormCount + (form - 1));
+}
+
+const QString& CubicTable::text(int diameterClass, int form) const
+{
+    return texts_.at(Index(diameterClass, form));
+}
+
+void CubicTable::setText(int diameterClass, int form, const QString& text)
+{
+    texts_.at(Index(diameterClass, form)) = text;
+}
+
+QChar DecimalSeparator()
+{
+    if (!g_decimalSeparator.isNull())
+        return g_decimalSeparator;
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QLatin1Char('.') : point.front();
+}
+
+void SetDecimalSeparator(QChar separator)
+{
+    g_decimalSeparator = separator;
+}
+
+QString NormalizeDecimal(QStringView text)
+{
+    return NormalizeDecimal(text, DecimalSeparator());
+}
+
+QString NormalizeDecimal(QStringView text, QChar separator)
+{
+    QString result = TrimBlanks(text).toString();
+    const qsizetype at = result.indexOf(separator);
+    if (at >= 0)
+        result[at] = QLatin1Char('.');
+    return result;
+}
+
+void ReadCubicText(const QByteArray& data, CubicTable& table)
+{
+    int diameterClass = 1;
+    const QString text = DecodeAnsi(data);
+    for (QStringView line : SplitLines(text)) {
+        if (diameterClass > kDiameterClassCount)
+            break;
+        int position = 1;
+        for (int form = 1; position <= line.size(); ++form) {
+            const QString field = NextField(line, position, QLatin1Char(';'));
+            if (form <= kCubingFormCount)
+                table.setText(diameterClass, form, field);
+        }
+        ++diameterClass;
+    }
+}
+
+bool LoadCubicFile(const QString& path, CubicTable& table)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    ReadCubicText(data, table);
+    return true;
+}
+
+QByteArray CubicText(const CubicTable& table)
+{
+    QString text;
+    for (int diameterClass = 1; diameterClass <= kDiameterClassCount; ++diameterClass) {
+        for (int form = 1; form <= kCubingFormCount; ++form) {
+            if (form > 1)
+                text += QLatin1Char(';');
+            text += NormalizeDecimal(table.text(diameterClass, form));
+        }
+        text += QLatin1String("\r\n");
+    }
+    return EncodeAnsi(text);
+}
+
+bool SaveCubicFile(const QString& path, const CubicTable& table)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = CubicText(table);
+    if (file.write(text) != text.size())
+        return false;
+    return file.commit();
+}
+
+QString UserCubicFile()
+{
+    const QString installed = AppPaths::DataFile(QStringLiteral("cubic.val"));
+    const QString own = AppPaths::UserDataFile(QStringLiteral("cubic.val"));
+    if (own.isEmpty())
+        return installed;
+    if (!QFile::exists(own) && !QFile::copy(installed, own))
+        return installed;
+    // The installed copy is read only; the user's copy must be writable.
+    QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::WriteOwner);
+    return own;
+}
+
+}  // namespace caliprog

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+
+namespace caliprog {
+
+inline constexpr int kDiameterClassCount = 61;  // 10 cm and below, 11 ... 69, 70 cm and above
+inline constexpr int kCubingFormCount = 6;
+
+// The cubic coefficients: one text per diameter class (1 to 61, labelled
+// class + 9 cm) and cubing form (1 to 6), the volume in dm3 of the mean
+// tree. Texts are kept as the user typed them.
+class CubicTable {
+public:
+    const QString& text(int diameterClass, int form) const;
+    void setText(int diameterClass, int form, const QString& text);
+
+    static QString ClassLabel(int diameterClass) { return QString::number(diameterClass + 9); }
+
+private:
+    static size_t Index(int diameterClass, int form);
+    std::array<QString, kDiameterClassCount * kCubingFormCount> texts_;
+};
+
+// The decimal separator of the user's locale; "." when it has none.
+QChar DecimalSeparator();
+// Overrides it, for tests and scripted runs; a null QChar restores it.
+void SetDecimalSeparator(QChar separator);
+
+// The text trimmed, with the first decimal separator turned into ".".
+QString NormalizeDecimal(QStringView text);
+QString NormalizeDecimal(QStringView text, QChar separator);
+
+// Fills the table from the text of a cubic.val file: line r is class r,
+// its ";"-separated fields the forms 1, 2, ... An empty line leaves its
+// class as it was; lines beyond class 61 and fields beyond form 6 are
+// dropped.
+void ReadCubicText(const QByteArray& data, CubicTable& table);
+// False when the file cannot be read; the table is then unchanged.
+bool LoadCubicFile(const QString& path, CubicTable& table);
+
+// The 61 lines of a cubic.val file, each value normalized, CR LF after each.
+QByteArray CubicText(const CubicTable& table);
+// Written through a temporary file: a failed write leaves the old file.
+bool SaveCubicFile(const QString& path, const CubicTable& table);
+
+// The user's cubic.val in the user data folder, first copied there from the
+// installed default; the installed file when the user folder is unusable.
+QString UserCubicFile();
+
+}  // namespace caliprog

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "calc/Inventory.h"
+
+#include <QString>
+
+namespace caliprog {
+
+class ResultGrid;
+
+// The inventory workbook: sheet "Calliper" without gridlines, the title in
+// A3, the logo, the grid's rows from 4 on, and for every species table
+// thin borders from column A to the last measure column, the row volume
+// "=RC3*RC5*RC6" and the sums of its "Total" row. All cells aligned left.
+// Written whole or not at all; false on any failure (the logo missing
+// included).
+bool MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
+                         const QString& logoPath, const QString& outputPath);
+
+// The logo installed with the programs.
+QString InventoryLogoFile();
+
+// Width and height in pixels at 96 dpi of a JPEG picture; nothing when the
+// data are no JPEG.
+struct PictureSize {
+    double width = 0;
+    double height = 0;
+};
+std::optional<PictureSize> JpegSize(const QByteArray& jpeg);
+
+}  // namespace caliprog

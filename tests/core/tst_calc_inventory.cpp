@@ -1,0 +1,299 @@
+#include "TestSupport.h"
+#include "calc/CalculationStore.h"
+#include "calc/CubicTable.h"
+#include "calc/Inventory.h"
+#include "shell/AppPaths.h"
+#include "transfer/ResultGrid.h"
+
+#include <QLocale>
+#include <QtTest>
+
+using namespace caliprog;
+
+namespace {
+
+const QStringList kInventoryHead = {
+    "V,2.5.1,INVENT,Inventario,0,1,1,0000,",
+    "T,Inventario,0,3,0",
+    "T,Zona,1,5,0,,,,,,,Norte,Sur",
+    "T,Fecha,3,8,0",
+    "E,Rodal,0,3,0",
+    "M,Arbol,0,4,0,0,9999,1,,0,0",
+    "M,Forma,0,1,0,1,6,1,,0,0",
+    "M,Diametro,0,3,0,50,999,1,mm,0,0",
+    "M,Especie,1,0,0,0,0,0,,0,0,,Pino,Roble,Haya",
+    "M,Altura,0,2,0,0,60,1,m,0,0",
+};
+
+CalculationStore Store(const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines)
+        data += line.toLatin1() + "\r\n";
+    CalculationStore store;
+    const LoadStatus status = LoadCalculationData(kInventoryCalculation, data, store);
+    if (status != LoadStatus::Ready)
+        qWarning("fixture not read: %d", int(status));
+    return store;
+}
+
+// Coefficient texts that name their cell: class 16, form 1 is "16,1".
+CubicTable NamedCoefficients()
+{
+    CubicTable table;
+    for (int c = 1; c <= kDiameterClassCount; ++c)
+        for (int f = 1; f <= kCubingFormCount; ++f)
+            table.setText(c, f, QStringLiteral(" %1,%2 ").arg(c).arg(f));
+    return table;
+}
+
+struct Run {
+    bool ok = false;
+    ResultGrid grid;
+    SpeciesRows rows;
+};
+
+Run Inventory(const QStringList& lines, const CubicTable& table = NamedCoefficients())
+{
+    Run run;
+    run.ok = RunInventory(Store(lines), table, run.grid, run.rows);
+    return run;
+}
+
+QStringList Row(const ResultGrid& grid, int row, int columns = 8)
+{
+    QStringList cells;
+    for (int c = 1; c <= columns; ++c)
+        cells << grid.text(c, row);
+    return cells;
+}
+
+}  // namespace
+
+class CalcInventoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SetDecimalSeparator(QLatin1Char(',')); }
+    void cleanup() { SetDecimalSeparator(QChar()); }
+
+    void diameterClass_data()
+    {
+        QTest::addColumn<int>("mm");
+        QTest::addColumn<int>("diameterClass");
+        QTest::newRow("104") << 104 << 1;
+        QTest::newRow("105: 10.5 to the even 10") << 105 << 1;
+        QTest::newRow("106") << 106 << 2;
+        QTest::newRow("115: 11.5 to the even 12") << 115 << 3;
+        QTest::newRow("125") << 125 << 3;
+        QTest::newRow("135") << 135 << 5;
+        QTest::newRow("684") << 684 << 59;
+        QTest::newRow("695: 69.5 to 70") << 695 << 61;
+        QTest::newRow("huge") << 100000 << 61;
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("negative") << -300 << 1;
+    }
+
+    void diameterClass()
+    {
+        QFETCH(int, mm);
+        QFETCH(int, diameterClass);
+        QCOMPARE(DiameterClass(mm), diameterClass);
+    }
+
+    void normalizeDecimal()
+    {
+        QCOMPARE(NormalizeDecimal(u" 1,25 "), QString("1.25"));
+        QCOMPARE(NormalizeDecimal(u"1.25"), QString("1.25"));
+        QCOMPARE(NormalizeDecimal(u"1,2,5"), QString("1.2,5"));  // the first one only
+        QCOMPARE(NormalizeDecimal(u"1,25", QLatin1Char('.')), QString("1,25"));
+    }
+
+    void firstLotLayout()
+    {
+        // Three trees of species 2, form 1, 250 mm with heights 20, 0 and 23;
+        // the single E record gives no lot block.
+        const Run run = Inventory(kInventoryHead + QStringList{
+            "H,0,1,1,20240131", "W,0,0,1", "D,0,0,1,1,250,2,20", "D,0,0,2,1,250,2,0",
+            "D,0,0,3,1,250,2,23", "D,0,0,4,1,104,1,0"});
+        QVERIFY(run.ok);
+        const ResultGrid& g = run.grid;
+        QCOMPARE(g.columnCount(), 8);
+        QVERIFY(g.text(1, 1).isEmpty() && g.text(1, 3).isEmpty());
+        QCOMPARE(g.text(1, 4), QString(79, QLatin1Char('_')));
+        QCOMPARE(Row(g, 6, 3), (QStringList{"Inventario", "Zona", "Fecha"}));
+        // Batch codes count from 0: "1" shows the second item.
+        const QString date = QLocale::system().toString(QDate(2024, 1, 31), QLocale::ShortFormat);
+        QCOMPARE(Row(g, 7, 3), (QStringList{"1", "Sur", date}));
+        QCOMPARE(Row(g, 10, 7), (QStringList{"Forma", "Diametro", "Nº DE ARBOLES", "ESPECIE", "COEF", "Altura",
+                                             "VOLUMEN TOTAL"}));
+        QCOMPARE(Row(g, 11), (QStringList{"1", "10", "1", "Pino", "1.1", "0", "", ""}));
+        QCOMPARE(g.text(1, 12), QString("Total"));
+        QCOMPARE(Row(g, 15, 7), Row(g, 10, 7));
+        // Average height 43 / 2 = 21.5 goes to the even 22; the coefficient
+        // is normalized.
+        QCOMPARE(Row(g, 16), (QStringList{"1", "25", "3", "Roble", "16.1", "22", "", ""}));
+        QCOMPARE(g.text(1, 17), QString("Total"));
+        QCOMPARE(run.rows.headerRows, (std::vector<int>{10, 15}));
+        QCOMPARE(run.rows.totalRows, (std::vector<int>{12, 17}));
+        QCOMPARE(g.rowCount(), 18);
+    }
+
+    void lotBlockAndNextLot()
+    {
+        // Lot codes count from 1; a second lot starts two rows after the
+        // last "Total" row.
+        const Run run = Inventory(kInventoryHead + QStringList{
+            "E,Tipo,1,5,0,,,,,,,Alto,Bajo", "H,0,1,0,20240131", "W,0,0,1,1", "D,0,0,1,2,300,3,18",
+            "W,0,0,2,2", "D,0,1,1,6,700,1,30", "D,0,1,2,6,710,1,31", "D,0,1,3,5,700,1,32"});
+        QVERIFY(run.ok);
+        const ResultGrid& g = run.grid;
+        QCOMPARE(Row(g, 7, 2), (QStringList{"1", "Norte"}));
+        QCOMPARE(Row(g, 8, 2), (QStringList{"Rodal", "Tipo"}));
+        QCOMPARE(Row(g, 9, 2), (QStringList{"1", "Alto"}));
+        QCOMPARE(run.rows.headerRows.front(), 12);
+        QCOMPARE(Row(g, 13, 6), (QStringList{"2", "30", "1", "Haya", "21.2", "18"}));
+        QCOMPARE(g.text(1, 14), QString("Total"));
+        QCOMPARE(g.text(1, 17), QString(79, QLatin1Char('_')));
+        QCOMPARE(Row(g, 22, 2), (QStringList{"2", "Bajo"}));
+        // Classes first, forms within a class.
+        QCOMPARE(run.rows.headerRows.back(), 25);
+        QCOMPARE(Row(g, 26, 6), (QStringList{"5", "70", "1", "Pino", "61.5", "32"}));
+        QCOMPARE(Row(g, 27, 6), (QStringList{"6", "70", "2", "Pino", "61.6", "30"}));
+    }
+
+    void lotWhoseFirstTreeIsAbsentIsSkipped()
+    {
+        const Run run = Inventory(kInventoryHead + QStringList{
+            "H,0,1,0,20240131", "W,0,0,1", "D,0,0,1,0,250,2,20", "D,0,0,2,1,250,2,20"});
+        QVERIFY(run.ok);
+        QCOMPARE(run.grid.rowCount(), 0);
+        QVERIFY(run.rows.headerRows.empty());
+    }
+
+    void moreThanEightBatchFieldsAreCut()
+    {
+        QStringList lines = {kInventoryHead.first()};
+        for (int k = 1; k <= 10; ++k)
+            lines << QStringLiteral("T,F%1,0,3,0").arg(k);
+        lines += kInventoryHead.mid(4);
+        lines << "H,0,1,2,3,4,5,6,7,8,9,10" << "W,0,0,1" << "D,0,0,1,1,250,2,20";
+        const Run run = Inventory(lines);
+        QVERIFY(run.ok);
+        QCOMPARE(run.grid.columnCount(), 8);
+        QCOMPARE(run.grid.text(8, 6), QString("F8"));
+        QCOMPARE(run.grid.text(8, 7), QString("8"));
+        QVERIFY(run.grid.text(9, 6).isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        const QStringList head = kInventoryHead + QStringList{"H,0,1,0,20240131", "W,0,0,1"};
+        QTest::newRow("species 21") << head + QStringList{"D,0,0,1,1,250,21,20"};
+        QTest::newRow("species 0") << head + QStringList{"D,0,0,1,1,250,0,20"};
+        QTest::newRow("form 7") << head + QStringList{"D,0,0,1,7,250,2,20"};
+        QTest::newRow("three measure fields")
+            << kInventoryHead.mid(0, 8) + QStringList{"H,0,1,0,20240131", "W,0,0,1", "D,0,0,1,1,250,2,20"};
+        QTest::newRow("lot without lot record")
+            << kInventoryHead + QStringList{"H,0,1,0,20240131", "D,0,0,1,1,250,2,20"};
+        QTest::newRow("batch code beyond the list")
+            << kInventoryHead + QStringList{"H,0,1,20,20240131", "W,0,0,1", "D,0,0,1,1,250,2,20"};
+        QTest::newRow("date not a number")
+            << kInventoryHead + QStringList{"H,0,1,0,2024013x", "W,0,0,1", "D,0,0,1,1,250,2,20"};
+        QTest::newRow("blank date")
+            << kInventoryHead + QStringList{"H,0,1,0,", "W,0,0,1", "D,0,0,1,1,250,2,20"};
+        QTest::newRow("lot code 0")
+            << kInventoryHead + QStringList{"E,Tipo,1,5,0,,,,,,,Alto", "H,0,1,0,20240131", "W,0,0,1,0",
+                                            "D,0,0,1,1,250,2,20"};
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, lines);
+        QVERIFY(!Inventory(lines).ok);
+    }
+
+    void dateCodesRollOver()
+    {
+        FieldDef date;
+        date.typeCode = 3;
+        const QLocale locale = QLocale::system();
+        QCOMPARE(ShownBatchValue(date, "20081301"), locale.toString(QDate(2009, 1, 1), QLocale::ShortFormat));
+        QCOMPARE(ShownLotValue(date, "20240230"), locale.toString(QDate(2024, 3, 1), QLocale::ShortFormat));
+        QVERIFY(!ShownBatchValue(date, "0"));
+    }
+
+    void cubicFileFillsRowsAndKeepsTheRest()
+    {
+        CubicTable table;
+        table.setText(50, 1, "kept");
+        QByteArray text = "1,5;2\r\n\r\n;7;;\r\n";
+        for (int line = 4; line <= 40; ++line)
+            text += "9;8;7;6;5;4;3;2\r\n";
+        ReadCubicText(text, table);
+        QCOMPARE(table.text(1, 1), QString("1,5"));
+        QCOMPARE(table.text(1, 2), QString("2"));
+        QVERIFY(table.text(1, 3).isEmpty());
+        QVERIFY(table.text(2, 1).isEmpty());  // an empty line leaves its row
+        QCOMPARE(table.text(3, 1), QString(" "));
+        QCOMPARE(table.text(3, 2), QString("7"));
+        QCOMPARE(table.text(3, 3), QString(" "));
+        QCOMPARE(table.text(40, 6), QString("4"));  // fields beyond the sixth dropped
+        QCOMPARE(table.text(50, 1), QString("kept"));
+
+        const QList<QByteArray> lines = CubicText(table).split('\n');
+        QCOMPARE(lines.size(), 62);  // 61 lines, each ended by CR LF
+        QCOMPARE(lines[0], QByteArray("1.5;2;;;;\r"));
+        QCOMPARE(lines[2], QByteArray(";7;;;;\r"));
+        QCOMPARE(lines[49], QByteArray("kept;;;;;\r"));
+        QCOMPARE(lines[60], QByteArray(";;;;;\r"));
+    }
+
+    void cubicFileBeyondItsRows()
+    {
+        CubicTable table;
+        ReadCubicText(QByteArray("1\n").repeated(70) + "x\n", table);
+        QCOMPARE(table.text(61, 1), QString("1"));
+    }
+
+    void cubicFileSaveKeepsTheOldFileOnFailure()
+    {
+        test::TempUserData user;
+        const QString path = user.file("cubic.val");
+        test::WriteAll(path, "old\r\n");
+        CubicTable table;
+        QVERIFY(!SaveCubicFile(user.file("missing/cubic.val"), table));
+        QVERIFY(SaveCubicFile(path, table));
+        QCOMPARE(test::ReadAll(path), QByteArray(";;;;;\r\n").repeated(61));
+        CubicTable reread;
+        QVERIFY(LoadCubicFile(path, reread));
+        QVERIFY(!LoadCubicFile(user.file("none.val"), reread));
+    }
+
+    void defaultTableIsCopiedAndComplete()
+    {
+        test::TempUserData user;
+        const QString path = UserCubicFile();
+        QCOMPARE(path, user.file("cubic.val"));
+        QCOMPARE(test::ReadAll(path), test::ReadAll(AppPaths::DataFile("cubic.val")));
+        CubicTable table;
+        QVERIFY(LoadCubicFile(path, table));
+        // Every coefficient a number, growing with the diameter class.
+        for (int f = 1; f <= kCubingFormCount; ++f) {
+            double previous = 0;
+            for (int c = 1; c <= kDiameterClassCount; ++c) {
+                bool ok = false;
+                const double value = table.text(c, f).toDouble(&ok);
+                QVERIFY2(ok && value > previous, qPrintable(QString("class %1 form %2").arg(c).arg(f)));
+                previous = value;
+            }
+        }
+        // The user's copy is kept, edits and all.
+        test::WriteAll(path, "1;2;3;4;5;6\r\n");
+        QCOMPARE(UserCubicFile(), path);
+        QCOMPARE(test::ReadAll(path), QByteArray("1;2;3;4;5;6\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CalcInventoryTest)
+#include "tst_calc_inventory.moc"

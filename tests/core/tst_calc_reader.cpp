@@ -1,0 +1,256 @@
+#include "TestSupport.h"
+#include "calc/CalculationStore.h"
+#include "shell/Language.h"
+
+#include <QtTest>
+
+using namespace caliprog;
+
+namespace {
+
+// A data file from its lines (CR LF after each).
+QByteArray Data(const QStringList& lines)
+{
+    QByteArray data;
+    for (const QString& line : lines)
+        data += line.toLatin1() + "\r\n";
+    return data;
+}
+
+LoadStatus Load(const QStringList& lines, CalculationStore& store, int calculation = kInventoryCalculation)
+{
+    return LoadCalculationData(calculation, Data(lines), store);
+}
+
+const QString kInventoryVersion = QStringLiteral("V,2.5.1,INVENT,Inventario,0,1,1,0000,");
+
+}  // namespace
+
+class CalcReaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetLanguageBase(kEnglish); }
+
+    void programIdentity_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("calculation");
+        QTest::addColumn<LoadStatus>("status");
+        QTest::newRow("1") << QStringList{kInventoryVersion} << 1 << LoadStatus::Ready;
+        QTest::newRow("01") << QStringList{"V,2.5.1,A,B,0,01"} << 1 << LoadStatus::Ready;
+        QTest::newRow("2") << QStringList{"V,2.5.1,A,B,0,2"} << 1 << LoadStatus::WrongProgram;
+        QTest::newRow("x") << QStringList{"V,2.5.1,A,B,0,x"} << 1 << LoadStatus::Malformed;
+        QTest::newRow("blank") << QStringList{"V,2.5.1,A,B,0,,1"} << 1 << LoadStatus::Malformed;
+        QTest::newRow("short V") << QStringList{"V,2.5.1,A"} << 1 << LoadStatus::WrongProgram;
+        QTest::newRow("no V") << QStringList{"H,0,1"} << 1 << LoadStatus::WrongProgram;
+        QTest::newRow("stock, no V") << QStringList{"H,0,1"} << kAnyCalculation << LoadStatus::Ready;
+        QTest::newRow("stock, other program") << QStringList{"V,2.5.1,A,B,0,7"} << kAnyCalculation
+                                              << LoadStatus::Ready;
+        QTest::newRow("last V counts") << QStringList{"V,2.5.1,A,B,0,3", kInventoryVersion} << 1
+                                       << LoadStatus::Ready;
+    }
+
+    void programIdentity()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, calculation);
+        QFETCH(LoadStatus, status);
+        CalculationStore store;
+        QCOMPARE(Load(lines, store, calculation), status);
+    }
+
+    void everyReadRebuildsTheStore()
+    {
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, "T,Batch,0,3,0", "H,0,2,7"}, store), LoadStatus::Ready);
+        QCOMPARE(store.batchValues(2)[0], QString("2"));
+        // A file without V after one that passed: nothing of the first stays.
+        QCOMPARE(Load({"H,0,1"}, store), LoadStatus::WrongProgram);
+        QVERIFY(store.programIdentity().isEmpty());
+        QVERIFY(store.batchValues(2)[0].isEmpty());
+        QCOMPARE(store.headerDefCount(), 1);
+        QVERIFY(store.headerDef(1).name.isEmpty());
+    }
+
+    void statusTexts()
+    {
+        QCOMPARE(LoadStatusTextId(LoadStatus::Ready), 0);
+        QCOMPARE(LoadStatusTextId(LoadStatus::WrongProgram), 191);
+        QCOMPARE(LoadStatusTextId(LoadStatus::Malformed), 186);
+        QCOMPARE(LoadStatusTextId(LoadStatus::Unreadable), 186);
+        CalculationStore store;
+        QCOMPARE(LoadCalculationFile(1, test::TestDataFile("calc/no-such-file.raw"), store),
+                 LoadStatus::Unreadable);
+    }
+
+    void definitions()
+    {
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, "T,Zona,1,5,0,12ab,,,note,,,Norte,,Sur",
+                       "T,Fecha,3,8,0", "E,Rodal,0,3,0",
+                       "M,Especie,1,0,0,0,20,1,,5,0,,Pino,Roble", "M,Altura,0,2,1.5,0,60,1,m,x,0,ask"},
+                      store),
+                 LoadStatus::Ready);
+        QCOMPARE(store.headerDefCount(), 2);
+        const FieldDef& zona = store.headerDef(1);
+        QCOMPARE(zona.name, QString("Zona"));
+        QCOMPARE(zona.typeCode, qint16(1));
+        QCOMPARE(zona.length, qint16(5));
+        QCOMPARE(zona.reserved1, 12);           // lenient: the leading number
+        QCOMPARE(zona.reserved4, QString("note"));
+        QCOMPARE(zona.item(1), QString("Norte"));
+        QCOMPARE(zona.item(2), QString(" "));   // an empty field between commas
+        QCOMPARE(zona.item(3), QString("Sur"));
+        QCOMPARE(zona.item(4), QString());      // past the end of the line
+        QCOMPARE(store.lotDefCount(), 1);
+        QCOMPARE(store.measureDefCount(), 2);
+        QCOMPARE(store.measureDef(1).maximum, 20);
+        QCOMPARE(store.measureDef(1).defaultValue, qint16(5));
+        QCOMPARE(store.measureDef(1).item(2), QString("Roble"));
+        QCOMPARE(store.measureDef(2).decimals, qint16(2));  // 1.5 to the even 2
+        QCOMPARE(store.measureDef(2).defaultValue, qint16(0));
+        QCOMPARE(store.measureDef(2).askIf, QString("ask"));
+    }
+
+    void malformedRecords_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("type code not a number") << "T,Zona,x,5,0";
+        QTest::newRow("blank length") << "E,Rodal,0,,0";
+        QTest::newRow("measure minimum not a number") << "M,A,0,1,0,low,9,1";
+        QTest::newRow("type code beyond 16 bits") << "T,Zona,40000,5,0";
+        QTest::newRow("batch 0") << "H,0,0,1";
+        QTest::newRow("batch 16") << "H,0,16,1";
+        QTest::newRow("batch not a number") << "H,0,x,1";
+        QTest::newRow("lot record of batch 16") << "W,15,0,1";
+        QTest::newRow("lot 31") << "W,0,0,31";
+        QTest::newRow("lot 0") << "W,0,0,0";
+        QTest::newRow("tree of lot 31") << "D,0,30,1,2";
+        QTest::newRow("tree of batch 16") << "D,15,0,1,2";
+        QTest::newRow("empty field inside a tree") << "D,0,0,1,2,,4";
+        QTest::newRow("tree value not a number") << "D,0,0,1,2,x";
+        QTest::newRow("tree without values") << "D,0,0";
+        QTest::newRow("29 batch values") << "H,0,1" + QString(",v").repeated(29);
+        QTest::newRow("29 lot values") << "W,0,0,1" + QString(",v").repeated(29);
+        QTest::newRow("31 tree values") << "D,0,0,1" + QString(",5").repeated(31);
+    }
+
+    void malformedRecords()
+    {
+        QFETCH(QString, line);
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, line}, store), LoadStatus::Malformed);
+    }
+
+    void longestRecordsThatFit()
+    {
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, "H,0,1" + QString(",v").repeated(28),
+                       "W,0,0,1" + QString(",w").repeated(28), "D,0,0,1" + QString(",5").repeated(30)},
+                      store),
+                 LoadStatus::Ready);
+        QCOMPARE(store.batchValues(1)[28], QString("v"));
+        QCOMPARE(store.batchValues(1)[29], QString("0"));  // the read past the end
+        QCOMPARE(store.lotValues(1, 1)[28], QString("w"));
+        QCOMPARE(store.tree(1, 1, 1)[29], 5);
+        QCOMPARE(store.tree(1, 1, 1)[30], 1);
+    }
+
+    void batchRecordSlots()
+    {
+        // H,x,3,A,,C: the empty field and the read past the end take slots.
+        CalculationStore inventory;
+        QCOMPARE(Load({kInventoryVersion, "H,x,3,A,,C"}, inventory), LoadStatus::Ready);
+        const ValueSlots& values = inventory.batchValues(3);
+        QCOMPARE(values[0], QString("3"));
+        QCOMPARE(values[1], QString("A"));
+        QCOMPARE(values[2], QString("0"));
+        QCOMPARE(values[3], QString("C"));
+        QCOMPARE(values[4], QString("0"));
+        QCOMPARE(values[5], QString());
+
+        CalculationStore stock;
+        QCOMPARE(Load({"H,x,3,A,,C"}, stock, kAnyCalculation), LoadStatus::Ready);
+        QCOMPARE(stock.batchValues(3)[2], QString());
+        QCOMPARE(stock.batchValues(3)[3], QString("C"));
+        QCOMPARE(stock.batchValues(3)[4], QString());
+    }
+
+    void lotRecordSlots()
+    {
+        // Batches count from 0 in lot records; blank values are always "0".
+        for (int calculation : {kInventoryCalculation, kAnyCalculation}) {
+            CalculationStore store;
+            QCOMPARE(Load({kInventoryVersion, "W,2,x,30,Norte,,4.5"}, store, calculation), LoadStatus::Ready);
+            const ValueSlots& values = store.lotValues(3, 30);
+            QCOMPARE(values[0], QString("30"));
+            QCOMPARE(values[1], QString("Norte"));
+            QCOMPARE(values[2], QString("0"));
+            QCOMPARE(values[3], QString("4.5"));
+            QCOMPARE(values[4], QString("0"));
+        }
+    }
+
+    void treesAreNumberedFromEachBatchOrLotRecord()
+    {
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, "H,0,1", "W,0,0,1", "D,0,0,11,1,250,2,20", "D,0,0,12,1,260,2,21",
+                       "D,0,0,13,2,270,1,22,", "W,0,0,2", "D,0,1,21,3,300,3,18"},
+                      store),
+                 LoadStatus::Ready);
+        QCOMPARE(store.treeRange(), 3);
+        const TreeRecord& third = store.tree(1, 1, 3);
+        QCOMPARE(third[30], 13);  // measure field 1
+        QCOMPARE(third[0], 2);
+        QCOMPARE(third[1], 270);
+        QCOMPARE(third[3], 22);
+        QCOMPARE(third[4], 0);  // a trailing comma adds nothing
+        QCOMPARE(store.tree(1, 2, 1)[30], 21);
+        // The smaller lot's trees beyond its count are absent.
+        QCOMPARE(store.tree(1, 2, 2)[0], 0);
+        QCOMPARE(store.tree(1, 2, 3)[30], 0);
+        QCOMPARE(store.filledTrees(1, 2).size(), size_t(1));
+    }
+
+    void treeNamesItsOwnBatchAndLot()
+    {
+        // The tree counter runs on from the last batch or lot record; the
+        // tree lands in the batch and lot its own record names.
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, "W,0,0,1", "D,0,0,1,5", "D,1,4,2,6"}, store), LoadStatus::Ready);
+        QCOMPARE(store.tree(2, 5, 2)[0], 6);
+        QCOMPARE(store.tree(2, 5, 1)[0], 0);
+    }
+
+    void otherLinesAreSkipped()
+    {
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, "t,Lower,x", "X,whatever", "", "N,note", "T,Real,0,3,0"}, store),
+                 LoadStatus::Ready);
+        QCOMPARE(store.headerDefCount(), 1);
+        QCOMPARE(store.headerDef(1).name, QString("Real"));
+    }
+
+    void alternativeLotRecordAndLineEnds()
+    {
+        // 0xD2 ("Ò" in windows-1252) opens a lot record as "W" does; lines
+        // may end in CR, LF or CR LF.
+        CalculationStore store;
+        const QByteArray data = kInventoryVersion.toLatin1() + "\rH,0,1\n\xD2,0,0,4,Sur\r\nD,0,3,1,9";
+        QCOMPARE(LoadCalculationData(1, data, store), LoadStatus::Ready);
+        QCOMPARE(store.lotValues(1, 4)[1], QString("Sur"));
+        QCOMPARE(store.tree(1, 4, 1)[0], 9);
+    }
+
+    void caliperLettersAreMapped()
+    {
+        // The caliper writes Ä and ä at their code page 437 bytes.
+        CalculationStore store;
+        const QByteArray data = "M,Laji,1,0,0,0,0,0,,0,0,,M\x84nty,Kuusi\r\n";
+        QCOMPARE(LoadCalculationData(kAnyCalculation, data, store), LoadStatus::Ready);
+        QCOMPARE(store.measureDef(1).item(1), QString::fromUtf8("Mänty"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CalcReaderTest)
+#include "tst_calc_reader.moc"

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Writes the calculation data installed with the programs:
+
+  data/cubic.val             the default cubic coefficient table
+  data/reports/sovel1.dat    the stock report's class table (an .xlsx workbook)
+  data/reports/sovel1.dev    the stock report's page template (an .xlsx workbook)
+
+Run it from the repository root after changing the model or the layout and
+commit the files it writes:  /usr/bin/python3 tools/make_calc_data.py
+Needs python3-openpyxl. The volume model is explained in docs/cubic-coefficients.md.
+"""
+import math
+import os
+import sys
+
+from openpyxl import Workbook
+from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
+from openpyxl.utils import get_column_letter
+from openpyxl.worksheet.page import PageMargins
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Cubing forms 1 to 6: height curve h(d) = 1.3 + A * exp(-B / d) (Michailoff),
+# d in cm, h in m, and the breast-height form factor f of the form.
+FORMS = [
+    # (A, B, f)
+    (30.0, 12.0, 0.47),  # 1 straight single stem, merchantable length over 4 m
+    (22.0, 10.0, 0.45),  # 2 straight single stem, short
+    (26.0, 11.0, 0.40),  # 3 stem forked above 4 m
+    (18.0, 9.0, 0.36),   # 4 stem forked below 4 m
+    (14.0, 8.0, 0.32),   # 5 crooked or heavily branched stem
+    (8.0, 6.0, 0.30),    # 6 pollarded or topped tree
+]
+
+
+def cubic_volume(d_cm, form):
+    a, b, f = FORMS[form - 1]
+    h = 1.3 + a * math.exp(-b / d_cm)
+    # pi/4 * (d/10 dm)^2 * (10 h dm) * f, in dm3
+    return math.pi / 4.0 * d_cm * d_cm * h * f / 10.0
+
+
+def write_cubic(path):
+    lines = []
+    for label in range(10, 71):  # class 1 is "10 cm and below", class 61 "70 cm and above"
+        lines.append(";".join("%.1f" % cubic_volume(label, form) for form in range(1, 7)))
+    with open(path, "wb") as out:
+        out.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+
+
+# Stock classes: 2 cm diameter classes from 6 to 60 cm over the measured
+# diameter in mm (class 10 takes 90 to 109 mm), and 62 for every larger tree.
+def stock_classes():
+    classes = [(c, c * 10 - 10, c * 10 + 9) for c in range(6, 61, 2)]
+    classes.append((62, 610, 9999))
+    return classes
+
+
+THIN = Side(style="thin", color="808080")
+BOX = Border(left=THIN, right=THIN, top=THIN, bottom=THIN)
+HEAD_FILL = PatternFill("solid", fgColor="DDE8D5")
+TOTAL_FILL = PatternFill("solid", fgColor="F1F1E6")
+CENTER = Alignment(horizontal="center", vertical="center", wrap_text=True)
+
+
+def save(workbook, path):
+    workbook.save(path)
+    # openpyxl stamps the workbook with the time: keep the files reproducible.
+    import zipfile
+    fixed = (2024, 1, 1, 0, 0, 0)
+    with zipfile.ZipFile(path) as source:
+        entries = [(i.filename, source.read(i.filename)) for i in source.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for name, data in entries:
+            if name == "docProps/core.xml":
+                import re
+                data = re.sub(rb"<dcterms:(created|modified)([^>]*)>[^<]*<",
+                              rb"<dcterms:\1\2>2024-01-01T00:00:00Z<", data)
+            target.writestr(zipfile.ZipInfo(name, fixed), data, zipfile.ZIP_DEFLATED)
+
+
+def write_class_table(path, classes):
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Classes"
+    ws["A1"] = "Diameter classes of the stock report"
+    ws["A1"].font = Font(bold=True, size=12)
+    ws["A2"] = len(classes)
+    ws["B2"] = "classes (rows 4 on)"
+    for col, head in enumerate(["Class", "From (mm)", "To (mm)"], start=1):
+        cell = ws.cell(row=3, column=col, value=head)
+        cell.font = Font(bold=True)
+        cell.fill = HEAD_FILL
+        cell.border = BOX
+    for row, (value, low, high) in enumerate(classes, start=4):
+        for col, number in enumerate((value, low, high), start=1):
+            cell = ws.cell(row=row, column=col, value=number)
+            cell.border = BOX
+    for col in "ABC":
+        ws.column_dimensions[col].width = 12
+    save(wb, path)
+
+
+LOT_ROWS = 30
+FIRST_LOT_ROW = 8
+
+
+def write_template(path, classes):
+    wb = Workbook()
+    first_class_col = 5  # E
+    volume_col = first_class_col + len(classes)
+    last_col = volume_col
+    assert last_col <= 35, "the page must fit in columns A to AI"
+    total_row = FIRST_LOT_ROW + LOT_ROWS
+    for batch in range(1, 16):
+        ws = wb.active if batch == 1 else wb.create_sheet()
+        ws.title = "Batch %d" % batch
+        ws.sheet_view.showGridLines = False
+        ws["A1"] = "Stock tally"
+        ws["A1"].font = Font(bold=True, size=16)
+        ws.merge_cells(start_row=1, start_column=1, end_row=1, end_column=8)
+        ws.cell(row=1, column=volume_col - 3, value="Page %d" % batch).font = Font(italic=True)
+        # The batch: fields 2 to 7 of the batch record.
+        for i in range(6):
+            row, col = 2 + i % 3, 1 + (i // 3) * 9
+            ws.cell(row=row, column=col, value="Batch field %d" % (i + 2)).font = Font(bold=True)
+            ws.merge_cells(start_row=row, start_column=col, end_row=row, end_column=col + 2)
+            ws.cell(row=row, column=col + 3, value="#B%d" % (i + 1))
+            ws.merge_cells(start_row=row, start_column=col + 3, end_row=row, end_column=col + 7)
+        # Column heads.
+        ws.cell(row=6, column=first_class_col, value="Trees by diameter class (cm)")
+        ws.merge_cells(start_row=6, start_column=first_class_col, end_row=6,
+                       end_column=volume_col - 1)
+        heads = ["Lot", "Lot field 2", "Lot field 3", "Lot field 4"]
+        heads += [str(value) for value, _, _ in classes]
+        heads.append("Volume")
+        for col, head in enumerate(heads, start=1):
+            cell = ws.cell(row=7, column=col, value=int(head) if head.isdigit() else head)
+            cell.font = Font(bold=True)
+        for row in (6, 7):
+            for col in range(1, last_col + 1):
+                cell = ws.cell(row=row, column=col)
+                cell.fill = HEAD_FILL
+                cell.border = BOX
+                cell.alignment = CENTER
+        # One row per lot.
+        for lot in range(1, LOT_ROWS + 1):
+            row = FIRST_LOT_ROW + lot - 1
+            ws.cell(row=row, column=1, value=lot)
+            for k in range(1, 4):
+                ws.cell(row=row, column=1 + k, value="#L%d,%d" % (lot, k))
+            for i, (value, _, _) in enumerate(classes):
+                ws.cell(row=row, column=first_class_col + i, value="#D%d,%d" % (lot, value))
+            ws.cell(row=row, column=volume_col, value="#C%d" % lot).number_format = "0.000"
+            for col in range(1, last_col + 1):
+                cell = ws.cell(row=row, column=col)
+                cell.border = BOX
+                cell.alignment = Alignment(horizontal="center")
+        # Totals over the lots.
+        ws.cell(row=total_row, column=1, value="Total").font = Font(bold=True)
+        for col in range(first_class_col, last_col + 1):
+            letter = get_column_letter(col)
+            cell = ws.cell(row=total_row, column=col,
+                           value="=SUM(%s%d:%s%d)" % (letter, FIRST_LOT_ROW, letter, total_row - 1))
+            cell.font = Font(bold=True)
+            if col == volume_col:
+                cell.number_format = "0.000"
+        for col in range(1, last_col + 1):
+            cell = ws.cell(row=total_row, column=col)
+            cell.fill = TOTAL_FILL
+            cell.border = BOX
+            cell.alignment = Alignment(horizontal="center")
+        ws.cell(row=total_row + 2, column=1,
+                value="Volume of a lot: the sum over its trees of lot field 4 x lot field 3 / 1000"
+                      " x class / 100.").font = Font(italic=True, size=9)
+        # Widths and page.
+        ws.column_dimensions["A"].width = 6
+        for col in "BCD":
+            ws.column_dimensions[col].width = 11
+        for col in range(first_class_col, volume_col):
+            ws.column_dimensions[get_column_letter(col)].width = 4.5
+        ws.column_dimensions[get_column_letter(volume_col)].width = 10
+        ws.freeze_panes = "E8"
+        ws.page_setup.orientation = "landscape"
+        ws.page_setup.paperSize = ws.PAPERSIZE_A4
+        ws.page_setup.fitToWidth = 1
+        ws.page_setup.fitToHeight = 0
+        ws.sheet_properties.pageSetUpPr.fitToPage = True
+        ws.page_margins = PageMargins(left=0.4, right=0.4, top=0.5, bottom=0.5)
+        ws.print_title_rows = "6:7"
+    save(wb, path)
+
+
+def main():
+    data = os.path.join(ROOT, "data")
+    os.makedirs(os.path.join(data, "reports"), exist_ok=True)
+    write_cubic(os.path.join(data, "cubic.val"))
+    classes = stock_classes()
+    write_class_table(os.path.join(data, "reports", "sovel1.dat"), classes)
+    write_template(os.path.join(data, "reports", "sovel1.dev"), classes)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
