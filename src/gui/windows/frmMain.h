@@ -1,19 +1,40 @@
 #pragma once
 
+#include "EditorCommands.h"
+#include "program/CaliperProgram.h"
+
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
 
 class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
+
+namespace caliprog {
+struct ValidationFailure;
+}
 
 namespace caliprog::gui {
 
 struct AppContext;
+class HeaderPreview;
+class MeasurePreview;
+class ReportCommands;
+class SpreadGrid;
 
-// The editor window, home of every command.
+// The editor window, home of every command. It holds the one caliper
+// program of the run; its controls show it and every edit changes it at once.
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     frmMain(AppContext& context, QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // The start-up step: reads the settings, fixes the language, applies the
     // texts and runs the receive window modally. Returns when it is closed.
@@ -22,21 +43,139 @@ public:
     void openReceiveWindow();
     void openLanguageWindow();
     void showAbout();
+    void openManual(Manual manual);
+    // Where the manuals are looked for and how they are shown (tests).
+    void setManuals(const QString& dir, DocumentOpener open);
 
+    // The file commands. Each asks first, when the program has changed since
+    // it was last opened, saved or cleared, whether to save it.
+    void newTable();
+    bool openTable();
+    // Validation first, then the dialog, then the writer.
+    bool saveTable();
+    bool isModified() const { return program_ != saved_; }
+
+    // The preview of one header slot's sample line, the batch display
+    // showing slot's group, and the measure display paged on.
+    void FormatHeader(int slot);
+    void showBatchGroup(int slot);
+    void nextMeasurePage();
+
+    const CaliperProgram& program() const { return program_; }
     QAction* action(const char* objectName) const;
+    QMenu* reportMenu() const { return mnuCalculation_; }
+
+    QLineEdit* nameBox() const { return Text1_; }
+    QLineEdit* descriptionBox() const { return Text2_; }
+    QLineEdit* treeNumberBox() const { return txtAutonumber_; }
+    QLineEdit* headerName(int slot) const { return rows_[slot].name; }
+    QComboBox* headerType(int slot) const { return rows_[slot].type; }
+    QLineEdit* headerLength(int slot) const { return rows_[slot].length; }
+    QLineEdit* headerDecimals(int slot) const { return rows_[slot].decimals; }
+    QPushButton* valuesButton(int slot) const { return rows_[slot].values; }
+    SpreadGrid* grid() const { return sprMeasure_; }
+    QLabel* capacityLine() const { return Label5_; }
+    QGroupBox* batchDisplay() const;
+    // Preview lines 0..9: 0..4 batch display, 5..9 lot display.
+    QLabel* previewName(int line) const;
+    QLabel* previewFormat(int line) const;
+    MeasurePreview* measureDisplay() const { return measurePreview_; }
+    QWidget* rememberedControl() const { return lastControl_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    struct HeaderRow {
+        QLineEdit* name = nullptr;
+        QComboBox* type = nullptr;
+        QLineEdit* length = nullptr;
+        QLineEdit* decimals = nullptr;
+        QPushButton* values = nullptr;
+    };
+    enum class Box { ProgramText, HeaderName, HeaderType, HeaderLength, HeaderDecimals };
+
+    void buildMenus();
+    QWidget* buildHeaderFrame(QGroupBox* frame, int firstSlot, int count);
+    void buildHeaderRow(int slot);
+    void buildGrid();
     void applyTexts();
 
+    // Control events.
+    void headerNameChanged(int slot, const QString& text);
+    void headerKindPicked(int slot, int position);
+    void headerKindCleared(int slot);
+    void headerLengthChanged(int slot, const QString& text);
+    void headerDecimalsChanged(int slot, const QString& text);
+    void valuesClicked(int slot);
+    void cellEdited(int col, int row);
+    void typePicked(int col);
+    void typeCleared(int col);
+    void listClicked(int col);
+    void columnTouched(int col);
+
+    // The controls from the program.
+    void showHeaderRow(int slot);
+    void showColumn(int col);
+    void showProgram();
+    void refreshCapacity();
+    void setBatchTitle(int slot);
+    void editList(int listNumber, int maxLength, const QString& caption);
+    int pickGpsKind(int gpsSelection);
+    void focusFailure(const ValidationFailure& failure);
+    void remember(QWidget* control);
+    // The unsaved-changes question; false when the user cancels.
+    bool settleChanges();
+    void setCaption(const QString& path);
+
     AppContext& context_;
+    CaliperProgram program_;
+    CaliperProgram saved_;
+    QString currentPath_;
+    int batchGroup_ = 1;  // the group the batch display is titled with
+    int rendering_ = 0;  // the controls are being set from the program
+    QPointer<QWidget> lastControl_;
+    QString manualDir_;
+    DocumentOpener openDocument_;
+    QHash<QObject*, std::pair<Box, int>> boxes_;
+
     QMenu* mnuFile_;
     QMenu* mnuCalliper_;
     QMenu* mnuSettings_;
+    QMenu* mnuCalculation_;
     QMenu* mnuHelp_;
+    QAction* mnuFileClear_;
+    QAction* mnuFileOpen_;
+    QAction* mnuFileSave_;
     QAction* mnuFileExit_;
+    QAction* mnuCalliperSend_;
     QAction* mnuCalliperReceive_;
     QAction* mnuLanguage_;
     QAction* mnuHelpInfo_;
+    QAction* mnuHelpHelp_;
+    QAction* mnuHelpHelp2_;
+    ReportCommands* reportCommands_;
+
+    QLabel* Label3_;
+    QLabel* Label4_;
+    QLineEdit* Text1_;
+    QLineEdit* Text2_;
+    QGroupBox* Frame4_;
+    QLineEdit* txtAutonumber_;
+    QGroupBox* Frame1_;
+    QGroupBox* Frame7_;
+    QGroupBox* Frame6_;
+    QGroupBox* Frame2_;
+    QList<QLabel*> Label1_;  // the column heads of the header frames
+    std::array<HeaderRow, kHeaderSlots> rows_;
+    HeaderPreview* batchPreview_;
+    HeaderPreview* lotPreview_;
+    MeasurePreview* measurePreview_;
+    SpreadGrid* sprMeasure_;
+    QLabel* Label5_;
 };
 
 }  // namespace caliprog::gui
