@@ -22,11 +22,14 @@ QString FieldLabel(const ValidationFailure& failure)
     return QStringLiteral("batch field %1").arg(failure.slot + 1);
 }
 
-// Parses the arguments, applies the language and reads the program. An exit
-// code when the command cannot go on.
-std::optional<int> Prepare(const QStringList& args, int files, const char* usage,
-                           CaliperProgram& program, QStringList& paths, QTextStream& err)
+// Reads the program named first in args (files = how many files the command
+// takes) and validates it; then, when it passes, the command's own step.
+int Run(const QStringList& args, int files, const char* usage,
+        int (*passed)(const CaliperProgram&, const QStringList& paths, QTextStream& out,
+                      QTextStream& err))
 {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
     const std::optional<Options> options = ParseOptions(args, {QStringLiteral("language")}, {}, err);
     if (!options)
         return kExitUnusable;
@@ -36,66 +39,47 @@ std::optional<int> Prepare(const QStringList& args, int files, const char* usage
     }
     if (!ApplyLanguageOption(*options, err))
         return kExitUnusable;
-    paths = options->positional;
+    const QStringList& paths = options->positional;
     const QString& in = paths.first();
-    if (!QFileInfo(in).isFile()) {
-        err << "caliprog-cli: " << in << ": no such file\n";
-        return kExitUnusable;
-    }
-    const ProgramReadResult read = ReadProgramFile(in, program);
+    CaliperProgram program;
+    const ProgramReadResult read =
+        QFileInfo(in).isFile() ? ReadProgramFile(in, program) : ProgramReadResult{};
     if (!read.opened) {
-        err << "caliprog-cli: " << in << ": cannot be read\n";
+        err << "caliprog-cli: " << in << ": no such file, or it cannot be read\n";
         return kExitUnusable;
     }
     if (read.stop != ReadStop::None)
         err << "caliprog-cli: " << in << ": reading stopped at line " << read.stopLine << " ("
             << DescribeReadStop(read.stop) << "); the lines after it were not read\n";
-    return std::nullopt;
-}
-
-// Prints the first failed rule; true when the program may be saved.
-bool Validate(CaliperProgram& program, QTextStream& out)
-{
-    const std::optional<ValidationFailure> failure = ValidateProgram(program);
-    if (!failure)
-        return true;
-    out << FieldLabel(*failure) << ": " << failure->message << '\n';
-    return false;
+    if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
+        out << FieldLabel(*failure) << ": " << failure->message << '\n';
+        return kExitFailed;
+    }
+    return passed(program, paths, out, err);
 }
 
 int Check(const QStringList& args)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    CaliperProgram program;
-    QStringList paths;
-    if (const auto exit = Prepare(args, 1, "program check FILE.prg [--language BASE]", program,
-                                  paths, err))
-        return *exit;
-    if (!Validate(program, out))
-        return kExitFailed;
-    out << "valid\n";
-    return kExitOk;
+    return Run(args, 1, "program check FILE.prg [--language BASE]",
+               [](const CaliperProgram&, const QStringList&, QTextStream& out, QTextStream&) {
+                   out << "valid\n";
+                   return kExitOk;
+               });
 }
 
 int Rewrite(const QStringList& args)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    CaliperProgram program;
-    QStringList paths;
-    if (const auto exit = Prepare(args, 2, "program rewrite IN.prg OUT.prg [--language BASE]",
-                                  program, paths, err))
-        return *exit;
-    if (!Validate(program, out))
-        return kExitFailed;
-    const ProgramWriteResult written = WriteProgramFile(paths[1], program);
-    if (!written.ok()) {
-        err << "caliprog-cli: " << written.message() << '\n';
-        return written.status == ProgramWriteResult::Status::CannotWrite ? kExitUnusable
-                                                                         : kExitFailed;
-    }
-    return kExitOk;
+    return Run(args, 2, "program rewrite IN.prg OUT.prg [--language BASE]",
+               [](const CaliperProgram& program, const QStringList& paths, QTextStream&,
+                  QTextStream& err) {
+                   const ProgramWriteResult written = WriteProgramFile(paths[1], program);
+                   if (written.ok())
+                       return kExitOk;
+                   err << "caliprog-cli: " << written.message() << '\n';
+                   return written.status == ProgramWriteResult::Status::CannotWrite
+                              ? kExitUnusable
+                              : kExitFailed;
+               });
 }
 
 const bool registered =

@@ -5,7 +5,6 @@
 #include "program/Numbers.h"
 #include "program/TextLines.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 namespace caliprog {
@@ -26,13 +25,10 @@ QStringList ReadListData(QByteArrayView bytes)
 
 std::optional<QStringList> ReadListFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return ReadListData(bytes);
+    return ReadListData(*bytes);
 }
 
 bool WriteListFile(const QString& path, const QStringList& rows, QString* error)

@@ -9,7 +9,6 @@
 #include "shell/Version.h"
 
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 #include <cmath>
 
@@ -204,14 +203,11 @@ QString MeasureLine(const MeasureField& field)
 bool AppendWordLines(QStringList& lines, const QString& path, bool shared, int group, int column,
                      int languageBase)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
         return false;
     // Each word file is in the code page of its own language.
-    const QString text = CodecFor(shared ? kEnglish : languageBase).decode(bytes);
+    const QString text = CodecFor(shared ? kEnglish : languageBase).decode(*bytes);
     const QList<QStringView> wordLines = SplitLines(text);
     int number = 1;
     for (qsizetype i = shared ? 1 : 0; i < wordLines.size(); ++i) {
@@ -262,17 +258,12 @@ ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program)
 
 ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes) {
         NewProgram(program);
         return {};
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        NewProgram(program);
-        return {};
-    }
-    return ReadProgramData(bytes, program);
+    return ReadProgramData(*bytes, program);
 }
 
 QString ProgramWriteResult::message() const

@@ -1,5 +1,7 @@
 #include "program/TextLines.h"
 
+#include <QFile>
+
 namespace caliprog {
 
 QList<QStringView> SplitLines(QStringView text)
@@ -19,6 +21,17 @@ QList<QStringView> SplitLines(QStringView text)
     if (start < n)
         lines << text.mid(start);
     return lines;
+}
+
+std::optional<QByteArray> ReadWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 }  // namespace caliprog

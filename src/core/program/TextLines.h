@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QStringView>
+#include <optional>
 
 namespace caliprog {
 
@@ -9,5 +11,8 @@ namespace caliprog {
 // CR, a CR LF or a lone LF; the end of the file ends the last line, and an
 // end of line at the very end adds no empty line.
 QList<QStringView> SplitLines(QStringView text);
+
+// The bytes of a whole file; nothing when it cannot be opened or read.
+std::optional<QByteArray> ReadWholeFile(const QString& path);
 
 }  // namespace caliprog
