@@ -7,8 +7,10 @@
 #include "transfer/TransferWorkbook.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTextStream>
 #include <optional>
+#include <thread>
 
 namespace caliprog::cli {
 
@@ -27,7 +29,6 @@ bool Write(int storingType, const ParsedTransfer& parsed, QByteArrayView transfe
 {
     switch (storingType) {
     case kStoreTxt: return WriteFixedWidthFile(parsed.grid, path);
-    case kStoreXls: return WriteTransferWorkbook(parsed, path);
     case kStoreRaw: return WriteRawFile(transfer, path);
     default: return WriteTabSeparatedFile(parsed.grid, path);
     }
@@ -73,30 +74,54 @@ int Convert(const QStringList& args)
     }
     const QByteArrayView transfer = CutAtEndMarker(received);
 
-    // Both layouts are parsed before anything is written: a transfer that
-    // fails writes no output at all.
+    auto asked = [&](int storingType) {
+        for (const Output& o : kOutputs)
+            if (o.storingType == storingType && options->has(QLatin1String(o.option)))
+                return true;
+        return false;
+    };
+    // Both layouts are parsed before anything is written, so that a transfer
+    // that fails writes no output at all. The two parses, and then the
+    // workbook and the other outputs, run side by side.
+    QLocale::system();  // its first use sets up shared data; then the threads only read
     std::optional<ParsedTransfer> block, flat;
-    for (const Output& o : kOutputs) {
-        if (!options->has(QLatin1String(o.option)))
-            continue;
-        std::optional<ParsedTransfer>& parsed = o.storingType == kStoreTxt ? block : flat;
-        if (!parsed)
-            parsed = ParseTransfer(transfer, LayoutFor(o.storingType));
-        if (!parsed->ok()) {
-            err << parsed->failure->message() << '\n';
+    {
+        std::thread blockParse;
+        if (asked(kStoreTxt))
+            blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block); });
+        if (asked(kStoreXls) || asked(kStoreRaw) || asked(kStoreCsv))
+            flat = ParseTransfer(transfer, TransferLayout::Flat);
+        if (blockParse.joinable())
+            blockParse.join();
+    }
+    for (const std::optional<ParsedTransfer>* parsed : {&block, &flat}) {
+        if (*parsed && !(*parsed)->ok()) {
+            err << (*parsed)->failure->message() << '\n';
             return kExitFailed;
         }
     }
+
+    bool workbookWritten = true;
+    std::thread workbook;
+    const QString workbookPath = options->value(QStringLiteral("xlsx"));
+    if (asked(kStoreXls))
+        workbook = std::thread([&] { workbookWritten = WriteTransferWorkbook(*flat, workbookPath); });
+    QStringList failed;
     for (const Output& o : kOutputs) {
-        if (!options->has(QLatin1String(o.option)))
+        if (o.storingType == kStoreXls || !asked(o.storingType))
             continue;
         const QString path = options->value(QLatin1String(o.option));
-        const ParsedTransfer& parsed = o.storingType == kStoreTxt ? *block : *flat;
-        if (!Write(o.storingType, parsed, transfer, path)) {
-            err << "caliprog-cli: cannot write " << path << '\n';
-            return kExitFailed;
-        }
+        if (!Write(o.storingType, o.storingType == kStoreTxt ? *block : *flat, transfer, path))
+            failed << path;
     }
+    if (workbook.joinable())
+        workbook.join();
+    if (!workbookWritten)
+        failed << workbookPath;
+    for (const QString& path : failed)
+        err << "caliprog-cli: cannot write " << path << '\n';
+    if (!failed.isEmpty())
+        return kExitFailed;
     return kExitOk;
 }
 

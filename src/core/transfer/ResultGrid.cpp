@@ -34,6 +34,12 @@ void ResultGrid::setColumnCount(int columns)
     columnCount_ = columns;
 }
 
+void ResultGrid::reserve(std::size_t rows, std::size_t cells)
+{
+    rows_.reserve(rows);
+    cells_.reserve(cells);
+}
+
 const ResultGrid::Cell* ResultGrid::cellAt(int column, int row) const
 {
     if (row < 1 || row > rowCount_ || column < 1)

@@ -29,6 +29,8 @@ public:
     // Growing adds empty rows or columns; shrinking drops what lies beyond.
     void setRowCount(int rows);
     void setColumnCount(int columns);
+    // Room for rows to come, so that a large table is not copied as it grows.
+    void reserve(std::size_t rows, std::size_t cells);
 
     // The view is valid until the next change of the grid.
     QStringView textView(int column, int row) const;

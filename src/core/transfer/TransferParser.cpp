@@ -65,7 +65,10 @@ public:
     {
         qsizetype start = 0;
         const qsizetype size = bytes.size();
+        inputSize_ = static_cast<std::size_t>(size);
+        linesLeft_ = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;
         while (start < size) {
+            --linesLeft_;
             qsizetype end = bytes.indexOf('\r', start);
             if (end < 0)
                 end = size;
@@ -92,6 +95,14 @@ private:
         text_ = FromCaliperText(raw_);
         const QChar kind = text_[0];
         pos_ = 3;
+        if (!reserved_ && (kind == u'H' || kind == u'W' || kind == u'D')) {
+            // The definitions are read: about one row of this width per line to come.
+            reserved_ = true;
+            const std::size_t width = static_cast<std::size_t>(
+                std::max({batchCount_ + lotCount_ + measureCount_, batchCount_, lotCount_, 1}) + 1);
+            // Never more cells than bytes: a flood of empty lines asks for little.
+            grid_.reserve(linesLeft_ + 3, std::min((linesLeft_ + 3) * width, inputSize_));
+        }
         switch (kind.unicode()) {
         case 'V': return version();
         case 'T': define(batch_, batchCount_, kMaxBatchFields, 8, true); break;
@@ -330,6 +341,9 @@ private:
     const QChar lotMark_;  // the byte 0xD2 in the code page ("Ò" in Latin-1)
     const QLocale locale_ = QLocale::system();
 
+    std::size_t inputSize_ = 0;
+    std::size_t linesLeft_ = 0;
+    bool reserved_ = false;
     QString raw_;
     QString text_;
     int pos_ = 3;
