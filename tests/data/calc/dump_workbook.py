@@ -80,9 +80,7 @@ def main(path):
         cells = {}
         for row in ws.iter_rows():
             for c in row:
-                if c.value is not None or (c.has_style and any(side(s) for s in
-                                                               (c.border.left, c.border.right,
-                                                                c.border.top, c.border.bottom))):
+                if c.value is not None or c.has_style:
                     cells[c.coordinate] = cell_json(c)
         sheets.append({
             "name": ws.title,

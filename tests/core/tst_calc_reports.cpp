@@ -1,0 +1,533 @@
+// The inventory workbook and the stock report, read back by openpyxl.
+#include "TestSupport.h"
+#include "calc/CalculationStore.h"
+#include "calc/CubicTable.h"
+#include "calc/Inventory.h"
+#include "calc/InventoryReport.h"
+#include "calc/StockReport.h"
+#include "shell/Language.h"
+#include "transfer/ResultGrid.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+#include <xlsxwriter.h>
+
+using namespace caliprog;
+
+namespace {
+
+QString Python()
+{
+    // The system's python3, which has python3-openpyxl.
+    const QString system = QStandardPaths::findExecutable("python3", {"/usr/bin"});
+    return system.isEmpty() ? QStandardPaths::findExecutable("python3") : system;
+}
+
+QByteArray RunPython(const QStringList& args)
+{
+    QProcess python;
+    python.start(Python(), args);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qWarning("python3 failed: %s", python.readAllStandardError().constData());
+    return python.readAllStandardOutput();
+}
+
+// The workbook as openpyxl reads it: sheets, cells, widths, pictures.
+QJsonObject Dump(const QString& path)
+{
+    return QJsonDocument::fromJson(RunPython({test::TestDataFile("calc/dump_workbook.py"), path})).object();
+}
+
+QJsonObject Sheet(const QJsonObject& dump, int index = 0)
+{
+    return dump["sheets"].toArray()[index].toObject();
+}
+
+QJsonObject Cell(const QJsonObject& sheet, const QString& ref)
+{
+    return sheet["cells"].toObject()[ref].toObject();
+}
+
+QJsonValue Value(const QJsonObject& sheet, const QString& ref)
+{
+    return Cell(sheet, ref)["v"];
+}
+
+bool Boxed(const QJsonObject& cell)
+{
+    return cell["border"].toArray() == QJsonArray{"thin", "thin", "thin", "thin"};
+}
+
+// A width as the spreadsheet's column width in characters (the stored
+// width carries 5 pixels of padding at 7 pixels a character).
+double CharacterWidth(const QJsonObject& sheet, const QString& column)
+{
+    return (sheet["widths"].toObject()[column].toDouble() * 7 - 5) / 7;
+}
+
+CalculationStore Store(const QStringList& lines, int calculation)
+{
+    QByteArray data;
+    for (const QString& line : lines)
+        data += line.toUtf8() + "\r\n";
+    CalculationStore store;
+    if (LoadCalculationData(calculation, data, store) != LoadStatus::Ready)
+        qWarning("fixture not read");
+    return store;
+}
+
+const QStringList kInventory = {
+    "V,2.5.1,INVENT,Inventario,0,1,1,0000,", "T,Inventario,0,3,0", "E,Rodal,0,3,0",
+    "M,Arbol,0,4,0,0,9999,1,,0,0", "M,Forma,0,1,0,1,6,1,,0,0", "M,Diametro,0,3,0,50,999,1,mm,0,0",
+    "M,Especie,1,0,0,0,0,0,,0,0,,Pino,Roble", "M,Altura,0,2,0,0,60,1,m,0,0", "H,0,1", "W,0,0,1"};
+
+struct Inventory {
+    CalculationStore store;
+    ResultGrid grid;
+    SpeciesRows rows;
+};
+
+Inventory RunFor(const QStringList& lines, const QString& coefficient = "2,5")
+{
+    Inventory run;
+    run.store = Store(lines, kInventoryCalculation);
+    CubicTable table;
+    for (int c = 1; c <= kDiameterClassCount; ++c)
+        for (int f = 1; f <= kCubingFormCount; ++f)
+            table.setText(c, f, coefficient);
+    if (!RunInventory(run.store, table, run.grid, run.rows))
+        qWarning("inventory failed");
+    return run;
+}
+
+// Sheets of texts and numbers written with libxlsxwriter.
+using Cells = QList<QPair<QString, QVariant>>;
+void MakeWorkbook(const QString& path, const QList<Cells>& sheets)
+{
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    for (const Cells& cells : sheets) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (const auto& [ref, value] : cells) {
+            const lxw_row_t row = lxw_name_to_row(ref.toLatin1().constData());
+            const lxw_col_t col = lxw_name_to_col(ref.toLatin1().constData());
+            if (value.typeId() == QMetaType::QString)
+                worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), nullptr);
+            else
+                worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
+        }
+    }
+    workbook_close(book);
+}
+
+void MakeClassTable(const QString& path, const QVariant& count, const QList<QVariantList>& rows)
+{
+    Cells cells{{"A2", count}};
+    for (int i = 0; i < rows.size(); ++i)
+        for (int column = 0; column < rows[i].size(); ++column)
+            cells << qMakePair(QString("%1%2").arg(QChar('A' + column)).arg(i + 4), rows[i][column]);
+    MakeWorkbook(path, {cells});
+}
+
+const QStringList kStock = {
+    "T,Batch,0,3,0", "T,Owner,0,10,0", "T,Place,0,10,0", "E,Lot,0,3,0", "E,Name,0,10,0", "E,Height,0,4,1",
+    "E,Factor,0,4,0", "M,Tree,0,4,0,0,9999,1,,0,0", "M,Diameter,0,3,0,50,999,1,mm,0,0",
+    // Batch 1: a blank owner; lot 1 with two trees of 300 mm, lot 2 with
+    // blank fields and no tree.
+    "H,0,1,,Hill", "W,0,0,1,North,4.5,20", "D,0,0,1,300", "D,0,0,2,300", "W,0,0,2,South,,",
+    // Batch 3.
+    "H,1,3,Lund,Vale", "W,2,0,1,East,4,5", "D,2,0,1,150"};
+
+std::vector<StockClass> Classes(const std::vector<StockClass>& classes)
+{
+    return classes;
+}
+
+}  // namespace
+
+class CalcReportsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        SetLanguageBase(kEnglish);
+        SetDecimalSeparator(QLatin1Char(','));  // coefficients typed as 2,5
+        QVERIFY2(!Python().isEmpty(), "python3 with openpyxl is needed to read workbooks back");
+    }
+
+    void inventoryWorkbook()
+    {
+        // Two species in one lot: species 1 in one row, species 2 in two.
+        const Inventory run = RunFor(kInventory + QStringList{
+            "D,0,0,1,1,250,2,20", "D,0,0,2,1,250,2,22", "D,0,0,3,2,300,2,18", "D,0,0,4,1,400,1,25"}, "2,5");
+        QCOMPARE(run.rows.headerRows, (std::vector<int>{10, 15}));
+        QCOMPARE(run.rows.totalRows, (std::vector<int>{12, 18}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.xlsx");
+        QVERIFY(MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path));
+
+        const QJsonObject dump = Dump(path);
+        const QJsonObject sheet = Sheet(dump);
+        QCOMPARE(sheet["name"].toString(), QString("Calliper"));
+        QCOMPARE(sheet["gridlines"].toBool(), false);
+        const QJsonObject title = Cell(sheet, "A3");
+        QCOMPARE(title["v"].toString(), QString("Cubicación Forestal Silvacub"));
+        QCOMPARE(title["font"].toObject()["size"].toDouble(), 16.0);
+        QCOMPARE(title["font"].toObject()["italic"].toBool(), true);
+        // The logo, 280 points right of A1 and 9.75 points down, scaled to
+        // 0.83 about its bottom edge (96 px high: its top moves 16.32 px).
+        const QJsonObject picture = dump["pictures"].toObject()["xl/worksheets/sheet1.xml"].toArray()[0].toObject();
+        constexpr int kEmuPerPixel = 9525;
+        const int columnPixels[] = {96, 96, 110};  // A, B at width 13, C at 15
+        const int left = columnPixels[0] + columnPixels[1] + columnPixels[2];
+        QCOMPARE(picture["col"].toInt(), 3);
+        QCOMPARE(picture["colOff"].toInt(), (373 - left) * kEmuPerPixel);
+        QCOMPARE(picture["row"].toInt(), 1);
+        QCOMPARE(picture["rowOff"].toInt(), (29 - 20) * kEmuPerPixel);
+        QCOMPARE(qRound(picture["cx"].toDouble() / kEmuPerPixel), 239);  // 288 x 0.83
+        QCOMPARE(qRound(picture["cy"].toDouble() / kEmuPerPixel), 80);   // 96 x 0.83
+        // Widths.
+        QVERIFY(qAbs(CharacterWidth(sheet, "A") - 13) < 0.2);
+        QVERIFY(qAbs(CharacterWidth(sheet, "C") - 15) < 0.2);
+        QVERIFY(qAbs(CharacterWidth(sheet, "G") - 15.3) < 0.2);
+        QVERIFY(qAbs(CharacterWidth(sheet, "CA") - 13) < 0.2);
+        QVERIFY(CharacterWidth(sheet, "CB") < 9);
+        // The grid from row 4, numbers as numbers.
+        QCOMPARE(Value(sheet, "A4").toString(), QString(79, QLatin1Char('_')));
+        QCOMPARE(Value(sheet, "A7").toInt(), 1);
+        QCOMPARE(Cell(sheet, "C11")["t"].toString(), QString("n"));
+        QCOMPARE(Value(sheet, "E11").toDouble(), 2.5);
+        QCOMPARE(Value(sheet, "D16").toString(), QString("Roble"));
+        // Each table: borders on every cell from A to G, the row volume in
+        // G, the sums of its data rows in C and G of its total row.
+        for (const auto& [header, total] : {std::pair{10, 12}, std::pair{15, 18}}) {
+            for (int row = header; row <= total; ++row)
+                for (const char* column : {"A", "B", "C", "D", "E", "F", "G"})
+                    QVERIFY2(Boxed(Cell(sheet, QString("%1%2").arg(column).arg(row))),
+                             qPrintable(QString("%1%2").arg(column).arg(row)));
+            QVERIFY(!Boxed(Cell(sheet, QString("H%1").arg(header))));
+            for (int row = header + 1; row < total; ++row)
+                QCOMPARE(Value(sheet, QString("G%1").arg(row)).toString(), QString("=$C%1*$E%1*$F%1").arg(row));
+            QCOMPARE(Value(sheet, QString("C%1").arg(total)).toString(),
+                     QString("=SUM(C%1:C%2)").arg(header + 1).arg(total - 1));
+            QCOMPARE(Value(sheet, QString("G%1").arg(total)).toString(),
+                     QString("=SUM(G%1:G%2)").arg(header + 1).arg(total - 1));
+        }
+        QVERIFY(!Boxed(Cell(sheet, "A13")));
+        // Everything aligned left.
+        for (const QJsonValue& cell : sheet["cells"].toObject())
+            QCOMPARE(cell.toObject()["align"].toString(), QString("left"));
+    }
+
+    void inventoryWorkbookWithoutTrees()
+    {
+        const Inventory run = RunFor(kInventory);
+        QCOMPARE(run.grid.rowCount(), 0);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("empty.xlsx");
+        QVERIFY(MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path));
+        const QJsonObject dump = Dump(path);
+        QCOMPARE(Sheet(dump)["cells"].toObject().keys(), QStringList{"A3"});
+        QCOMPARE(dump["pictures"].toObject()["xl/worksheets/sheet1.xml"].toArray().size(), 1);
+    }
+
+    void inventoryWorkbookWithMoreMeasureFields()
+    {
+        // Seven measure fields: the tables reach column I, the volume
+        // formula fills G to I.
+        QStringList lines = kInventory;
+        lines.insert(8, "M,Extra1,0,2,0,0,60,1,,0,0");
+        lines.insert(9, "M,Extra2,0,2,0,0,60,1,,0,0");
+        const Inventory run = RunFor(lines + QStringList{"D,0,0,1,1,250,2,20"});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.xlsx");
+        QVERIFY(MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path));
+        const QJsonObject sheet = Sheet(Dump(path));
+        QVERIFY(Boxed(Cell(sheet, "I10")) && Boxed(Cell(sheet, "I12")));
+        QVERIFY(!Boxed(Cell(sheet, "J10")));
+        QCOMPARE(Value(sheet, "I11").toString(), QString("=$C11*$E11*$F11"));
+        QCOMPARE(Value(sheet, "G12").toString(), QString("=SUM(G11:G11)"));
+    }
+
+    void inventoryWorkbookFailureKeepsTheOldFile()
+    {
+        const Inventory run = RunFor(kInventory + QStringList{"D,0,0,1,1,250,2,20"});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.xlsx");
+        test::WriteAll(path, "earlier");
+        QVERIFY(!MakeInventoryReport(run.grid, run.rows, 5, dir.filePath("no-logo.jpg"), path));
+        QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
+        QVERIFY(!MakeInventoryReport(run.grid, run.rows, 5, InventoryLogoFile(), dir.filePath("none/x.xlsx")));
+    }
+
+    void stockClasses()
+    {
+        // A tree counts in the first class whose limits hold it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("classes.xlsx");
+        MakeClassTable(path, 4, {{1, 0, 99}, {2, 100, 199}, {3, 200, 999}, {9, 150, 160}});
+        StockFailure failure;
+        const std::optional<std::vector<StockClass>> classes = ReadStockClasses(path, failure);
+        QVERIFY(classes);
+        QCOMPARE(classes->size(), size_t(4));
+        QCOMPARE((*classes)[1].upper, qint16(199));
+        StockTables tables;
+        const CalculationStore store = Store({"H,0,1", "W,0,0,1", "D,0,0,1,150", "D,0,0,2,100", "D,0,0,3,99",
+                                              "D,0,0,4,1000", "D,0,0,5,155"},
+                                             kAnyCalculation);
+        QVERIFY(ComputeStock(store, *classes, tables, failure));
+        QCOMPARE(tables.classCount(1, 1, 1), qint16(1));
+        QCOMPARE(tables.classCount(1, 1, 2), qint16(3));  // 150, 100 and 155: the upper row wins
+        QCOMPARE(tables.classCount(1, 1, 9), qint16(0));
+        QCOMPARE(tables.classCount(1, 1, 3), qint16(0));  // 1000 lies in no class and is not counted
+    }
+
+    void stockClassFailures_data()
+    {
+        QTest::addColumn<QVariant>("count");
+        QTest::addColumn<QVariantList>("row");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("textId");
+        QTest::newRow("blank A2") << QVariant() << QVariantList{1, 0, 9} << 9 << 363;
+        QTest::newRow("zero A2") << QVariant(0) << QVariantList{1, 0, 9} << 9 << 363;
+        QTest::newRow("text A2") << QVariant("three") << QVariantList{1, 0, 9} << 13 << 364;
+        QTest::newRow("text limit") << QVariant(1) << QVariantList{1, "low", 9} << 13 << 364;
+        QTest::newRow("too large") << QVariant(1) << QVariantList{1, 0, 40000} << 6 << 365;
+    }
+
+    void stockClassFailures()
+    {
+        QFETCH(QVariant, count);
+        QFETCH(QVariantList, row);
+        QFETCH(int, number);
+        QFETCH(int, textId);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("classes.xlsx");
+        MakeClassTable(path, count.isValid() ? count : QVariant(QString(" ")), {row});
+        StockFailure failure;
+        QVERIFY(!ReadStockClasses(path, failure));
+        QCOMPARE(failure.number, number);
+        QCOMPARE(failure.textId, textId);
+        QCOMPARE(StockClassFailureText(failure), QString("Error # %1 %2").arg(number).arg(Tx(textId)));
+    }
+
+    void stockComputationFailures()
+    {
+        StockTables tables;
+        StockFailure failure;
+        const CalculationStore store = Store(kStock, kAnyCalculation);
+        QVERIFY(!ComputeStock(store, Classes({{100, 0, 999}}), tables, failure));
+        QCOMPARE(failure.textId, 366);
+        QVERIFY(!ComputeStock(Store({"E,L,0,3,0", "E,A,0,3,0", "E,B,0,3,0", "E,C,0,3,0", "W,0,0,1,x,y,4"},
+                                    kAnyCalculation),
+                              Classes({{1, 0, 9}}), tables, failure));
+        QCOMPARE(failure.number, 13);
+        QCOMPARE(failure.textId, 368);
+        QStringList seven;
+        for (int k = 1; k <= 7; ++k)
+            seven << QString("E,F%1,0,3,0").arg(k);
+        QVERIFY(!ComputeStock(Store(seven, kAnyCalculation), Classes({{1, 0, 9}}), tables, failure));
+        QCOMPARE(failure.textId, 367);
+        StockFailure missing;
+        QVERIFY(!ReadStockClasses("/no/such/classes.dat", missing));
+        QCOMPARE(missing.number, 1004);
+        QVERIFY(IsStockFileFailure(missing));
+    }
+
+    void stockPlaceholders_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("textId");  // 0: read
+        QTest::newRow("blank batch field") << "#B1" << "" << 0;
+        QTest::newRow("batch field") << "#B2" << "Hill" << 0;
+        QTest::newRow("blank lot field") << "#L2,2" << "0" << 0;
+        QTest::newRow("lot field") << "#L1,1" << "North" << 0;
+        QTest::newRow("class count") << "#D1,30" << "2" << 0;
+        QTest::newRow("empty class") << "#D2,17" << "" << 0;
+        QTest::newRow("lot volume") << "#C1" << "0.054" << 0;
+        QTest::newRow("lot without trees") << "#C2" << "0.000" << 0;
+        QTest::newRow("other letter") << "#X5" << "" << 0;
+        QTest::newRow("lone #") << "#" << "" << 0;
+        QTest::newRow("batch field not a number") << "#Bx" << "" << 370;
+        QTest::newRow("batch field 21") << "#B21" << "" << 371;
+        QTest::newRow("batch field 0") << "#B0" << "" << 371;
+        QTest::newRow("lot field without lot") << "#L1" << "" << 370;
+        QTest::newRow("lot 31") << "#L31,1" << "" << 371;
+        QTest::newRow("lot field 6") << "#L1,6" << "" << 371;
+        QTest::newRow("class 100") << "#D1,100" << "" << 371;
+        QTest::newRow("class not a number") << "#D1,x" << "" << 370;
+        QTest::newRow("volume of lot 31") << "#C31" << "" << 371;
+    }
+
+    void stockPlaceholders()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(int, textId);
+        StockTables tables;
+        StockFailure failure;
+        QVERIFY(ComputeStock(Store(kStock, kAnyCalculation), Classes({{30, 250, 349}, {15, 150, 159}}), tables,
+                             failure));
+        const std::optional<QString> shown = StockPlaceholderText(tables, 1, code, failure);
+        if (textId == 0) {
+            QVERIFY(shown);
+            QCOMPARE(*shown, text);
+        } else {
+            QVERIFY(!shown);
+            QCOMPARE(failure.textId, textId);
+            QCOMPARE(failure.number, textId == 370 ? 13 : 9);
+        }
+    }
+
+    void stockReportFillsPagesAndHidesTheOthers()
+    {
+        QTemporaryDir dir;
+        const QString templatePath = dir.filePath("template.xlsx");
+        const Cells page = {{"A1", "#B1"}, {"A2", "#B2"}, {"B1", "#L1,1"}, {"B2", "#L2,2"},
+                            {"C1", "#D1,30"}, {"C2", "#D2,17"}, {"D1", "#C1"}, {"D2", "#C2"},
+                            {"E1", "#X5"}, {"E2", "  #B2 "}, {"F1", "Lot"}, {"F2", 5},
+                            {"A61", "#B1"}, {"AJ1", "#B1"}};
+        MakeWorkbook(templatePath, QList<Cells>(15, page));
+        const QByteArray templateBytes = test::ReadAll(templatePath);
+        const CalculationStore store = Store(kStock, kAnyCalculation);
+        StockTables tables;
+        StockFailure failure;
+        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}, {15, 150, 159}}), tables, failure));
+        const QString path = dir.filePath("stock.xlsx");
+        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure));
+        QCOMPARE(test::ReadAll(templatePath), templateBytes);
+
+        const QJsonObject dump = Dump(path);
+        const QJsonArray sheets = dump["sheets"].toArray();
+        for (int g = 1; g <= 15; ++g)
+            QCOMPARE(sheets[g - 1].toObject()["state"].toString(),
+                     QString(g == 1 || g == 3 ? "visible" : "hidden"));
+        const QJsonObject one = Sheet(dump, 0);
+        QCOMPARE(one["gridlines"].toBool(), false);
+        QVERIFY(Value(one, "A1").isNull());          // a blank batch field stays empty
+        QCOMPARE(Value(one, "A2").toString(), QString("Hill"));
+        QCOMPARE(Value(one, "B1").toString(), QString("North"));
+        QCOMPARE(Value(one, "B2").toInt(), 0);       // a blank lot field shows 0
+        QCOMPARE(Value(one, "C1").toInt(), 2);
+        QVERIFY(Value(one, "C2").isNull());
+        QCOMPARE(Value(one, "D1").toDouble(), 0.054);
+        QCOMPARE(Cell(one, "D1")["fmt"].toString(), QString("0.000"));
+        QCOMPARE(Value(one, "D2").toDouble(), 0.0);  // "0.000"
+        QCOMPARE(Cell(one, "D2")["fmt"].toString(), QString("0.000"));
+        QVERIFY(Value(one, "E1").isNull());
+        QCOMPARE(Value(one, "E2").toString(), QString("Hill"));
+        QCOMPARE(Value(one, "F1").toString(), QString("Lot"));
+        QCOMPARE(Value(one, "F2").toInt(), 5);
+        QCOMPARE(Value(one, "A61").toString(), QString("#B1"));  // outside the page's range
+        QCOMPARE(Value(one, "AJ1").toString(), QString("#B1"));
+        const QJsonObject three = Sheet(dump, 2);
+        QCOMPARE(Value(three, "A1").toString(), QString("Lund"));
+        QCOMPARE(Value(three, "D1").toDouble(), 0.003);  // 5 x 4 / 1000 x 15 / 100
+        QCOMPARE(Value(Sheet(dump, 1), "A1").toString(), QString("#B1"));  // hidden, unfilled
+        QCOMPARE(dump["active"].toString(), Sheet(dump, 0)["name"].toString());
+    }
+
+    void stockReportFailures()
+    {
+        QTemporaryDir dir;
+        const CalculationStore store = Store(kStock, kAnyCalculation);
+        StockTables tables;
+        StockFailure failure;
+        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables, failure));
+        const QString out = dir.filePath("out.xlsx");
+        const auto make = [&](const QString& templatePath, const QString& output) {
+            failure = {};
+            return MakeStockReport(store, tables, templatePath, output, failure);
+        };
+        const QString bad = dir.filePath("bad.xlsx");
+        MakeWorkbook(bad, QList<Cells>(15, Cells{{"A1", "#B21"}}));
+        QVERIFY(!make(bad, out));
+        QCOMPARE(failure.textId, 371);
+        QCOMPARE(StockReportFailureText(failure), Tx(371) + "\n9");
+        const QString short2 = dir.filePath("two.xlsx");
+        MakeWorkbook(short2, QList<Cells>(2, Cells{{"A1", "#B2"}}));
+        QVERIFY(!make(short2, out));  // no page for batch 3
+        QCOMPARE(failure.textId, 372);
+        QVERIFY(!make(dir.filePath("none.xlsx"), out));
+        QCOMPARE(failure.textId, 361);
+        const QString good = dir.filePath("good.xlsx");
+        MakeWorkbook(good, QList<Cells>(15, Cells{{"A1", "#B2"}}));
+        QVERIFY(!make(good, dir.filePath("missing/out.xlsx")));
+        QCOMPARE(failure.textId, 362);
+        QVERIFY(!QFile::exists(out));
+        StockTables none;
+        QVERIFY(!MakeStockReport(Store({"T,Batch,0,3,0"}, kAnyCalculation), none, good, out, failure));
+        QCOMPARE(failure.textId, 373);
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void stockReportIntoATemplateSavedByOpenpyxl()
+    {
+        // A template of someone else's making: styles, merged cells,
+        // widths, number formats and an extra sheet must survive.
+        QTemporaryDir dir;
+        const QString templatePath = dir.filePath("theirs.xlsx");
+        RunPython({test::TestDataFile("calc/foreign_template.py"), templatePath});
+        QVERIFY(QFile::exists(templatePath));
+        const CalculationStore store = Store(kStock, kAnyCalculation);
+        StockTables tables;
+        StockFailure failure;
+        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables, failure));
+        const QString path = dir.filePath("filled.xlsx");
+        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure));
+
+        const QJsonObject dump = Dump(path);
+        const QJsonObject one = Sheet(dump, 0);
+        QCOMPARE(Cell(one, "A1")["font"].toObject()["bold"].toBool(), true);
+        QCOMPARE(Cell(one, "B1")["fill"].toString(), QString("00FFFF00"));
+        QVERIFY(Value(one, "B1").isNull());
+        QCOMPARE(Value(one, "B2").toString(), QString("Hill"));
+        QCOMPARE(one["merged"].toArray(), QJsonArray{"B2:D2"});
+        QCOMPARE(Value(one, "C5").toDouble(), 0.054);
+        QCOMPARE(Cell(one, "C5")["fmt"].toString(), QString("0.0000"));  // its own format kept
+        QCOMPARE(Value(one, "D5").toInt(), 2);
+        QCOMPARE(Cell(one, "D5")["border"].toArray()[3].toString(), QString("double"));
+        QCOMPARE(Value(one, "E5").toString(), QString("=D5*2"));
+        QCOMPARE(one["widths"].toObject()["B"].toDouble(), 30.0);
+        const QJsonObject notes = Sheet(dump, 15);
+        QCOMPARE(notes["name"].toString(), QString("Notes"));
+        QCOMPARE(notes["state"].toString(), QString("visible"));
+        QCOMPARE(Value(notes, "A1").toString(), QString("#B2 is not filled here"));
+    }
+
+    void installedStockReport()
+    {
+        // The installed class table and page template over a data file.
+        StockFailure failure;
+        const std::optional<std::vector<StockClass>> classes = ReadStockClasses(DefaultStockClassesFile(), failure);
+        QVERIFY(classes);
+        QCOMPARE(classes->front().value, qint16(6));
+        CalculationStore store;
+        QCOMPARE(LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), store),
+                 LoadStatus::Ready);
+        StockTables tables;
+        QVERIFY(ComputeStock(store, *classes, tables, failure));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stock.xlsx");
+        QVERIFY(MakeStockReport(store, tables, DefaultStockTemplateFile(), path, failure));
+        const QJsonObject dump = Dump(path);
+        const QJsonObject one = Sheet(dump, 0);
+        QCOMPARE(one["name"].toString(), QString("Batch 1"));
+        QCOMPARE(Value(one, "D3").toString(), QString("Hilltop"));
+        QCOMPARE(Value(one, "B8").toString(), QString("North"));
+        QCOMPARE(Value(one, "Q8").toInt(), 2);  // two trees in class 30
+        QCOMPARE(Value(one, "AH8").toDouble(), 0.068);
+        QCOMPARE(Cell(one, "AH8")["fmt"].toString(), QString("0.000"));
+        QCOMPARE(Value(one, "Q38").toString(), QString("=SUM(Q8:Q37)"));
+        QVERIFY(Value(one, "R8").isNull());
+        QCOMPARE(Sheet(dump, 1)["state"].toString(), QString("hidden"));
+        QCOMPARE(Sheet(dump, 2)["state"].toString(), QString("visible"));
+    }
+};
+
+QTEST_GUILESS_MAIN(CalcReportsTest)
+#include "tst_calc_reports.moc"
