@@ -42,6 +42,16 @@ QString PortLocation(const QString& portSetting)
 QList<DiscoveredPort> SystemPorts()
 {
     QList<DiscoveredPort> ports;
+    if (qEnvironmentVariableIsSet("CALIPROG_PORTS")) {
+        const QStringList entries =
+            qEnvironmentVariable("CALIPROG_PORTS").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString& entry : entries) {
+            const QStringList parts = entry.split(QLatin1Char('|'));
+            ports.append({parts.value(1, QStringLiteral("\\Device\\Serial%1").arg(ports.size())),
+                          parts.value(0), parts.value(2)});
+        }
+        return ports;
+    }
     int serial = 0;
     int bluetooth = 0;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {

@@ -16,7 +16,10 @@ struct DiscoveredPort {
     QString friendlyName;  // the USB device's own name; empty for other ports
 };
 
-// The ports this machine has, in the system's order.
+// The ports this machine has, in the system's order. The environment
+// variable CALIPROG_PORTS, when set, stands for them (for tests and demos):
+// entries "port" or "port|device name|friendly name", separated by ";";
+// set and empty, the machine has none.
 QList<DiscoveredPort> SystemPorts();
 
 // Discovered ports labelled for a port list, and the item of the recognised

@@ -1,12 +1,16 @@
 #include "windows/frmReceive.h"
 
 #include "AppContext.h"
+#include "TransferSaver.h"
 #include "dialogs/Dialogs.h"
+#include "link/PortList.h"
 #include "shell/Language.h"
 #include "shell/Version.h"
+#include "transfer/TransferArchive.h"
 #include "windows/frmLanguage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -95,7 +99,17 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
             sendProgram_();
     });
     connect(cmdReceive_, &QPushButton::clicked, this, &frmReceive::onReceive);
+    connect(cmdCancel_, &QPushButton::clicked, this, &frmReceive::onCancel);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Combo1_, &QComboBox::currentIndexChanged, this, &frmReceive::onPortChosen);
+    connect(&session_, &ReceiveSession::progress, Gauge1_, &QProgressBar::setValue);
+    connect(&session_, &ReceiveSession::stateChanged, this, [this](ReceiveSession::State state) {
+        if (state == ReceiveSession::State::Receiving)
+            lblstatus_->setText(Tx(235));
+    });
+    connect(&session_, &ReceiveSession::finished, this, &frmReceive::onFinished);
+    // The saving keeps a complete transfer in the archive itself.
+    session_.setArchiveComplete(false);
 
     // Load step.
     ApplyReceiveTexts();
@@ -104,6 +118,10 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
         Check1_[i]->setChecked(ticked[i]);
     mnuLanguageReceive_->setVisible(true);
     mnuSendProgramReceive_->setVisible(true);
+    const PortChoice ports = FillPortList(SystemPorts(), context_.settings);
+    Combo1_->addItems(ports.items);
+    Combo1_->setCurrentIndex(ports.selected);
+    loading_ = false;
 }
 
 void frmReceive::ApplyReceiveTexts()
@@ -150,10 +168,74 @@ void frmReceive::onReceive()
         context_.dialogs.message(this, MessageIcon::Critical, Tx(244));
         return;
     }
+    if (!session_.start(context_.settings.port)) {
+        context_.dialogs.message(this, MessageIcon::Critical,
+                                 Tx(145) + QLatin1Char('\n') + session_.failureReason());
+        return;
+    }
+    EnableButtons(false);
+    Gauge1_->setValue(0);
+    lblstatus_->setText(Tx(178));
+}
+
+void frmReceive::onCancel()
+{
+    session_.cancel();
+    EnableButtons(true);
+    lblstatus_->setText(Tx(177));
+}
+
+void frmReceive::onPortChosen(int index)
+{
+    if (!loading_ && index >= 0)
+        context_.settings.port = PortSettingOf(Combo1_->itemText(index));
+}
+
+void frmReceive::onFinished(ReceiveSession::End end)
+{
+    switch (end) {
+    case ReceiveSession::End::Complete:
+        storeTransfer();
+        break;
+    case ReceiveSession::End::PortFailed:
+        // What arrived is in the archive; the user learns the line broke.
+        EnableButtons(true);
+        lblstatus_->setText(Tx(221));
+        context_.dialogs.message(this, MessageIcon::Critical,
+                                 Tx(145) + QLatin1Char('\n') + session_.failureReason());
+        break;
+    case ReceiveSession::End::Cancelled:
+    case ReceiveSession::End::TimedOut:
+        break;
+    }
+}
+
+void frmReceive::storeTransfer()
+{
+    Gauge1_->setValue(95);
+    lblstatus_->setText(QString());
+    TransferSaver saver(context_, this);
+    saver.setOpenWorkbooks(openWorkbooks_);
+    bool saving = false;
+    // The boxes count as they are ticked now, in item order.
+    for (int item = 0; item < 4; ++item) {
+        if (!Check1_[item]->isChecked())
+            continue;
+        saving = true;
+        saver.save(session_.received(), item);
+    }
+    if (!saving)
+        ArchiveTransfer(session_.received());
+    lblstatus_->setText(Tx(223));
+    Gauge1_->setValue(100);
+    QApplication::beep();
+    EnableButtons(true);
 }
 
 void frmReceive::done(int result)
 {
+    // Closed while receiving: what arrived is kept, as on Cancel.
+    session_.cancel();
     // Unload: the ticked outputs and the port are kept for the next run.
     std::array<bool, 4> ticked{};
     for (int i = 0; i < 4; ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/ReceiveSession.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -38,15 +40,29 @@ public:
     QPushButton* cancelButton() const { return cmdCancel_; }
     QPushButton* closeButton() const { return cmdClose_; }
     QLabel* statusLabel() const { return lblstatus_; }
+    QComboBox* portList() const { return Combo1_; }
+    QProgressBar* progressBar() const { return Gauge1_; }
+    ReceiveSession& session() { return session_; }
+
+    // Whether a saved workbook is opened with the desktop's application
+    // (off for tests and unattended runs).
+    void setOpenWorkbooks(bool open) { openWorkbooks_ = open; }
 
     void done(int result) override;
 
 private:
     void onLanguage();
     void onReceive();
+    void onCancel();
+    void onPortChosen(int index);
+    void onFinished(ReceiveSession::End end);
+    void storeTransfer();
 
     AppContext& context_;
     std::function<void()> sendProgram_;
+    ReceiveSession session_;
+    bool loading_ = true;
+    bool openWorkbooks_ = true;
 
     QMenuBar* menuBar_;
     QAction* mnuLanguageReceive_;

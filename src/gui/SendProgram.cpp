@@ -1,0 +1,25 @@
+#include "SendProgram.h"
+
+#include "AppContext.h"
+#include "dialogs/Dialogs.h"
+#include "shell/Language.h"
+#include "windows/frmLataus.h"
+
+namespace caliprog::gui {
+
+QString CaliprogDeradSend(AppContext& context, QWidget* parent)
+{
+    return context.dialogs.openFile(parent, Tx(128), QStringLiteral("Calliper programs (*.prg *.PRG)"));
+}
+
+void sending(AppContext& context, QWidget* parent)
+{
+    const QString path = CaliprogDeradSend(context, parent);
+    if (path.isEmpty())
+        return;
+    frmLataus load(context, parent);
+    load.setProgramPath(path);
+    load.exec();
+}
+
+}  // namespace caliprog::gui

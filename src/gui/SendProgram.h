@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace caliprog::gui {
+
+struct AppContext;
+
+// The file dialog for a program to load into the caliper: the chosen path,
+// or an empty text when the user cancels.
+QString CaliprogDeradSend(AppContext& context, QWidget* parent);
+
+// "Send table to caliper": the file dialog, then the load window with the
+// chosen file, modally. Nothing happens when no file is chosen.
+void sending(AppContext& context, QWidget* parent);
+
+}  // namespace caliprog::gui

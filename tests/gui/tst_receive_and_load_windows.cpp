@@ -1,0 +1,408 @@
+// The receive window and the load window, driven by their controls against
+// the virtual caliper and scripted calipers on pseudo-terminals.
+#include "AppContext.h"
+#include "GuiTestSupport.h"
+#include "SendProgram.h"
+#include "TestSupport.h"
+#include "dialogs/ScriptedDialogs.h"
+#include "link/PseudoTerminal.h"
+#include "link/VirtualCaliperLine.h"
+#include "shell/AppPaths.h"
+#include "shell/Language.h"
+#include "shell/MemorySettingsStore.h"
+#include "windows/frmLataus.h"
+#include "windows/frmMain.h"
+#include "windows/frmReceive.h"
+#include "windows/frmTulokset.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace caliprog;
+using namespace caliprog::gui;
+
+namespace {
+
+constexpr int kWait = 5000;
+
+// One run of the windows: settings in memory, scripted dialogs, a fresh
+// user data folder, and no ports but the ones a test names.
+struct Run {
+    test::TempUserData dir;
+    MemorySettingsStore store;
+    ScriptedDialogs dialogs;
+    AppContext context{store, dialogs, {}};
+
+    explicit Run(const QByteArray& ports = {}) { qputenv("CALIPROG_PORTS", ports); }
+    QString program(const QByteArray& bytes)
+    {
+        const QString path = dir.file("plot.prg");
+        test::WriteAll(path, bytes);
+        return path;
+    }
+    QStringList archived() const
+    {
+        return QDir(AppPaths::TransfersDir()).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+void Click(QPushButton* button)
+{
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList Items(QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+void FastVirtualCaliper(int chunkBytes = 0)
+{
+    VirtualCaliperOptions options;
+    options.transferDelayMs = 50;
+    options.treesPerLot = 3;
+    options.chunkBytes = chunkBytes;
+    options.gapMs = 20;
+    SharedVirtualCaliper().setOptions(options);
+}
+
+}  // namespace
+
+class ReceiveAndLoadWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        SetLanguageBase(kEnglish);
+        SharedVirtualCaliper().setOptions({});
+        SharedVirtualCaliper().setProgram({});
+    }
+
+    void receiveWindowPortList()
+    {
+        Run run("COM3;COM4|\\Device\\ProlificSerial0|Prolific USB-to-Serial Comm Port (COM4)");
+        run.context.settings.port = "3";
+        frmReceive window(run.context);
+        QCOMPARE(Items(window.portList()),
+                 (QStringList{"COM3 - Serial port", "COM4 - Velkor", "Virtual caliper"}));
+        QCOMPARE(window.portList()->currentIndex(), 1);
+        QCOMPARE(run.context.settings.port, QString("4"));
+        window.portList()->setCurrentIndex(0);
+        QCOMPARE(run.context.settings.port, QString("3"));
+        window.portList()->setCurrentIndex(2);
+        QCOMPARE(run.context.settings.port, QString("virtual"));
+        window.reject();
+        QCOMPARE(run.store.get("port"), QString("virtual"));
+    }
+
+    void receiveFromTheVirtualCaliper()
+    {
+        // Text and workbook ticked: two save dialogs in that order, the second
+        // proposing the name chosen in the first; status and bar as they go.
+        Run run;
+        FastVirtualCaliper(20);
+        run.context.settings.storingtype = 11;
+        frmReceive window(run.context);
+        window.setOpenWorkbooks(false);
+        window.show();
+        window.portList()->setCurrentIndex(window.portList()->count() - 1);
+        run.dialogs.fileAnswers << run.dir.file("stand.txt") << run.dir.file("stand.xlsx");
+        QList<int> bars;
+        connect(window.progressBar(), &QProgressBar::valueChanged, this, [&](int v) { bars << v; });
+        bool resultsShown = false;
+        test::WhenModal<frmTulokset>([&](frmTulokset* w) {
+            resultsShown = true;
+            QCOMPARE(window.statusLabel()->text(), QString());
+            w->reject();
+        });
+
+        Click(window.receiveButton());
+        QCOMPARE(window.statusLabel()->text(), QString("Waiting ..."));
+        QVERIFY(!window.receiveButton()->isEnabled() && !window.closeButton()->isEnabled());
+        QVERIFY(window.cancelButton()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+
+        QVERIFY(resultsShown);
+        QVERIFY(window.receiveButton()->isEnabled() && !window.cancelButton()->isEnabled());
+        QVERIFY(bars.size() > 4);
+        QCOMPARE(bars.mid(0, 3), (QList<int>{1, 2, 3}));
+        QCOMPARE(bars.mid(bars.size() - 2), (QList<int>{95, 100}));
+        const auto requests = run.dialogs.requests;
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].proposedName, QString(".TXT"));
+        QCOMPARE(requests[1].proposedName, QString("stand.xlsx"));
+        QVERIFY(QFileInfo(run.dir.file("stand.txt")).size() > 0);
+        QVERIFY(QFileInfo(run.dir.file("stand.xlsx")).size() > 0);
+        QCOMPARE(run.archived().size(), 1);  // kept once, before the saving
+    }
+
+    void untickingEveryBoxWhileReceivingSavesNothing()
+    {
+        Run run;
+        FastVirtualCaliper(16);
+        run.context.settings.storingtype = 1;
+        frmReceive window(run.context);
+        window.show();
+        run.context.settings.port = "virtual";
+        Click(window.receiveButton());
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
+        window.outputBox(kStoreTxt)->setChecked(false);
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        QVERIFY(run.dialogs.requests.isEmpty());
+        QCOMPARE(run.archived().size(), 1);
+        QVERIFY(run.archived()[0].startsWith("transfer-"));
+    }
+
+    void receiveBrokenOff_data()
+    {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("cable pulled") << true;
+    }
+    void receiveBrokenOff()
+    {
+        QFETCH(bool, pulled);
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        frmReceive window(run.context);
+        window.show();
+        run.context.settings.port = pty.slavePath();
+        Click(window.receiveButton());
+        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        pty.write("V,2.5.1\r\nH,0,1\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
+        if (pulled) {
+            pty.closeMaster();
+            QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer error"), kWait);
+            QCOMPARE(run.dialogs.messages().size(), 1);
+            QVERIFY(run.dialogs.messages()[0].text.startsWith(
+                "Serial error, check used port and close other programs using serial port!\n"));
+            QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::Critical);
+        } else {
+            Click(window.cancelButton());
+            QCOMPARE(window.statusLabel()->text(), QString("Canceled"));
+            QVERIFY(run.dialogs.requests.isEmpty());
+            QVERIFY(!pty.isPcAttached());
+        }
+        QVERIFY(window.receiveButton()->isEnabled() && window.closeButton()->isEnabled());
+        QVERIFY(!window.cancelButton()->isEnabled());
+        QCOMPARE(run.archived().size(), 1);
+        QVERIFY(run.archived()[0].startsWith("partial-"));
+        QCOMPARE(test::ReadAll(QDir(AppPaths::TransfersDir()).filePath(run.archived()[0])),
+                 QByteArray("V,2.5.1\r\nH,0,1\r\n"));
+    }
+
+    void receiveFromAPortThatDoesNotOpen()
+    {
+        Run run;
+        frmReceive window(run.context);
+        window.show();
+        run.context.settings.port = "/dev/no-such-caliper-port";
+        Click(window.receiveButton());
+        QCOMPARE(run.dialogs.messages().size(), 1);
+        const QStringList lines = run.dialogs.messages()[0].text.split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], Tx(145));
+        QVERIFY(!lines[1].isEmpty());  // the system's reason
+        QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::Critical);
+        QCOMPARE(window.statusLabel()->text(), QString("Idle"));
+        QVERIFY(window.receiveButton()->isEnabled() && !window.cancelButton()->isEnabled());
+    }
+
+    void closingWhileReceivingKeepsWhatArrived()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        frmReceive window(run.context);
+        window.show();
+        run.context.settings.port = pty.slavePath();
+        Click(window.receiveButton());
+        pty.write("V,2.5.1\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
+        window.close();
+        QVERIFY(!pty.isPcAttached());
+        QCOMPARE(run.archived().size(), 1);
+        QCOMPARE(run.store.writtenNames(), (QStringList{"port", "storingtype"}));
+    }
+
+    void sendMenuOpensTheLoadWindow()
+    {
+        // From the receive window opened at start, through the main window's send.
+        Run run;
+        const QString path = run.program("N,1\r\n");
+        frmMain main(run.context);
+        bool loadShown = false;
+        test::WhenModal<frmReceive>([&](frmReceive* receive) {
+            test::WhenModal<frmLataus>([&](frmLataus* load) {
+                loadShown = true;
+                QCOMPARE(load->programEdit()->text(), path);
+                QCOMPARE(load->parentWidget(), receive);
+                load->reject();
+                receive->reject();
+            });
+            run.dialogs.fileAnswers << path;
+            receive->sendProgramAction()->trigger();
+        });
+        main.load();
+        QVERIFY(loadShown);
+        const auto opens = run.dialogs.requests;
+        QCOMPARE(opens[0].kind, ScriptedDialogs::Kind::OpenFile);
+        QCOMPARE(opens[0].filter, QString("Calliper programs (*.prg *.PRG)"));
+    }
+
+    void noFileChosenOpensNoWindow()
+    {
+        Run run;
+        bool loadShown = false;
+        test::WhenModal<frmLataus>([&](frmLataus* w) {
+            loadShown = true;
+            w->reject();
+        }, 20);
+        QVERIFY(CaliprogDeradSend(run.context, nullptr).isEmpty());
+        sending(run.context, nullptr);
+        QTest::qWait(300);
+        QVERIFY(!loadShown);
+    }
+
+    void loadWindowOpens()
+    {
+        Run run("ttyUSB0|\\Device\\Serial0|USB-Serial Controller (Prolific Technology Inc.)");
+        SetLanguageBase(kGerman);
+        frmLataus window(run.context);
+        QCOMPARE(window.windowTitle(), TxIn(kGerman, 128));
+        QCOMPARE(window.loadButton()->text(), TxIn(kGerman, 130));
+        QString instructions;
+        for (int id = 157; id <= 163; ++id)
+            instructions += TxIn(kGerman, id) + "\n";
+        QCOMPARE(window.instructions()->toPlainText(), instructions);
+        QVERIFY(window.loadButton()->isEnabled() && window.closeButton()->isEnabled());
+        QVERIFY(!window.cancelButton()->isEnabled());
+        QCOMPARE(Items(window.portList()), (QStringList{"ttyUSB0 - Velkor", "Virtual caliper"}));
+        QCOMPARE(run.context.settings.port, QString("ttyUSB0"));
+        QCOMPARE(window.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        window.portList()->setCurrentIndex(1);
+        Click(window.closeButton());
+        QCOMPARE(run.store.writtenNames(), QStringList{"port"});
+        QCOMPARE(run.store.get("port"), QString("virtual"));
+    }
+
+    void loadIntoTheVirtualCaliper()
+    {
+        Run run;
+        FastVirtualCaliper();
+        frmLataus window(run.context);
+        window.setProgramPath(run.program("V,2.5,X,,0,,1,0000,\r\nN,1\r\n"));
+        window.show();
+        window.portList()->setCurrentIndex(window.portList()->count() - 1);
+        Click(window.loadButton());
+        QVERIFY(!window.loadButton()->isEnabled() && window.cancelButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kWait);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(run.dialogs.messages().size(), 1);
+        QCOMPARE(run.dialogs.messages()[0].text, QString("Program is loaded"));
+        QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::None);
+        QCOMPARE(SharedVirtualCaliper().program(), (QList<QByteArray>{"V,2.5,X,,0,,1,0000,", "N,1"}));
+        QCOMPARE(run.store.get("port"), QString("virtual"));
+    }
+
+    void loadThatEndsWithAMessage_data()
+    {
+        QTest::addColumn<QByteArray>("file");  // "-": a path to no file
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<MessageIcon>("icon");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("empty file") << QByteArray() << "virtual" << 148 << MessageIcon::Critical << true;
+        QTest::newRow("missing file") << QByteArray("-") << "virtual" << 175 << MessageIcon::Critical << false;
+        QTest::newRow("port that does not open")
+            << QByteArray("N,1\r\n") << "/dev/no-such-caliper-port" << 145 << MessageIcon::Critical << false;
+    }
+    void loadThatEndsWithAMessage()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, port);
+        QFETCH(int, text);
+        QFETCH(MessageIcon, icon);
+        QFETCH(bool, closes);
+        Run run;
+        frmLataus window(run.context);
+        window.setProgramPath(file == "-" ? run.dir.file("gone.prg") : run.program(file));
+        window.show();
+        run.context.settings.port = port;
+        Click(window.loadButton());
+        QCOMPARE(run.dialogs.messages().size(), 1);
+        QVERIFY(run.dialogs.messages()[0].text.startsWith(Tx(text)));
+        QCOMPARE(run.dialogs.messages()[0].icon, icon);
+        QCOMPARE(window.isVisible(), !closes);
+        QVERIFY(window.loadButton()->isEnabled() && !window.cancelButton()->isEnabled());
+    }
+
+    void loadTimeOutThenCancelWhileWaiting()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        frmLataus window(run.context);
+        window.session().setTiming({20, 300});
+        window.setProgramPath(run.program("N,1\r\n"));
+        window.show();
+        run.context.settings.port = pty.slavePath();
+
+        Click(window.loadButton());
+        QCOMPARE(pty.readUntil("\r", kWait), QByteArray("\r"));
+        pty.write("\r\n-");
+        QVERIFY(pty.readUntil("\x13", kWait).endsWith("STSUM188\x11\x13"));
+        QTRY_COMPARE_WITH_TIMEOUT(run.dialogs.messages().size(), 1, kWait);
+        QCOMPARE(run.dialogs.messages()[0].text, QString("Error on transferfile"));
+        QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::None);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.loadButton()->isEnabled() && !window.cancelButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!pty.isPcAttached(), kWait);
+
+        Click(window.loadButton());
+        QCOMPARE(pty.readUntil("\r", kWait), QByteArray("\r"));
+        Click(window.cancelButton());
+        QVERIFY(window.loadButton()->isEnabled() && !window.cancelButton()->isEnabled());
+        QVERIFY(!pty.isPcAttached());
+        QCOMPARE(run.dialogs.messages().size(), 1);
+        QVERIFY(window.isVisible());
+    }
+
+    void closingTheLoadWindowStopsTheUpload()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        frmLataus window(run.context);
+        window.setProgramPath(run.program("N,1\r\n"));
+        window.show();
+        run.context.settings.port = pty.slavePath();
+        Click(window.loadButton());
+        QCOMPARE(pty.readUntil("\r", kWait), QByteArray("\r"));
+        window.close();
+        QVERIFY(!pty.isPcAttached());
+        QCOMPARE(window.session().state(), UploadSession::State::Idle);
+        QCOMPARE(run.store.writtenNames(), QStringList{"port"});
+        QVERIFY(run.dialogs.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(ReceiveAndLoadWindowsTest)
+#include "tst_receive_and_load_windows.moc"
