@@ -15,9 +15,6 @@ using namespace caliprog;
 using Result = UploadSession::Result;
 using End = ReceiveSession::End;
 
-Q_DECLARE_METATYPE(caliprog::UploadSession::Result)
-Q_DECLARE_METATYPE(caliprog::ReceiveSession::End)
-
 namespace {
 
 constexpr int kWait = 3000;  // the bound of every wait for the other side
@@ -54,11 +51,6 @@ QStringList ArchivedFiles()
 class LinkSessionsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        qRegisterMetaType<Result>();
-        qRegisterMetaType<End>();
-    }
     void cleanup() { SetLanguageBase(kEnglish); }
 
     void uploadSendsTheFramedProgram_data()

@@ -23,6 +23,8 @@ public:
         PortFailed,  // failureReason() says why
         TimedOut,
     };
+    Q_ENUM(State)
+    Q_ENUM(End)
     struct Timing {
         int pollMs = 50;
         int timeoutMs = 0;  // 0: wait without limit

@@ -33,6 +33,7 @@ UploadSession::UploadSession(QObject* parent) : QObject(parent)
     pause_.setTimerType(Qt::PreciseTimer);
     connect(&pause_, &QTimer::timeout, this, &UploadSession::onPauseEnded);
     endTimeout_.setSingleShot(true);
+    endTimeout_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the wait early
     connect(&endTimeout_, &QTimer::timeout, this, [this] { finish(Result::TimedOut); });
 }
 

@@ -28,6 +28,8 @@ public:
         PortUnusable,  // the port did not open: failureReason() says why
         PortFailed,    // the port broke during the upload: failureReason() says why
     };
+    Q_ENUM(State)
+    Q_ENUM(Result)
     struct Timing {
         int linePauseMs = 20;
         int endTimeoutMs = 8000;

@@ -114,7 +114,8 @@ QString MeasureValue(TreeMaker& make, const QStringList& definition, bool first,
     bool hasMax = false;
     const double min = Field(definition, 6).toDouble(&hasMin);
     const double max = Field(definition, 7).toDouble(&hasMax);
-    const bool range = hasMin && hasMax && max > min;
+    // Limits a caliper could hold; anything else is no range.
+    const bool range = hasMin && hasMax && max > min && min > -1e6 && max < 1e6;
     if (code == 1)
         return QString::number(make.between(1, std::max(1, ListCount(definition, 13))));
     if (code == 2 || code == 3)  // diameters, in millimetres
