@@ -56,11 +56,13 @@ private slots:
 
     void blocksHoldExactlyTheirIds()
     {
+        // The original ids 101 to 258: English's list, Czech without 240,
+        // Latvian only five.
         const QList<int> english = EnglishIds();
         for (const LanguageOption& option : LanguageOptions()) {
             QList<int> ids;
-            for (int id = 1; id < 1000; ++id)
-                if (TextTable::instance().contains(option.base + id) && !(option.base == 0 && id == 9))
+            for (int id = 100; id < 300; ++id)
+                if (TextTable::instance().contains(option.base + id))
                     ids << id;
             QList<int> expected = english;
             if (option.base == kCzech)
@@ -68,6 +70,27 @@ private slots:
             if (option.base == kLatvian)
                 expected = {101, 102, 103, 193, 245};
             QCOMPARE(ids, expected);
+        }
+    }
+
+    void laterTextsExistInEverySelectableLanguage()
+    {
+        QList<int> later;
+        for (int id = 300; id < 1000; ++id)
+            if (TextTable::instance().contains(kEnglish + id))
+                later << id;
+        for (const LanguageOption& option : LanguageOptions()) {
+            for (int id = 300; id < 1000; ++id) {
+                const bool present = TextTable::instance().contains(option.base + id);
+                if (!option.selectable) {
+                    QVERIFY2(!present, qPrintable(QString("%1 has id %2").arg(option.caption).arg(id)));
+                    continue;
+                }
+                QCOMPARE(present, later.contains(id));
+                if (present)
+                    QVERIFY2(!TxIn(option.base, id).trimmed().isEmpty(),
+                             qPrintable(QString("%1 id %2 is empty").arg(option.caption).arg(id)));
+            }
         }
     }
 
