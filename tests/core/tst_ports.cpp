@@ -8,10 +8,10 @@ using namespace caliprog;
 namespace {
 
 // "device|port|friendly" per port.
-QList<DiscoveredPort> Ports(const QStringList& specs)
+QList<DiscoveredPort> Ports(const QStringList& entries)
 {
     QList<DiscoveredPort> ports;
-    for (const QString& s : specs) {
+    for (const QString& s : entries) {
         const QStringList parts = s.split(QLatin1Char('|'));
         ports.append({parts.value(0), parts.value(1), parts.value(2)});
     }
