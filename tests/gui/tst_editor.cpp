@@ -169,7 +169,13 @@ private slots:
         QCOMPARE(main.action("mnuFileClear")->shortcut(), QKeySequence(QKeySequence::New));
         QCOMPARE(main.action("mnuFileOpen")->shortcut(), QKeySequence(QKeySequence::Open));
         QCOMPARE(main.action("mnuFileSave")->shortcut(), QKeySequence(QKeySequence::Save));
-        QCOMPARE(main.action("mnuFileExit")->shortcut(), QKeySequence(QKeySequence::Quit));
+        QCOMPARE(main.action("mnuFileExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+        // Send starts with the file dialog of the load window's program.
+        main.action("mnuCalliperSend")->trigger();
+        QCOMPARE(dialogs.requests.size(), 1);
+        QCOMPARE(dialogs.requests[0].kind, ScriptedDialogs::Kind::OpenFile);
+        dialogs.clear();
 
         main.action("mnuFileClear")->trigger();
         QCOMPARE(main.windowTitle(), QString("Velkor Caliprog [Noname.prg]"));

@@ -5,6 +5,7 @@
 // ReportCommands.h needs the whole coefficient window for its QPointer.
 #include "windows/frmCubic.h"
 #include "ReportCommands.h"
+#include "SendProgram.h"
 #include "dialogs/Dialogs.h"
 #include "program/DisplayPreview.h"
 #include "program/NextField.h"
@@ -231,7 +232,9 @@ void frmMain::buildMenus()
     mnuFileSave_->setShortcut(QKeySequence::Save);
     mnuFile_->addSeparator();
     mnuFileExit_ = AddAction(mnuFile_, "mnuFileExit");
-    mnuFileExit_->setShortcut(QKeySequence::Quit);
+    // Windows has no standard key for Exit besides closing the window.
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    mnuFileExit_->setShortcut(quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.first());
 
     mnuCalliper_ = menuBar()->addMenu(QString());
     mnuCalliper_->setObjectName(QStringLiteral("mnuCalliper"));
@@ -258,6 +261,7 @@ void frmMain::buildMenus()
     connect(mnuFileOpen_, &QAction::triggered, this, &frmMain::openTable);
     connect(mnuFileSave_, &QAction::triggered, this, &frmMain::saveTable);
     connect(mnuFileExit_, &QAction::triggered, this, &QWidget::close);
+    connect(mnuCalliperSend_, &QAction::triggered, this, [this] { sending(context_, this); });
     connect(mnuCalliperReceive_, &QAction::triggered, this, &frmMain::openReceiveWindow);
     connect(mnuLanguage_, &QAction::triggered, this, &frmMain::openLanguageWindow);
     connect(mnuHelpInfo_, &QAction::triggered, this, &frmMain::showAbout);
