@@ -45,7 +45,7 @@ QString MeasureDef::item(int number) const
 
 CalculationStore::CalculationStore()
     : headerDefs_(1), lotDefs_(1), measureDefs_(1),
-      lotValues_(kBatchCount * kLotCount), trees_(kBatchCount * kLotCount)
+      trees_(kBatchCount * kLotCount)
 {
 }
 
@@ -71,7 +71,10 @@ const ValueSlots& CalculationStore::batchValues(int batch) const
 
 const ValueSlots& CalculationStore::lotValues(int batch, int lot) const
 {
-    return lotValues_.at(static_cast<size_t>(LotIndex(batch, lot)));
+    static const ValueSlots kEmpty{};
+    Q_ASSERT(batch >= 1 && batch <= kBatchCount && lot >= 1 && lot <= kLotCount);
+    const auto it = lotValues_.find(LotIndex(batch, lot));
+    return it == lotValues_.end() ? kEmpty : it->second;
 }
 
 const TreeRecord& CalculationStore::tree(int batch, int lot, int number) const

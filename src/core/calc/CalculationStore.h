@@ -98,7 +98,7 @@ private:
     bool lotDefsRead_ = false;
     bool measureDefsRead_ = false;
     std::array<ValueSlots, kBatchCount> batchValues_;
-    std::vector<ValueSlots> lotValues_;                  // kBatchCount * kLotCount
+    std::map<int, ValueSlots> lotValues_;               // by LotIndex, the filled ones
     std::vector<std::map<int, TreeRecord>> trees_;      // kBatchCount * kLotCount
     int treeRange_ = 1;
     QString programIdentity_;

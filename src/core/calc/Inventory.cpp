@@ -33,6 +33,7 @@ public:
         return cells_[static_cast<size_t>(((species - 1) * kCubingFormCount + form - 1) * kDiameterClassCount
                                           + diameterClass - 1)];
     }
+    void reset() { cells_.fill(InventoryCell()); }
     bool hasSpecies(int species)
     {
         for (int f = 1; f <= kCubingFormCount; ++f)
@@ -128,7 +129,7 @@ private:
 
     bool tally(int t, int a)
     {
-        tally_ = std::make_unique<InventoryTally>();
+        tally_->reset();
         for (const auto& [number, tree] : store_.filledTrees(t, a)) {
             if (tree[0] < 1)
                 continue;
@@ -196,7 +197,7 @@ private:
     const CubicTable& coefficients_;
     ResultGrid& grid_;
     SpeciesRows& rows_;
-    std::unique_ptr<InventoryTally> tally_;
+    std::unique_ptr<InventoryTally> tally_ = std::make_unique<InventoryTally>();
     int r_ = 0;
 };
 

@@ -167,7 +167,8 @@ public:
     static bool Run(const CalculationStore& store, const std::vector<StockClass>& classes, StockTables& tables,
                     StockFailure& failure)
     {
-        tables = StockTables();
+        tables.batch_.fill({});
+        tables.lot_.fill({});
         if (store.headerDefCount() > kStockBatchTexts + 1 || store.lotDefCount() > kStockLotTexts + 1)
             return FailBool(failure, kOutOfRange, kTextTooManyFields);
         for (const StockClass& c : classes)
