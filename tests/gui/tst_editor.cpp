@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -656,9 +657,11 @@ private slots:
     {
         test::LanguageGuard german(kGerman);
         Editor e;  // installs the button texts
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString("Ja"));
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&No"), QString("Nein"));
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), TxIn(kGerman, 131));
+        QMessageBox box(QMessageBox::Question, "Velkor Caliprog", TxIn(kGerman, 380),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("Ja"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QString("Nein"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), TxIn(kGerman, 131));
     }
 
     void focusReturnsToTheRememberedControl()

@@ -238,6 +238,9 @@ bool SpreadGrid::eventFilter(QObject* watched, QEvent* event)
             // with that cell active.
             setActiveCell(at.x(), at.y());
             emit focusEntered();
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            // A click on a cell's control is a click on the cell.
+            emit cellTouched(at.x(), at.y());
         } else if (event->type() == QEvent::KeyPress
                    && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace
                    && qobject_cast<QComboBox*>(watched)) {
