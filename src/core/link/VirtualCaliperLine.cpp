@@ -90,7 +90,14 @@ void VirtualCaliperEndpoint::pump()
 
 VirtualCaliper& SharedVirtualCaliper()
 {
-    static VirtualCaliper device;
+    // Paced as a real caliper sends, so that a receive shows its progress.
+    static VirtualCaliper device = [] {
+        VirtualCaliper d;
+        VirtualCaliperOptions options;
+        options.bytesPerSecond = 960;
+        d.setOptions(options);
+        return d;
+    }();
     return device;
 }
 

@@ -45,7 +45,8 @@ private:
 };
 
 // The process's own virtual caliper, behind the "Virtual caliper" port. It
-// keeps the last program it was given for the whole run.
+// keeps the last program it was given for the whole run, and sends at
+// 9600 bit/s until told otherwise.
 VirtualCaliper& SharedVirtualCaliper();
 
 // The "Virtual caliper" port: a SerialLine served in-process by the shared
