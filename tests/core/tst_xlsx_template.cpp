@@ -1,5 +1,8 @@
 #include "xlsx/TemplateWorkbook.h"
 #include "xlsx/TemplateZip.h"
+#include "xlsx/WorkbookWriter.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -118,6 +121,23 @@ private slots:
         QCOMPARE(cell(3, 4).kind, K::Blank);
         QCOMPARE(cell(9, 9).kind, K::Blank);
         QCOMPARE(book.storedCells(2, 3, 2).size(), size_t(4));
+    }
+
+    void readsWhatOurOwnWriterWrites()
+    {
+        // libxlsxwriter's archives end in a zip64 record.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("own.xlsx");
+        WorkbookWriter writer(path, false);
+        lxw_worksheet* sheet = writer.addWorksheet("Own");
+        writer.writeText(sheet, 0, 0, u"#B1");
+        writer.writeNumber(sheet, 1, 2, 2.5);
+        QVERIFY(writer.commit());
+        const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(path);
+        QVERIFY(book);
+        QCOMPARE(book->worksheetName(1), QString("Own"));
+        QCOMPARE(book->cell(1, 1, 1).text, QString("#B1"));
+        QCOMPARE(book->cell(1, 2, 3).text, QString("2.5"));
     }
 
     void fillsAndKeepsTheRest()

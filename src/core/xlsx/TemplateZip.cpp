@@ -49,7 +49,9 @@ std::optional<std::vector<ZipPart>> ReadZipParts(const QByteArray& archiveData)
         zip_error_fini(&error);
         return std::nullopt;
     }
-    Archive archive(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    // No strict consistency check: it refuses the zip64 end records that
+    // libxlsxwriter writes, and every part is read and checked anyway.
+    Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     zip_error_fini(&error);
     if (!archive) {
         zip_source_free(source);

@@ -1,0 +1,186 @@
+#include "ReportCommands.h"
+
+#include "AppContext.h"
+#include "calc/CalculationStore.h"
+#include "calc/CubicTable.h"
+#include "calc/Inventory.h"
+#include "calc/InventoryReport.h"
+#include "calc/StockReport.h"
+#include "dialogs/Dialogs.h"
+#include "shell/Language.h"
+#include "shell/AppSettings.h"
+#include "transfer/OutputNames.h"
+#include "windows/frmCubic.h"
+#include "windows/frmTulokset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+namespace caliprog::gui {
+
+namespace {
+
+const QString kDataFilter = QStringLiteral("Calliper data (*.raw *.RAW)");
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QAction* AddEntry(QMenu* menu, const char* objectName, const QString& caption, bool enabled)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(objectName));
+    action->setEnabled(enabled);
+    return action;
+}
+
+}  // namespace
+
+ReportCommands::ReportCommands(AppContext& context, QWidget* parent)
+    : QObject(parent), context_(context), parent_(parent)
+{
+}
+
+ReportCommands::~ReportCommands()
+{
+    closeCubicWindow();
+}
+
+void ReportCommands::setStockFiles(const QString& classesPath, const QString& templatePath)
+{
+    classesPath_ = classesPath;
+    templatePath_ = templatePath;
+}
+
+void ReportCommands::closeCubicWindow()
+{
+    delete cubic_;  // the next run loads the table from its file again
+}
+
+void ReportCommands::finished(const QString& workbookPath)
+{
+    if (openWorkbooks_)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(workbookPath));
+}
+
+void ReportCommands::runInventory()
+{
+    // The window stays loaded between runs until a run gets to the
+    // calculation or is turned back: the next run shows it as it was left.
+    if (!cubic_)
+        cubic_ = new frmCubic(context_, UserCubicFile(), parent_);
+    if (!cubic_->showModal()) {
+        closeCubicWindow();
+        return;
+    }
+    const QString dataPath = context_.dialogs.openFile(parent_, Tx(199), kDataFilter);
+    if (dataPath.isEmpty())
+        return;
+    CalculationStore store;
+    const LoadStatus status = LoadCalculationFile(kInventoryCalculation, dataPath, store);
+    if (status != LoadStatus::Ready) {
+        context_.dialogs.message(parent_,
+                                 status == LoadStatus::WrongProgram ? MessageIcon::None : MessageIcon::Critical,
+                                 Tx(LoadStatusTextId(status)));
+        return;
+    }
+
+    // The results window holds the grid, hidden, while the report is made.
+    frmTulokset results(context_, parent_);
+    results.setWindowTitle(Tx(198));
+    SpeciesRows rows;
+    const bool computed = RunInventory(store, cubic_->table(), results.grid(), rows);
+    closeCubicWindow();
+    if (!computed) {
+        context_.dialogs.message(parent_, MessageIcon::Critical, Tx(186));
+        return;
+    }
+
+    const QString path = context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls),
+                                                   ProposedOutputName(kStoreXls, QString()));
+    if (path.isEmpty())
+        return;
+    bool written = false;
+    {
+        BusyCursor busy;
+        written = MakeInventoryReport(results.grid(), rows, store.measureDefCount(), InventoryLogoFile(), path);
+    }
+    // A workbook that could not be made ends the command without a message.
+    if (written)
+        finished(path);
+}
+
+void ReportCommands::runStockReport()
+{
+    const QString dataPath = context_.dialogs.openFile(parent_, Tx(199), kDataFilter);
+    if (dataPath.isEmpty())
+        return;
+    CalculationStore store;
+    const LoadStatus status = LoadCalculationFile(kAnyCalculation, dataPath, store);
+    if (status != LoadStatus::Ready) {
+        context_.dialogs.message(parent_, MessageIcon::Critical, Tx(LoadStatusTextId(status)));
+        return;
+    }
+    StockFailure failure;
+    StockTables tables;
+    std::optional<std::vector<StockClass>> classes;
+    {
+        BusyCursor busy;
+        classes = ReadStockClasses(classesPath_.isEmpty() ? DefaultStockClassesFile() : classesPath_, failure);
+    }
+    if (!classes || !ComputeStock(store, *classes, tables, failure)) {
+        context_.dialogs.message(parent_, MessageIcon::None, StockClassFailureText(failure));
+        return;
+    }
+
+    const QString path = context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls),
+                                                   ProposedOutputName(kStoreXls, QString()));
+    bool made = false;
+    if (path.isEmpty()) {
+        failure = StockCancelledFailure();
+    } else {
+        BusyCursor busy;
+        made = MakeStockReport(store, tables, templatePath_.isEmpty() ? DefaultStockTemplateFile() : templatePath_,
+                               path, failure);
+    }
+    if (!made) {
+        context_.dialogs.message(parent_, MessageIcon::Critical, StockReportFailureText(failure),
+                                 QMessageBox::Ok, QStringLiteral("Error"));
+        return;
+    }
+    finished(path);
+}
+
+void BuildReportMenu(QMenu* menu, ReportCommands& commands)
+{
+    QMenu* log = menu->addMenu(QStringLiteral("Log"));
+    log->setObjectName(QStringLiteral("mnuLog"));
+    const char* logNames[] = {"mnuLogProg1", "mnuLogProg2", "mnuLogProg3", "mnuLogProg4", "mnuLogProg5"};
+    const char* logCaptions[] = {"Finnish log", "Finnish log (cm classes)", "Finnish log (special birch)",
+                                 "Finnish common harvest control (huber)",
+                                 "Finnish common log control (cutted cone)"};
+    for (int i = 0; i < 5; ++i)
+        AddEntry(log, logNames[i], QString::fromLatin1(logCaptions[i]), false);
+
+    QAction* stock = AddEntry(menu, "Sovel1", QStringLiteral("Stock"), true);
+    QObject::connect(stock, &QAction::triggered, &commands, &ReportCommands::runStockReport);
+
+    QMenu* pile = menu->addMenu(QStringLiteral("Pile"));
+    pile->setObjectName(QStringLiteral("mnuPile"));
+    AddEntry(pile, "mnuPileProg1", QStringLiteral("Finnish pile"), false);
+
+    QMenu* inventory = menu->addMenu(QStringLiteral("Inventory"));
+    inventory->setObjectName(QStringLiteral("mnuInventory"));
+    QAction* cubic = AddEntry(inventory, "mnuInventoryProg1", QStringLiteral("3Cubic"), true);
+    QObject::connect(cubic, &QAction::triggered, &commands, &ReportCommands::runInventory);
+    AddEntry(inventory, "mnuInventoryProg2", QStringLiteral("Common inventory"), false);
+}
+
+}  // namespace caliprog::gui

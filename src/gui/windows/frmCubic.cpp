@@ -1,0 +1,233 @@
+#include "windows/frmCubic.h"
+
+#include "AppContext.h"
+#include "dialogs/Dialogs.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace caliprog::gui {
+
+namespace {
+
+// Keys that type a character the grid does not take are dropped before
+// they reach a cell. Keys that type nothing (arrows, Delete), the editing
+// keys and Escape, which leaves the window, pass.
+class KeyFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Backspace:
+            case Qt::Key_Escape:
+                break;
+            default:
+                if (!key->text().isEmpty() && !frmCubic::AcceptsKey(key->text().front()))
+                    return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+// Puts the key filter on every cell editor and can commit the open one.
+class CubicKeyDelegate : public QStyledItemDelegate {
+public:
+    CubicKeyDelegate(QObject* filter, QObject* parent) : QStyledItemDelegate(parent), filter_(filter)
+    {
+        connect(this, &QAbstractItemDelegate::closeEditor, this, [this] { editor_ = nullptr; });
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor != nullptr) {
+            editor->installEventFilter(filter_);
+            editor_ = editor;
+        }
+        return editor;
+    }
+
+    void commitOpenEditor()
+    {
+        if (!editor_)
+            return;
+        QWidget* editor = editor_;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+private:
+    QObject* filter_;
+    mutable QPointer<QWidget> editor_;
+};
+
+bool frmCubic::AcceptsKey(QChar key)
+{
+    switch (key.unicode()) {
+    case 8:
+    case 9:
+    case 11:
+    case 13:
+    case u',':
+    case u'-':
+    case u'.':
+        return true;
+    default:
+        return key >= QLatin1Char('0') && key <= QLatin1Char('9');
+    }
+}
+
+frmCubic::frmCubic(AppContext& context, const QString& path, QWidget* parent)
+    : QDialog(parent), context_(context), path_(path)
+{
+    setObjectName(QStringLiteral("frmCubic"));
+    setWindowTitle(QStringLiteral("Cubicar:"));
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint)
+                   & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                       | Qt::WindowContextHelpButtonHint));
+    resize(466, 573);  // 6990 x 8595 twips
+
+    Label1_ = new QLabel(QStringLiteral("Volumen maderable con corteza (dm3), del pie medio por especie, "
+                                        "forma de cubicación y clase diamétrica"),
+                         this);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    Label1_->setWordWrap(true);
+    QFont labelFont = Label1_->font();
+    labelFont.setPointSizeF(9.75);
+    Label1_->setFont(labelFont);
+
+    Label2_ = new QLabel(QStringLiteral("Forma de cubicacion"), this);
+    Label2_->setObjectName(QStringLiteral("Label2"));
+    Label2_->setFrameShape(QFrame::Box);
+    Label2_->setAlignment(Qt::AlignCenter);
+
+    vaSpread1_ = new QTableWidget(kDiameterClassCount, kCubingFormCount + 1, this);
+    vaSpread1_->setObjectName(QStringLiteral("vaSpread1"));
+    QStringList heads{QStringLiteral("C.D")};
+    for (int form = 1; form <= kCubingFormCount; ++form)
+        heads << QString::number(form);
+    vaSpread1_->setHorizontalHeaderLabels(heads);
+    vaSpread1_->verticalHeader()->hide();
+    vaSpread1_->verticalHeader()->setDefaultSectionSize(vaSpread1_->fontMetrics().height() + 4);
+    vaSpread1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int row = 0; row < kDiameterClassCount; ++row) {
+        auto* label = new QTableWidgetItem(CubicTable::ClassLabel(row + 1));
+        label->setFlags(Qt::ItemIsEnabled);
+        vaSpread1_->setItem(row, 0, label);
+        for (int column = 1; column <= kCubingFormCount; ++column)
+            vaSpread1_->setItem(row, column, new QTableWidgetItem(QString()));
+    }
+    auto* filter = new KeyFilter(this);
+    vaSpread1_->installEventFilter(filter);
+    delegate_ = new CubicKeyDelegate(filter, this);
+    vaSpread1_->setItemDelegate(delegate_);
+
+    QFont buttonFont = labelFont;
+    buttonFont.setBold(true);
+    Command3_ = new QPushButton(QStringLiteral("Atras"), this);
+    Command3_->setObjectName(QStringLiteral("Command3"));
+    Command1_ = new QPushButton(QStringLiteral("Ok"), this);
+    Command1_->setObjectName(QStringLiteral("Command1"));
+    Command2_ = new QPushButton(QStringLiteral("Guardar"), this);
+    Command2_->setObjectName(QStringLiteral("Command2"));
+    for (QPushButton* button : {Command3_, Command1_, Command2_}) {
+        button->setFont(buttonFont);
+        button->setAutoDefault(false);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command3_);
+    buttons->addWidget(Command1_);
+    buttons->addWidget(Command2_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1_);
+    layout->addWidget(Label2_);
+    layout->addWidget(vaSpread1_, 1);
+    layout->addLayout(buttons);
+
+    connect(Command1_, &QPushButton::clicked, this, &frmCubic::onOk);
+    connect(Command3_, &QPushButton::clicked, this, &frmCubic::onBack);
+    connect(Command2_, &QPushButton::clicked, this, &frmCubic::onSave);
+    load();
+}
+
+void frmCubic::load()
+{
+    CubicTable loaded;
+    const bool read = LoadCubicFile(path_, loaded);
+    if (read) {
+        for (int row = 1; row <= kDiameterClassCount; ++row)
+            for (int form = 1; form <= kCubingFormCount; ++form)
+                vaSpread1_->item(row - 1, form)->setText(loaded.text(row, form));
+    } else {
+        context_.dialogs.message(this, MessageIcon::Critical, QStringLiteral("Error al abrir archivo!"));
+    }
+}
+
+bool frmCubic::showModal()
+{
+    accepted_ = false;
+    exec();
+    return accepted_;
+}
+
+void frmCubic::commitEdit()
+{
+    delegate_->commitOpenEditor();
+}
+
+CubicTable frmCubic::table() const
+{
+    CubicTable table;
+    for (int row = 1; row <= kDiameterClassCount; ++row)
+        for (int form = 1; form <= kCubingFormCount; ++form)
+            table.setText(row, form, vaSpread1_->item(row - 1, form)->text());
+    return table;
+}
+
+void frmCubic::onOk()
+{
+    commitEdit();
+    accepted_ = true;
+    accept();
+}
+
+void frmCubic::onBack()
+{
+    accepted_ = false;
+    reject();
+}
+
+void frmCubic::onSave()
+{
+    commitEdit();
+    if (SaveCubicFile(path_, table()))
+        context_.dialogs.message(this, MessageIcon::Information,
+                                 QStringLiteral("Tabla de Coef. Cúbicos guardada!"));
+    else
+        context_.dialogs.message(this, MessageIcon::Critical, QStringLiteral("Error al guardar archivo!"));
+}
+
+}  // namespace caliprog::gui

@@ -1,0 +1,263 @@
+#include "AppContext.h"
+#include "GuiTestSupport.h"
+#include "ReportCommands.h"
+#include "TestSupport.h"
+#include "calc/CubicTable.h"
+#include "dialogs/ScriptedDialogs.h"
+#include "shell/Language.h"
+#include "shell/MemorySettingsStore.h"
+#include "windows/frmCubic.h"
+#include "xlsx/TemplateWorkbook.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace caliprog;
+using namespace caliprog::gui;
+
+namespace {
+
+void ClickOk(frmCubic* w)
+{
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+}
+
+void ClickBack(frmCubic* w)
+{
+    QTest::mouseClick(w->backButton(), Qt::LeftButton);
+}
+
+QStringList Captions(const QMenu* menu)
+{
+    QStringList captions;
+    for (const QAction* action : menu->actions())
+        captions << QString("%1%2").arg(action->text(), action->isEnabled() ? "" : " (off)");
+    return captions;
+}
+
+// Where a text stands in the workbook's first sheet, as "row,column".
+QString Find(const TemplateWorkbook& book, const QString& text)
+{
+    for (const auto& p : book.storedCells(1, 1000, 20))
+        if (book.cell(1, p.row, p.column).text == text)
+            return QString("%1,%2").arg(p.row).arg(p.column);
+    return {};
+}
+
+}  // namespace
+
+class ReportCommandsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        user_ = std::make_unique<test::TempUserData>();
+        dialogs_.clear();
+        dialogs_.fileAnswers.clear();
+        commands_ = std::make_unique<ReportCommands>(context_, &parent_);
+        commands_->setOpenWorkbooks(false);
+        SetLanguageBase(kEnglish);
+        SetDecimalSeparator(QLatin1Char(','));
+    }
+
+    void cleanup()
+    {
+        commands_.reset();
+        user_.reset();
+        SetDecimalSeparator(QChar());
+    }
+
+    void reportMenu()
+    {
+        QMenu menu;
+        BuildReportMenu(&menu, *commands_);
+        QCOMPARE(Captions(&menu), (QStringList{"Log", "Stock", "Pile", "Inventory"}));
+        const auto* log = menu.findChild<QMenu*>("mnuLog");
+        QCOMPARE(Captions(log), (QStringList{"Finnish log (off)", "Finnish log (cm classes) (off)",
+                                             "Finnish log (special birch) (off)",
+                                             "Finnish common harvest control (huber) (off)",
+                                             "Finnish common log control (cutted cone) (off)"}));
+        QCOMPARE(Captions(menu.findChild<QMenu*>("mnuPile")), QStringList{"Finnish pile (off)"});
+        QCOMPARE(Captions(menu.findChild<QMenu*>("mnuInventory")),
+                 (QStringList{"3Cubic", "Common inventory (off)"}));
+        QVERIFY(menu.findChild<QAction*>("Sovel1"));
+        QVERIFY(menu.findChild<QAction*>("mnuLogProg5"));
+        // The entry runs the command: here the stock report, cancelled at
+        // its file dialog.
+        menu.findChild<QAction*>("Sovel1")->trigger();
+        QCOMPARE(dialogs_.requests.size(), 1);
+        QCOMPARE(dialogs_.requests[0].kind, ScriptedDialogs::Kind::OpenFile);
+    }
+
+    void inventoryToTheWorkbook()
+    {
+        // The grid's texts count, edits included, saved or not: the cell of
+        // class 25 cm, form 1 is changed before "Ok".
+        QTemporaryDir dir;
+        const QString out = dir.filePath("inventory.xlsx");
+        Answer({test::TestDataFile("calc/inventory.raw"), out});
+        test::WhenModal<frmCubic>([](frmCubic* w) {
+            QCOMPARE(w->grid()->item(15, 0)->text(), QString("25"));
+            w->grid()->item(15, 1)->setText("7,25");
+            ClickOk(w);
+        });
+        commands_->runInventory();
+        QVERIFY(dialogs_.messages().isEmpty());
+        QCOMPARE(dialogs_.requests.size(), 2);
+        QVERIFY(dialogs_.requests[0].filter.contains("*.raw"));
+        QVERIFY(dialogs_.requests[1].filter.contains("*.xlsx"));
+        QVERIFY(!commands_->cubicWindow());  // closed once the calculation ran
+
+        const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(out);
+        QVERIFY(book);
+        QCOMPARE(book->worksheetName(1), QString("Calliper"));
+        QCOMPARE(book->cell(1, 3, 1).text, QString("Cubicación Forestal Silvacub"));
+        QVERIFY(!Find(*book, "Forma").isEmpty());
+        QCOMPARE(Find(*book, "7.25").section(',', 1), QString("5"));
+        // The saved table is untouched.
+        CubicTable saved;
+        QVERIFY(LoadCubicFile(UserCubicFile(), saved));
+        QVERIFY(saved.text(16, 1) != "7,25");
+    }
+
+    void atrasEndsTheInventory()
+    {
+        test::WhenModal<frmCubic>(ClickBack);
+        commands_->runInventory();
+        QVERIFY(dialogs_.requests.isEmpty());
+        QVERIFY(!commands_->cubicWindow());
+    }
+
+    void theTableStaysAsLeftUntilTheCalculationRuns()
+    {
+        test::WhenModal<frmCubic>([](frmCubic* w) {
+            w->grid()->item(0, 1)->setText("99");
+            ClickOk(w);
+        });
+        commands_->runInventory();  // the data file dialog is cancelled
+        QVERIFY(commands_->cubicWindow());
+        QVERIFY(!commands_->cubicWindow()->isVisible());
+
+        QString shown;
+        test::WhenModal<frmCubic>([&shown](frmCubic* w) {
+            shown = w->grid()->item(0, 1)->text();
+            ClickBack(w);
+        });
+        commands_->runInventory();
+        QCOMPARE(shown, QString("99"));
+        QVERIFY(!commands_->cubicWindow());
+        // Turned back, the next start reads the file again.
+        test::WhenModal<frmCubic>([&shown](frmCubic* w) {
+            shown = w->grid()->item(0, 1)->text();
+            ClickBack(w);
+        });
+        commands_->runInventory();
+        QVERIFY(shown != "99");
+    }
+
+    void inventoryRefusesOtherData_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<MessageIcon>("icon");
+        QTest::addColumn<bool>("windowStays");
+        QTest::newRow("another program") << "calc/stock.raw" << "Selected calculation cannot be done for opened file"
+                                         << MessageIcon::None << true;
+        QTest::newRow("missing file") << "calc/none.raw" << "Error on transferfile" << MessageIcon::Critical << true;
+        QTest::newRow("species 25") << "calc/bad-species.raw" << "Error on transferfile" << MessageIcon::Critical
+                                    << false;
+    }
+
+    void inventoryRefusesOtherData()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(MessageIcon, icon);
+        QFETCH(bool, windowStays);
+        QTemporaryDir dir;
+        QString path = test::TestDataFile(file);
+        if (file.contains("bad-species")) {
+            path = dir.filePath("bad.raw");
+            test::WriteAll(path, test::ReadAll(test::TestDataFile("calc/inventory.raw")) + "D,0,0,9,1,250,25,20\r\n");
+        }
+        Answer({path, dir.filePath("never.xlsx")});
+        test::WhenModal<frmCubic>(ClickOk);
+        commands_->runInventory();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].text, text);
+        QCOMPARE(dialogs_.messages()[0].icon, icon);
+        QCOMPARE(dialogs_.requests.size(), 2);  // no save dialog
+        QCOMPARE(bool(commands_->cubicWindow()), windowStays);
+    }
+
+    void inventoryWorkbookFailureIsSilent()
+    {
+        QTemporaryDir dir;
+        Answer({test::TestDataFile("calc/inventory.raw"), dir.filePath("missing/out.xlsx")});
+        test::WhenModal<frmCubic>(ClickOk);
+        commands_->runInventory();
+        QVERIFY(dialogs_.messages().isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("missing/out.xlsx")));
+    }
+
+    void stockReport()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("stock.xlsx");
+        Answer({test::TestDataFile("calc/stock.raw"), out});
+        commands_->runStockReport();
+        QVERIFY(dialogs_.messages().isEmpty());
+        const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(out);
+        QVERIFY(book);
+        QCOMPARE(book->cell(1, 3, 4).text, QString("Hilltop"));
+        QVERIFY(!book->isHidden(1) && book->isHidden(2) && !book->isHidden(3) && book->isHidden(15));
+    }
+
+    void stockReportFailures()
+    {
+        // Cancelling the save dialog is reported as the report's failure.
+        Answer({test::TestDataFile("calc/stock.raw")});
+        commands_->runStockReport();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].title, QString("Error"));
+        QCOMPARE(dialogs_.messages()[0].text, QString("Cancel was selected.\n32755"));
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
+
+        dialogs_.clear();
+        QTemporaryDir dir;
+        test::WriteAll(dir.filePath("broken.raw"), "H,0,99\r\n");
+        Answer({dir.filePath("broken.raw")});
+        commands_->runStockReport();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].text, QString("Error on transferfile"));
+
+        dialogs_.clear();
+        commands_->setStockFiles(dir.filePath("no-classes.dat"), QString());
+        Answer({test::TestDataFile("calc/stock.raw"), dir.filePath("never.xlsx")});
+        commands_->runStockReport();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].text, "Error # 1004 " + Tx(361));
+        QCOMPARE(dialogs_.requests.size(), 2);  // no save dialog
+    }
+
+private:
+    void Answer(const QStringList& paths)
+    {
+        dialogs_.fileAnswers.clear();
+        for (const QString& path : paths)
+            dialogs_.fileAnswers.enqueue(path);
+    }
+
+    MemorySettingsStore store_;
+    ScriptedDialogs dialogs_;
+    AppContext context_{store_, dialogs_, {}};
+    QWidget parent_;
+    std::unique_ptr<test::TempUserData> user_;
+    std::unique_ptr<ReportCommands> commands_;
+};
+
+QTEST_MAIN(ReportCommandsTest)
+#include "tst_report_commands.moc"
