@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# caliprog-cli inventory and stock: the workbooks, and the exit codes when a
+# data file does not suit (1) or a file cannot be read (2).
+set -u
+cli="$BIN/caliprog-cli"
+data="$SRC/tests/data/calc"
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# A user data folder of its own: the user's cubic.val is copied into it.
+export XDG_DATA_HOME="$work/data" HOME="$work/home"
+mkdir -p "$HOME"
+
+# The inventory with the user's coefficient table, first copied from the
+# installed one; the results grid as the results window saves it.
+"$cli" inventory "$data/inventory.raw" --xlsx "$work/inv.xlsx" --grid "$work/inv.txt" \
+    || fail "inventory exited $?"
+user_cubic=$(find "$work/data" -name cubic.val)
+[ -n "$user_cubic" ] || fail "no user cubic.val"
+cmp -s "$user_cubic" "$SRC/data/cubic.val" || fail "user cubic.val is not the installed one"
+head -c 2 "$work/inv.xlsx" | grep -q PK || fail "inventory workbook is not a zip"
+awk 'length($0) != 97 || substr($0, 97) != "\r" { bad = 1 } END { exit bad }' "$work/inv.txt" \
+    || fail "grid lines are not 8 columns of 12 and CR LF"
+sed -n 4p "$work/inv.txt" | grep -q '^____________ ' || fail "separator row: $(sed -n 4p "$work/inv.txt")"
+sed -n 13p "$work/inv.txt" | grep -q '^2           10          1           Pino        33.2' \
+    || fail "first species row: $(sed -n 13p "$work/inv.txt")"
+
+# Another coefficient table: its text lands in the grid.
+yes '1,5;2;3;4;5;6' | head -61 > "$work/mine.val"
+"$cli" inventory "$data/inventory.raw" --coefficients "$work/mine.val" --xlsx "$work/mine.xlsx" \
+    --grid "$work/mine.txt" || fail "inventory with coefficients exited $?"
+sed -n 13p "$work/mine.txt" | grep -q '^2           10          1           Pino        2 ' \
+    || fail "coefficient of form 2: $(sed -n 13p "$work/mine.txt")"
+
+expect() {  # expected exit code, expected message, command...
+    local rc_want=$1 msg=$2; shift 2
+    err=$("$@" 2>&1 >/dev/null); rc=$?
+    [ $rc -eq "$rc_want" ] || fail "$* exited $rc, not $rc_want ($err)"
+    [ -z "$msg" ] || grep -qF -- "$msg" <<<"$err" || fail "$*: message '$err'"
+}
+expect 1 "Selected calculation cannot be done for opened file" \
+    "$cli" inventory "$data/stock.raw" --xlsx "$work/x.xlsx"
+printf 'V,2.5.1,A,B,0,1\r\nD,0,0,1,2,,4\r\n' > "$work/bad.raw"
+expect 1 "Error on transferfile" "$cli" inventory "$work/bad.raw" --xlsx "$work/x.xlsx"
+expect 1 "Virhe siirtotiedostossa" "$cli" stock "$work/bad.raw" --xlsx "$work/x.xlsx" --language 0
+expect 2 "cannot read" "$cli" inventory "$work/none.raw" --xlsx "$work/x.xlsx"
+expect 2 "coefficient table" "$cli" inventory "$data/inventory.raw" --coefficients "$work/none.val" \
+    --xlsx "$work/x.xlsx"
+expect 2 "" "$cli" inventory "$data/inventory.raw"
+[ ! -e "$work/x.xlsx" ] || fail "a refused run wrote a workbook"
+
+# The stock report with the installed class table and template.
+"$cli" stock "$data/stock.raw" --xlsx "$work/stock.xlsx" || fail "stock exited $?"
+head -c 2 "$work/stock.xlsx" | grep -q PK || fail "stock workbook is not a zip"
+expect 2 "Error # 1004" "$cli" stock "$data/stock.raw" --classes "$work/none.dat" --xlsx "$work/y.xlsx"
+expect 2 "" "$cli" stock "$data/stock.raw" --template "$data/stock.raw" --xlsx "$work/y.xlsx"
+expect 2 "" "$cli" stock "$data/stock.raw" --xlsx "$work/missing/y.xlsx"
+printf 'T,Batch,0,3,0\r\n' > "$work/empty.raw"
+expect 1 "no batch" "$cli" stock "$work/empty.raw" --xlsx "$work/y.xlsx"
+[ ! -e "$work/y.xlsx" ] || fail "a refused stock report wrote a workbook"
+echo "calc cli: ok"
