@@ -70,6 +70,19 @@ void ReportCommands::finished(const QString& workbookPath)
         QDesktopServices::openUrl(QUrl::fromLocalFile(workbookPath));
 }
 
+bool ReportCommands::loadData(int calculation, CalculationStore& store)
+{
+    const QString path = context_.dialogs.openFile(parent_, Tx(199), kDataFilter);
+    if (path.isEmpty())
+        return false;
+    const LoadStatus status = LoadCalculationFile(calculation, path, store);
+    if (status == LoadStatus::Ready)
+        return true;
+    context_.dialogs.message(parent_, status == LoadStatus::WrongProgram ? MessageIcon::None : MessageIcon::Critical,
+                             Tx(LoadStatusTextId(status)));
+    return false;
+}
+
 void ReportCommands::runInventory()
 {
     // The window stays loaded between runs until a run gets to the
@@ -80,17 +93,9 @@ void ReportCommands::runInventory()
         closeCubicWindow();
         return;
     }
-    const QString dataPath = context_.dialogs.openFile(parent_, Tx(199), kDataFilter);
-    if (dataPath.isEmpty())
-        return;
     CalculationStore store;
-    const LoadStatus status = LoadCalculationFile(kInventoryCalculation, dataPath, store);
-    if (status != LoadStatus::Ready) {
-        context_.dialogs.message(parent_,
-                                 status == LoadStatus::WrongProgram ? MessageIcon::None : MessageIcon::Critical,
-                                 Tx(LoadStatusTextId(status)));
+    if (!loadData(kInventoryCalculation, store))
         return;
-    }
 
     // The results window holds the grid, hidden, while the report is made.
     frmTulokset results(context_, parent_);
@@ -119,15 +124,9 @@ void ReportCommands::runInventory()
 
 void ReportCommands::runStockReport()
 {
-    const QString dataPath = context_.dialogs.openFile(parent_, Tx(199), kDataFilter);
-    if (dataPath.isEmpty())
-        return;
     CalculationStore store;
-    const LoadStatus status = LoadCalculationFile(kAnyCalculation, dataPath, store);
-    if (status != LoadStatus::Ready) {
-        context_.dialogs.message(parent_, MessageIcon::Critical, Tx(LoadStatusTextId(status)));
+    if (!loadData(kAnyCalculation, store))
         return;
-    }
     StockFailure failure;
     StockTables tables;
     std::optional<std::vector<StockClass>> classes;

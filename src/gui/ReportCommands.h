@@ -7,6 +7,10 @@
 class QMenu;
 class QWidget;
 
+namespace caliprog {
+class CalculationStore;
+}
+
 namespace caliprog::gui {
 
 struct AppContext;
@@ -40,6 +44,9 @@ public:
     frmCubic* cubicWindow() const { return cubic_; }
 
 private:
+    // The data file the user chooses, read for the calculation; false, after
+    // its message, when it was not chosen or does not suit.
+    bool loadData(int calculation, CalculationStore& store);
     void closeCubicWindow();
     void finished(const QString& workbookPath);
 

@@ -184,13 +184,20 @@ private:
             value = next();
     }
 
-    void readFieldDef(std::vector<FieldDef>& defs, bool& read)
+    // Name, type code, length and decimals: the same four in every definition.
+    template <typename Def>
+    void readFormat(Def& d)
     {
-        FieldDef& d = append(defs, read);
         d.name = next();
         d.typeCode = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
         d.length = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
         d.decimals = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
+    }
+
+    void readFieldDef(std::vector<FieldDef>& defs, bool& read)
+    {
+        FieldDef& d = append(defs, read);
+        readFormat(d);
         d.reserved1 = lenient(next(), kInt32Min, kInt32Max);
         d.reserved2 = lenient(next(), kInt32Min, kInt32Max);
         d.reserved3 = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
@@ -203,10 +210,7 @@ private:
     void readMeasureDef()
     {
         MeasureDef& d = append(store_.measureDefs_, store_.measureDefsRead_);
-        d.name = next();
-        d.typeCode = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
-        d.length = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
-        d.decimals = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
+        readFormat(d);
         d.minimum = strict(next(), kInt32Min, kInt32Max);
         d.maximum = strict(next(), kInt32Min, kInt32Max);
         d.step = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));

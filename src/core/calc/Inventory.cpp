@@ -94,19 +94,29 @@ public:
 private:
     void write(int column, int row, const QString& text) { grid_.setText(column, row, text); }
 
-    bool writeLot(int t, int a)
+    // The names of the fields in row R - 1, their shown values in row R.
+    using Definition = const FieldDef& (CalculationStore::*)(int) const;
+    using Shown = std::optional<QString> (*)(const FieldDef&, const QString&);
+    bool writeFields(int count, Definition definition, const ValueSlots& values, Shown shownValue)
     {
-        write(1, r_, QString(kSeparatorLength, QLatin1Char('_')));
-        r_ += 3;
-        const ValueSlots& batch = store_.batchValues(t);
-        for (int k = 1; k <= store_.headerDefCount(); ++k) {
-            const FieldDef& def = store_.headerDef(k);
-            const std::optional<QString> shown = ShownBatchValue(def, batch[k - 1]);
+        for (int k = 1; k <= count; ++k) {
+            const FieldDef& def = (store_.*definition)(k);
+            const std::optional<QString> shown = shownValue(def, values[k - 1]);
             if (!shown)
                 return false;
             write(k, r_ - 1, def.name);
             write(k, r_, *shown);
         }
+        return true;
+    }
+
+    bool writeLot(int t, int a)
+    {
+        write(1, r_, QString(kSeparatorLength, QLatin1Char('_')));
+        r_ += 3;
+        if (!writeFields(store_.headerDefCount(), &CalculationStore::headerDef, store_.batchValues(t),
+                         ShownBatchValue))
+            return false;
         const ValueSlots& lot = store_.lotValues(t, a);
         const std::optional<qint32> lotNumber = StrictInteger(lot[0], std::numeric_limits<qint32>::min(),
                                                               std::numeric_limits<qint32>::max());
@@ -114,14 +124,8 @@ private:
             return false;
         if (*lotNumber > 0 && store_.lotDefCount() > 1) {
             r_ += 2;
-            for (int k = 1; k <= store_.lotDefCount(); ++k) {
-                const FieldDef& def = store_.lotDef(k);
-                const std::optional<QString> shown = ShownLotValue(def, lot[k - 1]);
-                if (!shown)
-                    return false;
-                write(k, r_ - 1, def.name);
-                write(k, r_, *shown);
-            }
+            if (!writeFields(store_.lotDefCount(), &CalculationStore::lotDef, lot, ShownLotValue))
+                return false;
         }
         r_ += 1;
         return tally(t, a) && writeSpecies();
