@@ -3,9 +3,87 @@
 #include "program/NextField.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace caliprog {
+
+namespace {
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Length of the decimal number at the start of text (sign, digits, fraction,
+// exponent), 0 when there is none.
+qsizetype NumberLengthAt(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && IsDigit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && IsDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            ++j;
+        if (j < n && IsDigit(text[j])) {
+            while (j < n && IsDigit(text[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// Locale-free: the process locale may use a decimal comma. The text holds
+// only the characters of a number.
+double ToDouble(QStringView number)
+{
+    std::string ascii(static_cast<std::size_t>(number.size()), '\0');
+    for (qsizetype i = 0; i < number.size(); ++i)
+        ascii[static_cast<std::size_t>(i)] = static_cast<char>(number[i].unicode());
+    const char* begin = ascii.data();
+    const char* end = begin + ascii.size();
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0;
+    const auto result = std::from_chars(begin, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        const bool tiny = ascii.find("e-") != std::string::npos || ascii.find("E-") != std::string::npos;
+        return tiny ? 0.0 : (*begin == '-' ? -HUGE_VAL : HUGE_VAL);
+    }
+    return value;
+}
+
+}  // namespace
+
+double LeadingNumber(QStringView text)
+{
+    qsizetype start = 0;
+    while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+        ++start;
+    const QStringView rest = text.mid(start);
+    const qsizetype length = NumberLengthAt(rest);
+    return length == 0 ? 0.0 : ToDouble(rest.first(length));
+}
+
+qsizetype LeadingNumberLength(QStringView text)
+{
+    return NumberLengthAt(text);
+}
+
 
 double RoundHalfEven(double value)
 {

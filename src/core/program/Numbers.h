@@ -8,10 +8,12 @@ namespace caliprog {
 // A program's values are held as typed; where a number is needed it is the
 // longest leading numeric part of the text (blanks before it skipped, "."
 // as the decimal point, an optional sign and exponent), 0 when there is
-// none. A part too large for a double gives an infinity. The transfer
-// values read their numbers by the same rule and define it
-// (transfer/TransferValues.cpp).
+// none. A part too large for a double gives an infinity.
 double LeadingNumber(QStringView text);
+
+// How many characters the decimal number at the start of text takes (sign,
+// digits, fraction, exponent); 0 when it does not start with one.
+qsizetype LeadingNumberLength(QStringView text);
 
 // Nearest whole number, a half going to the even neighbour (2.5 -> 2).
 double RoundHalfEven(double value);

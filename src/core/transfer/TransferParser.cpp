@@ -3,6 +3,7 @@
 #include "link/CaliperText.h"
 #include "link/CodePage.h"
 #include "program/NextField.h"
+#include "program/Numbers.h"
 #include "shell/Language.h"
 #include "shell/Version.h"
 #include "transfer/TransferValues.h"

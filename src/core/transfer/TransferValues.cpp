@@ -1,8 +1,8 @@
 #include "transfer/TransferValues.h"
 
-#include <charconv>
+#include "program/Numbers.h"
+
 #include <cmath>
-#include <string>
 
 namespace caliprog {
 
@@ -11,57 +11,6 @@ namespace {
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// Length of the decimal number at the start of text (sign, digits, fraction,
-// exponent), 0 when there is none.
-qsizetype NumberLength(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digits = 0;
-    while (i < n && IsDigit(text[i]))
-        ++i, ++digits;
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && IsDigit(text[i]))
-            ++i, ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
-            ++j;
-        if (j < n && IsDigit(text[j])) {
-            while (j < n && IsDigit(text[j]))
-                ++j;
-            i = j;
-        }
-    }
-    return i;
-}
-
-// Locale-free: the process locale may use a decimal comma. The text holds
-// only the characters of a number.
-double ToDouble(QStringView number)
-{
-    std::string ascii(static_cast<std::size_t>(number.size()), '\0');
-    for (qsizetype i = 0; i < number.size(); ++i)
-        ascii[static_cast<std::size_t>(i)] = static_cast<char>(number[i].unicode());
-    const char* begin = ascii.data();
-    const char* end = begin + ascii.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    double value = 0;
-    const auto result = std::from_chars(begin, end, value);
-    if (result.ec == std::errc::result_out_of_range) {
-        const bool tiny = ascii.find("e-") != std::string::npos || ascii.find("E-") != std::string::npos;
-        return tiny ? 0.0 : (*begin == '-' ? -HUGE_VAL : HUGE_VAL);
-    }
-    return value;
 }
 
 // A whole number of digits with optional blanks around it.
@@ -84,16 +33,6 @@ std::optional<int> DatePart(QStringView part)
 }
 
 }  // namespace
-
-double LeadingNumber(QStringView text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
-        ++start;
-    const QStringView rest = text.mid(start);
-    const qsizetype length = NumberLength(rest);
-    return length == 0 ? 0.0 : ToDouble(rest.first(length));
-}
 
 std::optional<double> ChoiceNumber(double value)
 {
@@ -129,7 +68,7 @@ std::optional<QDate> DateFromCode(QStringView code)
 
 bool CellNumber(QStringView text, double& value)
 {
-    const qsizetype length = NumberLength(text);
+    const qsizetype length = LeadingNumberLength(text);
     if (length == 0 || length != text.size())
         return false;
     qsizetype i = (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ? 1 : 0;
@@ -150,7 +89,7 @@ bool CellNumber(QStringView text, double& value)
     }
     if (significant > 15)
         return false;
-    value = ToDouble(text);
+    value = LeadingNumber(text);
     return std::isfinite(value);
 }
 

@@ -6,11 +6,6 @@
 
 namespace caliprog {
 
-// The number a text stands for where one is needed: its longest leading
-// numeric part ("." as decimal point, leading blanks skipped), 0 when it has
-// none.
-double LeadingNumber(QStringView text);
-
 // The entry number of a list choice: the value to the nearest whole number,
 // a half to the even neighbour. Nothing when the value is not above 0.
 // A result outside 1..20 is the caller's to refuse.
