@@ -13,6 +13,22 @@
 
 namespace caliprog::cli {
 
+// The options of a calculation command (also used by StockCommand.cpp): one
+// data file, --xlsx FILE, --language BASE and the command's own options.
+std::optional<Options> CalculationOptions(const QStringList& args, const char* command,
+                                          QStringList valueOptions, QTextStream& err)
+{
+    valueOptions << QStringLiteral("language") << QStringLiteral("xlsx");
+    const auto options = ParseOptions(args, valueOptions, {}, err);
+    if (!options || !ApplyLanguageOption(*options, err))
+        return std::nullopt;
+    if (options->positional.size() != 1 || options->value(QStringLiteral("xlsx")).isEmpty()) {
+        err << "caliprog-cli: " << command << " takes one data file and --xlsx FILE\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
 // The data file read as the calculations read it; the exit code when it
 // does not suit, after the message.
 std::optional<int> LoadDataForCalculation(int calculation, const QString& path, CalculationStore& store,
@@ -34,13 +50,9 @@ namespace {
 int Inventory(const QStringList& args)
 {
     QTextStream err(stderr);
-    const auto options = ParseOptions(args, {"language", "coefficients", "xlsx", "grid"}, {}, err);
-    if (!options || !ApplyLanguageOption(*options, err))
+    const auto options = CalculationOptions(args, "inventory", {"coefficients", "grid"}, err);
+    if (!options)
         return kExitUnusable;
-    if (options->positional.size() != 1 || options->value(QStringLiteral("xlsx")).isEmpty()) {
-        err << "caliprog-cli: inventory takes one data file and --xlsx FILE\n";
-        return kExitUnusable;
-    }
     const QString coefficientsPath = options->value(QStringLiteral("coefficients"), UserCubicFile());
     CubicTable coefficients;
     if (!LoadCubicFile(coefficientsPath, coefficients)) {

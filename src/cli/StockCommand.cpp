@@ -8,6 +8,9 @@
 
 namespace caliprog::cli {
 
+// In InventoryCommand.cpp.
+std::optional<Options> CalculationOptions(const QStringList& args, const char* command,
+                                          QStringList valueOptions, QTextStream& err);
 std::optional<int> LoadDataForCalculation(int calculation, const QString& path, CalculationStore& store,
                                           QTextStream& err);
 
@@ -16,13 +19,9 @@ namespace {
 int Stock(const QStringList& args)
 {
     QTextStream err(stderr);
-    const auto options = ParseOptions(args, {"language", "classes", "template", "xlsx"}, {}, err);
-    if (!options || !ApplyLanguageOption(*options, err))
+    const auto options = CalculationOptions(args, "stock", {"classes", "template"}, err);
+    if (!options)
         return kExitUnusable;
-    if (options->positional.size() != 1 || options->value(QStringLiteral("xlsx")).isEmpty()) {
-        err << "caliprog-cli: stock takes one data file and --xlsx FILE\n";
-        return kExitUnusable;
-    }
     CalculationStore store;
     if (const std::optional<int> refused =
             LoadDataForCalculation(kAnyCalculation, options->positional.first(), store, err))
