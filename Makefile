@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all setup build run test fuzz package clean
+.PHONY: all setup build run test fuzz package bench clean
 
 all: build
 
@@ -36,6 +36,15 @@ package: build
 	@dpkg-query -W -f='$${Status}' dpkg-dev 2>/dev/null | grep -q 'install ok installed' \
 	  || $$( [ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q dpkg-dev
 	cd "$(BUILD)" && cpack
+
+# Conversion against python3-xlsxwriter, start-up and upload figures
+# (docs/performance.md); BENCH_RECORDS sets the size of the conversion.
+BENCH_RECORDS ?= 1000000
+bench: build
+	@missing=; for p in python3-xlsxwriter python3-openpyxl time bc g++; do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; done; \
+	  [ -z "$$missing" ] || $$( [ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q --no-install-recommends $$missing
+	bash bench/run.sh "$(BUILD)/bin" $(BENCH_RECORDS)
 
 clean:
 	rm -rf "$(BUILD)"
