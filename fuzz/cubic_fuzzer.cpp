@@ -8,8 +8,13 @@ using namespace caliprog;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // With "." as the separator a written file reads back to itself; a
+    // decimal comma would turn "1.5,2" into "1.5.2" on the second pass.
+    static const bool separatorSet = (SetDecimalSeparator(QLatin1Char('.')), true);
+    Q_UNUSED(separatorSet);
     CubicTable table;
     ReadCubicText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), table);
+    NormalizeDecimal(table.text(1, 1), QLatin1Char(','));
     const QByteArray written = CubicText(table);
     // What was written reads back to what it holds.
     CubicTable again;
