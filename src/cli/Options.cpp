@@ -1,6 +1,9 @@
 #include "Options.h"
 
+#include "link/PortList.h"
+#include "shell/AppSettings.h"
 #include "shell/Language.h"
+#include "shell/QSettingsStore.h"
 
 namespace caliprog::cli {
 
@@ -45,6 +48,17 @@ bool ApplyLanguageOption(const Options& options, QTextStream& err)
     }
     SetLanguageBase(base);
     return true;
+}
+
+QString PortOption(const Options& options)
+{
+    const QString port = options.value(QStringLiteral("port"));
+    if (!port.isEmpty())
+        return port;
+    QSettingsStore store;
+    AppSettings settings = PeekSettings(store);
+    FillPortList(SystemPorts(), settings);
+    return settings.port;
 }
 
 }  // namespace caliprog::cli

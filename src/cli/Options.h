@@ -31,4 +31,8 @@ std::optional<Options> ParseOptions(const QStringList& args, const QStringList& 
 // when BASE is not one of the ten language bases.
 bool ApplyLanguageOption(const Options& options, QTextStream& err);
 
+// The port of --port, else the one the load and receive windows would pick
+// from the user's settings and the system's ports.
+QString PortOption(const Options& options);
+
 }  // namespace caliprog::cli

@@ -2,11 +2,8 @@
 // saves a transfer file.
 #include "Commands.h"
 #include "Options.h"
-#include "link/PortList.h"
 #include "link/ReceiveSession.h"
-#include "shell/AppSettings.h"
 #include "shell/Language.h"
-#include "shell/QSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryFile>
@@ -57,13 +54,7 @@ int Receive(const QStringList& args)
         err << "caliprog-cli: --timeout takes a number of seconds\n";
         return kExitUnusable;
     }
-    QString port = options->value(QStringLiteral("port"));
-    if (port.isEmpty()) {
-        QSettingsStore store;
-        AppSettings settings = PeekSettings(store);
-        FillPortList(SystemPorts(), settings);  // as the receive window picks it
-        port = settings.port;
-    }
+    const QString port = PortOption(*options);
 
     using End = ReceiveSession::End;
     ReceiveSession session;

@@ -1,11 +1,8 @@
 // caliprog-cli send: a program into the caliper, as the load window sends it.
 #include "Commands.h"
 #include "Options.h"
-#include "link/PortList.h"
 #include "link/UploadSession.h"
-#include "shell/AppSettings.h"
 #include "shell/Language.h"
-#include "shell/QSettingsStore.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -27,13 +24,7 @@ int Send(const QStringList& args)
     }
     if (!ApplyLanguageOption(*options, err))
         return kExitUnusable;
-    QString port = options->value(QStringLiteral("port"));
-    if (port.isEmpty()) {
-        QSettingsStore store;
-        AppSettings settings = PeekSettings(store);
-        FillPortList(SystemPorts(), settings);  // as the load window picks it
-        port = settings.port;
-    }
+    const QString port = PortOption(*options);
 
     using Result = UploadSession::Result;
     UploadSession session;
