@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTextStream>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -80,32 +81,43 @@ int Convert(const QStringList& args)
                 return true;
         return false;
     };
-    // Both layouts are parsed before anything is written, so that a transfer
-    // that fails writes no output at all. The two parses, and then the
-    // workbook and the other outputs, run side by side.
+    // Nothing is put in place before both layouts have parsed, so that a
+    // transfer that fails writes no output at all. The two parses run side
+    // by side, and the workbook, the longest output, starts as soon as its
+    // layout is parsed: it waits for the other parse only before its file
+    // is put in place.
     QLocale::system();  // its first use sets up shared data; then the threads only read
     std::optional<ParsedTransfer> block, flat;
-    {
-        std::thread blockParse;
-        if (asked(kStoreTxt))
-            blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block); });
-        if (asked(kStoreXls) || asked(kStoreRaw) || asked(kStoreCsv))
-            flat = ParseTransfer(transfer, TransferLayout::Flat);
-        if (blockParse.joinable())
-            blockParse.join();
-    }
-    for (const std::optional<ParsedTransfer>* parsed : {&block, &flat}) {
-        if (*parsed && !(*parsed)->ok()) {
-            err << (*parsed)->failure->message() << '\n';
-            return kExitFailed;
-        }
-    }
+    std::thread blockParse;
+    if (asked(kStoreTxt))
+        blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block); });
+    if (asked(kStoreXls) || asked(kStoreRaw) || asked(kStoreCsv))
+        flat = ParseTransfer(transfer, TransferLayout::Flat);
 
+    std::promise<bool> parsedPromise;
+    std::shared_future<bool> parsed = parsedPromise.get_future().share();
     bool workbookWritten = true;
     std::thread workbook;
     const QString workbookPath = options->value(QStringLiteral("xlsx"));
-    if (asked(kStoreXls))
-        workbook = std::thread([&] { workbookWritten = WriteTransferWorkbook(*flat, workbookPath); });
+    if (asked(kStoreXls) && flat->ok())
+        workbook = std::thread([&, parsed] {
+            workbookWritten = WriteTransferWorkbook(*flat, workbookPath, [&] { return parsed.get(); });
+        });
+    if (blockParse.joinable())
+        blockParse.join();
+    const std::optional<ParsedTransfer>* failedParse = nullptr;
+    for (const std::optional<ParsedTransfer>* p : {&block, &flat}) {
+        if (!failedParse && *p && !(*p)->ok())
+            failedParse = p;
+    }
+    parsedPromise.set_value(failedParse == nullptr);
+    if (failedParse) {
+        if (workbook.joinable())
+            workbook.join();
+        err << (*failedParse)->failure->message() << '\n';
+        return kExitFailed;
+    }
+
     QStringList failed;
     for (const Output& o : kOutputs) {
         if (o.storingType == kStoreXls || !asked(o.storingType))

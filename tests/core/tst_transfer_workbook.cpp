@@ -144,6 +144,11 @@ private slots:
         QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
         const ParsedTransfer good = ParseTransfer("H,0,1\r\n", TransferLayout::Flat);
         QVERIFY(!WriteTransferWorkbook(good, dir.filePath("missing/folder.xlsx")));
+        // Written in full but not wanted after all (the other layout failed).
+        QVERIFY(!WriteTransferWorkbook(good, path, [] { return false; }));
+        QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
+        QVERIFY(WriteTransferWorkbook(good, path, [] { return true; }));
+        QVERIFY(test::ReadAll(path).startsWith("PK"));
     }
 };
 

@@ -39,6 +39,11 @@ err=$("$cli" convert "$work/bad.trf" --language 3000 --xlsx "$work/bad.xlsx" 2>&
 [ $rc -eq 1 ] || fail "transfer error exited $rc"
 [ "$err" = "Fehler in der Übertragungsdatei" ] || fail "transfer error message: $err"
 [ ! -e "$work/bad.xlsx" ] || fail "transfer error wrote a workbook"
+# With the text output too (both layouts parsed), an earlier workbook stays.
+echo earlier > "$work/kept.xlsx"
+"$cli" convert "$work/bad.trf" --txt "$work/bad.txt" --xlsx "$work/kept.xlsx" 2>/dev/null; rc=$?
+[ $rc -eq 1 ] || fail "transfer error with two layouts exited $rc"
+[ "$(cat "$work/kept.xlsx")" = earlier ] && [ ! -e "$work/bad.txt" ] || fail "transfer error touched an output"
 
 # Unreadable input, no output asked for, unknown option.
 "$cli" convert "$work/missing.trf" --txt "$work/m.txt" 2>/dev/null; rc=$?

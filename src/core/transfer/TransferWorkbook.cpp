@@ -9,6 +9,12 @@ namespace caliprog {
 
 bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path)
 {
+    return WriteTransferWorkbook(transfer, path, [] { return true; });
+}
+
+bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
+                           const std::function<bool()>& keep)
+{
     if (!transfer.ok())
         return false;
     const ResultGrid& grid = transfer.grid;
@@ -41,7 +47,7 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path)
                 book.writeText(sheet, r - 1, c - 1, text);
         }
     }
-    return book.ok() && book.commit();
+    return book.ok() && keep() && book.commit();
 }
 
 }  // namespace caliprog

@@ -3,6 +3,7 @@
 #include "transfer/TransferParser.h"
 
 #include <QString>
+#include <functional>
 
 namespace caliprog {
 
@@ -15,5 +16,10 @@ inline constexpr int kWorkbookWideColumns = 79;  // A to CA
 // columns as dates in m/d/yyyy; every other text as text; columns A to CA
 // 15 wide. False when it could not be written (an earlier file stays).
 bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path);
+// The same, asking keep() once all cells are written and before the file is
+// put in place: false from it leaves the earlier file as it was. Lets a
+// caller start the workbook before it knows that it wants it.
+bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
+                           const std::function<bool()>& keep);
 
 }  // namespace caliprog
