@@ -37,13 +37,15 @@ fi
 for n in $((records / 4)) "$records"; do
   "$py" "$here/make_transfer.py" "$n" "$work/t.trf"
   rm -f "$work"/o.*
-  read -r wall cpu mb < <(measure "$bin/caliprog-cli" convert "$work/t.trf" \
+  res=$(measure "$bin/caliprog-cli" convert "$work/t.trf" \
       --txt "$work/o.txt" --csv "$work/o.csv" --raw "$work/o.raw" --xlsx "$work/o.xlsx")
+  read -r wall cpu mb <<< "$res"
   echo "caliprog-cli convert, $n records: ${wall} s wall, ${cpu} s cpu, peak ${mb} MB" \
        "(transfer $(( $(stat -c %s "$work/t.trf") / 1048576 )) MB, workbook $(( $(stat -c %s "$work/o.xlsx") / 1048576 )) MB)"
   ours=$wall
 done
-read -r wall cpu mb < <(measure "$py" "$here/peer_workbook.py" "$work/o.csv" "$work/p.xlsx" 3)
+res=$(measure "$py" "$here/peer_workbook.py" "$work/o.csv" "$work/p.xlsx" 3)
+read -r wall cpu mb <<< "$res"
 echo "python3-xlsxwriter, $records records: ${wall} s wall for the whole script, ${cpu} s cpu, peak ${mb} MB"
 echo "  $(cat "$work/out")"
 peer=$(sed -n 's/.*workbook \([0-9.]*\) s.*/\1/p' "$work/out")
@@ -56,9 +58,10 @@ g++ -std=c++20 -O2 -shared -fPIC "$here/startup_probe.cpp" -o "$work/probe.so" \
     $(pkg-config --cflags --libs Qt6Widgets)
 mkdir -p "$work/home"
 for i in 1 2 3 4 5; do
-  read -r wall cpu mb < <(measure env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  res=$(measure env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
       XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/home" \
       QT_QPA_PLATFORM=offscreen LD_PRELOAD="$work/probe.so" timeout 60 "$bin/caliprog")
+  read -r wall cpu mb <<< "$res"
   echo "run $i: $(grep -o 'shown after.*' "$work/err"), process ${wall} s wall, peak ${mb} MB"
 done
 
@@ -69,7 +72,8 @@ for i in 1 2 3; do
   "$bin/caliper-sim" --once > "$work/sim.out" 2> "$work/sim.log" &
   sim_pid=$!
   for _ in $(seq 50); do port=$(head -n 1 "$work/sim.out"); [ -n "$port" ] && break; sleep 0.1; done
-  read -r wall cpu mb < <(measure timeout 60 "$bin/caliprog-cli" send "$work/p.prg" --port "$port")
+  res=$(measure timeout 60 "$bin/caliprog-cli" send "$work/p.prg" --port "$port")
+  read -r wall cpu mb <<< "$res"
   wait "$sim_pid"; sim_pid=
   echo "run $i: ${wall} s wall ($(echo "scale=1; ($wall - 4) * 100 / 4" | bc) % over the floor), ${cpu} s cpu, peak ${mb} MB"
 done
