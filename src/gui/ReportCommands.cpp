@@ -16,12 +16,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QMenu>
 #include <QUrl>
 
 namespace caliprog::gui {
 
 namespace {
+
+constexpr int kCannotWriteWorkbookText = 385;
 
 const QString kDataFilter = QStringLiteral("Calliper data (*.raw *.RAW)");
 
@@ -117,9 +120,13 @@ void ReportCommands::runInventory()
         BusyCursor busy;
         written = MakeInventoryReport(results.grid(), rows, store.measureDefCount(), InventoryLogoFile(), path);
     }
-    // A workbook that could not be made ends the command without a message.
-    if (written)
-        finished(path);
+    if (!written) {
+        // Silence here would pass for a saved report.
+        context_.dialogs.message(parent_, MessageIcon::Critical,
+                                 Tx(kCannotWriteWorkbookText).arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    finished(path);
 }
 
 void ReportCommands::runStockReport()

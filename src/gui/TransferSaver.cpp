@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -23,6 +24,8 @@
 namespace caliprog::gui {
 
 namespace {
+
+constexpr int kCannotWriteOutputText = 385;
 
 // The hourglass while the program works, never over a dialog.
 class WaitCursor {
@@ -92,8 +95,13 @@ TransferSaver::Result TransferSaver::save(const QByteArray& received, int storin
         return Result::Cancelled;
     storingName_ = StoringNameFromTitle(QFileInfo(path).fileName());
 
-    if (!writeOutput(*parsed, received, storingType, path))
+    if (!writeOutput(*parsed, received, storingType, path)) {
+        // The target is untouched and the transfer stays kept: say so, or
+        // the user takes the data for saved.
+        context_.dialogs.message(parent_, MessageIcon::Critical,
+                                 Tx(kCannotWriteOutputText).arg(QDir::toNativeSeparators(path)));
         return Result::WriteFailed;
+    }
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);
     return Result::Saved;
@@ -119,8 +127,7 @@ bool TransferSaver::writeOutput(const ParsedTransfer& parsed, const QByteArray& 
         return true;
     }
     case kStoreXls:
-        MakeExcelFile(parsed, path);  // its failure does not stop the save
-        return true;
+        return MakeExcelFile(parsed, path);
     case kStoreRaw: {
         WaitCursor wait;
         return WriteRawFile(received, path);

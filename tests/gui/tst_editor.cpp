@@ -54,55 +54,14 @@ struct Editor {
     SpreadGrid* grid() const { return main.grid(); }
 };
 
-// The offscreen platform gives the activation back to no window when a
-// pop-up or modal window closes; a desktop gives it to the window beneath.
-void ReactivateAfterPopup(QWidget* window)
-{
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
-// Picks an entry of a drop-down as a user does: open the list, move to the
-// entry, press Return.
-void PickEntry(QComboBox* box, int index)
-{
-    box->setFocus();
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    const QModelIndex entry = view->model()->index(index, 0);
-    view->scrollTo(entry);
-    view->setCurrentIndex(entry);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-    ReactivateAfterPopup(box->window());
-}
+using test::PickEntry;
+using test::ReactivateAfterPopup;
+using test::TypeInCell;
+using test::TypeInto;
 
 void PickType(SpreadGrid* grid, int col, int type)
 {
     PickEntry(grid->dropDown(col, Row(R::Type)), type);
-}
-
-// Types into a grid cell through its editor, started by the first key.
-void TypeInCell(SpreadGrid* grid, int col, int row, const QString& text)
-{
-    grid->setFocus();
-    grid->setActiveCell(col, row);
-    QTest::keyClick(grid, text.at(0).toLatin1());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY2(editor && editor->parent() == grid->viewport(), "no cell editor opened");
-    QTest::keyClicks(editor, text.mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The view commits and closes the editor on its next turn.
-    const QPointer<QLineEdit> closing(editor);
-    QTRY_VERIFY(!closing);
-}
-
-void TypeInto(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
 }
 
 // A program typed in: slot 3 Numeric of length 9 (too long), measure 1

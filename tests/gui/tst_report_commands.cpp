@@ -193,13 +193,14 @@ private slots:
         QCOMPARE(bool(commands_->cubicWindow()), windowStays);
     }
 
-    void inventoryWorkbookFailureIsSilent()
+    void inventoryWorkbookFailureIsTold()
     {
         QTemporaryDir dir;
         Answer({test::TestDataFile("calc/inventory.raw"), dir.filePath("missing/out.xlsx")});
         test::WhenModal<frmCubic>(ClickOk);
         commands_->runInventory();
-        QVERIFY(dialogs_.messages().isEmpty());
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
         QVERIFY(!QFile::exists(dir.filePath("missing/out.xlsx")));
     }
 

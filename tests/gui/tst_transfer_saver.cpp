@@ -136,15 +136,18 @@ private slots:
 
         dialogs.fileAnswers << out->filePath("no/such/folder/f.CSV");
         QCOMPARE(saver.save(Example(), kStoreCsv), TransferSaver::Result::WriteFailed);
-        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(dialogs.messages()[0].text.startsWith(
+            QDir::toNativeSeparators(out->filePath("no/such/folder/f.CSV")) + " cannot be written."));
+        QCOMPARE(dialogs.messages()[0].icon, MessageIcon::Critical);
         QVERIFY(QFile::exists(user->file("input.dat")));
 
-        // A workbook that cannot be written ends quietly; the save goes on.
+        // A workbook that cannot be written is told as well.
         saver.setOpenWorkbooks(false);
         dialogs.fileAnswers << out->filePath("no/such/folder/f.xlsx");
-        QCOMPARE(saver.save(Example(), kStoreXls), TransferSaver::Result::Saved);
-        QVERIFY(dialogs.messages().isEmpty());
-        QVERIFY(!QFile::exists(user->file("input.dat")));
+        QCOMPARE(saver.save(Example(), kStoreXls), TransferSaver::Result::WriteFailed);
+        QCOMPARE(dialogs.messages().size(), 2);
+        QVERIFY(QFile::exists(user->file("input.dat")));
     }
 
     void failedTextFileShowsNoResults()

@@ -3,7 +3,13 @@
 // Helpers for driving real windows offscreen. Header-only so that the core
 // tests need no widgets.
 
+#include "widgets/SpreadGrid.h"
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +34,52 @@ void WhenModal(std::function<void(Window*)> act, int triesLeft = 500)
         else
             qWarning("WhenModal: no modal window of the expected class appeared");
     });
+}
+
+// The offscreen platform gives the activation back to no window when a
+// pop-up or modal window closes; a desktop gives it to the window beneath.
+inline void ReactivateAfterPopup(QWidget* window)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// Picks an entry of a drop-down as a user does: open the list, move to the
+// entry, press Return.
+inline void PickEntry(QComboBox* box, int index)
+{
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QModelIndex entry = view->model()->index(index, 0);
+    view->scrollTo(entry);
+    view->setCurrentIndex(entry);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    ReactivateAfterPopup(box->window());
+}
+
+// Types into a grid cell through its editor, started by the first key.
+inline void TypeInCell(caliprog::gui::SpreadGrid* grid, int col, int row, const QString& text)
+{
+    grid->setFocus();
+    grid->setActiveCell(col, row);
+    QTest::keyClick(grid, text.at(0).toLatin1());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor && editor->parent() == grid->viewport(), "no cell editor opened");
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits and closes the editor on its next turn.
+    const QPointer<QLineEdit> closing(editor);
+    QTRY_VERIFY(!closing);
+}
+
+inline void TypeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
 }
 
 }  // namespace caliprog::test

@@ -1,0 +1,157 @@
+// Faults that must lose nothing: an output or a workbook in a folder that
+// does not exist, a user data folder that cannot be written.
+// Each ends with a clear message, and what the user had stays as it was.
+#include "AppContext.h"
+#include "GuiTestSupport.h"
+#include "ReportCommands.h"
+#include "TestSupport.h"
+#include "TransferSaver.h"
+#include "dialogs/ScriptedDialogs.h"
+#include "link/VirtualCaliper.h"
+#include "link/VirtualCaliperLine.h"
+#include "shell/AppPaths.h"
+#include "shell/AppSettings.h"
+#include "shell/Language.h"
+#include "shell/MemorySettingsStore.h"
+#include "windows/frmCubic.h"
+#include "windows/frmMain.h"
+#include "windows/frmReceive.h"
+#include "windows/frmTulokset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace caliprog;
+using namespace caliprog::gui;
+
+class FaultsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        SetLanguageBase(kEnglish);
+        user_ = std::make_unique<test::TempUserData>();
+        dialogs_.clear();
+        dialogs_.fileAnswers.clear();
+    }
+    void cleanup() { user_.reset(); }
+
+    void receivedOutputThatCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("output");
+        const struct {
+            int output;
+            const char* name;
+        } outputs[] = {{kStoreTxt, "txt"}, {kStoreXls, "xlsx"}, {kStoreRaw, "raw"}, {kStoreCsv, "csv"}};
+        for (const auto& o : outputs)
+            QTest::addRow("%s", o.name) << o.output;
+    }
+    void receivedOutputThatCannotBeWritten()
+    {
+        QFETCH(int, output);
+        const QByteArray transfer = GenerateTransfer({}, 3, 7);
+        const QString path = user_->file("no/such/folder/stand.out");
+        TransferSaver saver(context_, nullptr);
+        saver.setOpenWorkbooks(false);
+        dialogs_.fileAnswers << path;
+        // Were the results window shown for a text file that failed, this
+        // would wait for ever.
+        const TransferSaver::Result result = saver.save(transfer, output);
+        QCOMPARE(result, TransferSaver::Result::WriteFailed);
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].text,
+                 QString("%1 cannot be written. Check that its folder exists and that the disk has room.")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
+        QVERIFY(!QDir(user_->file("no")).exists());
+        // The transfer is kept for another try.
+        QCOMPARE(test::ReadAll(user_->file("input.dat")), transfer);
+    }
+
+    void reportWorkbookInAFolderThatDoesNotExist_data()
+    {
+        QTest::addColumn<bool>("inventory");
+        QTest::newRow("inventory") << true;
+        QTest::newRow("stock") << false;
+    }
+    void reportWorkbookInAFolderThatDoesNotExist()
+    {
+        QFETCH(bool, inventory);
+        QWidget parent;
+        ReportCommands commands(context_, &parent);
+        commands.setOpenWorkbooks(false);
+        const QString path = user_->file("gone/report.xlsx");
+        dialogs_.fileAnswers << test::TestDataFile(inventory ? "calc/inventory.raw" : "calc/stock.raw") << path;
+        if (inventory) {
+            test::WhenModal<frmCubic>([](frmCubic* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+            commands.runInventory();
+        } else {
+            commands.runStockReport();
+        }
+        QCOMPARE(dialogs_.messages().size(), 1);
+        const QString text = dialogs_.messages()[0].text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)) || text.startsWith("The report cannot be saved."),
+                 qPrintable(text));
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void userDataFolderNotWritableAtStart()
+    {
+        // The user data folder lies under a plain file: nothing can be kept
+        // there. The receive still saves what the user chose, and the
+        // inventory works from the installed coefficient table.
+        const QString blocker = user_->file("plain-file");
+        test::WriteAll(blocker, "x");
+        AppPaths::SetUserDataDir(blocker + "/Caliprog");
+        QVERIFY(AppPaths::UserDataDir().isEmpty());
+
+        VirtualCaliperOptions options;
+        options.transferDelayMs = 50;
+        options.treesPerLot = 3;
+        SharedVirtualCaliper().setOptions(options);
+        QTemporaryDir out;
+        frmMain main(context_);
+        bool received = false;
+        test::WhenModal<frmReceive>([&](frmReceive* w) {
+            for (int output : {kStoreTxt, kStoreXls, kStoreCsv})
+                w->outputBox(output)->setChecked(false);
+            w->outputBox(kStoreRaw)->setChecked(true);
+            w->portList()->setCurrentIndex(w->portList()->count() - 1);
+            dialogs_.fileAnswers << out.filePath("day.raw");
+            QTest::mouseClick(w->receiveButton(), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(w->statusLabel()->text(), QString("Transfer ready"), 10000);
+            received = true;
+            w->reject();
+        });
+        main.load();
+        SharedVirtualCaliper().setOptions({});
+        QVERIFY(received);
+        QVERIFY2(dialogs_.messages().isEmpty(), qPrintable(dialogs_.messages().value(0).text));
+        QVERIFY(test::ReadAll(out.filePath("day.raw")).startsWith("V,"));
+
+        ReportCommands commands(context_, &main);
+        commands.setOpenWorkbooks(false);
+        dialogs_.fileAnswers << test::TestDataFile("calc/inventory.raw") << out.filePath("inv.xlsx");
+        test::WhenModal<frmCubic>([](frmCubic* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+        commands.runInventory();
+        QVERIFY2(dialogs_.messages().isEmpty(), qPrintable(dialogs_.messages().value(0).text));
+        QVERIFY(QFileInfo(out.filePath("inv.xlsx")).size() > 0);
+        QVERIFY(QFileInfo(blocker).isFile());
+    }
+
+private:
+    std::unique_ptr<test::TempUserData> user_;
+    MemorySettingsStore store_;
+    ScriptedDialogs dialogs_;
+    AppContext context_{store_, dialogs_, {}};
+};
+
+QTEST_MAIN(FaultsTest)
+#include "tst_faults.moc"
