@@ -38,10 +38,6 @@ private:
 
 const QByteArray kEarlier = "what the user had before, longer than the limit\r\n";
 
-// Qt 6.4's QSaveFile takes a write cut short at flush for done and commits
-// the cut file over the earlier one; until the writers check what reached
-// the disk, these saves report success.
-const char* const kShortWrite = "QSaveFile commits a write the disk cut short";
 
 }  // namespace
 
@@ -61,9 +57,7 @@ private slots:
             FullDisk full;
             result = WriteProgramFile(path, program);
         }
-        QEXPECT_FAIL("", kShortWrite, Continue);
         QCOMPARE(result.status, ProgramWriteResult::Status::CannotWrite);
-        QEXPECT_FAIL("", kShortWrite, Continue);
         QCOMPARE(test::ReadAll(path), kEarlier);
     }
 
@@ -78,9 +72,7 @@ private slots:
             FullDisk full;
             written = WriteRawFile(transfer, path);
         }
-        QEXPECT_FAIL("", kShortWrite, Continue);
         QVERIFY(!written);
-        QEXPECT_FAIL("", kShortWrite, Continue);
         QCOMPARE(test::ReadAll(path), kEarlier);
     }
 };

@@ -1,4 +1,5 @@
 #include "calc/CubicTable.h"
+#include "shell/SafeSave.h"
 
 #include "link/CodePage.h"
 #include "program/NextField.h"
@@ -110,7 +111,7 @@ bool SaveCubicFile(const QString& path, const CubicTable& table)
     const QByteArray text = CubicText(table);
     if (file.write(text) != text.size())
         return false;
-    return file.commit();
+    return CommitChecked(file);
 }
 
 QString UserCubicFile()

@@ -1,4 +1,5 @@
 #include "link/UploadSession.h"
+#include "shell/SafeSave.h"
 
 #include "link/CaliperText.h"
 #include "link/CodePage.h"
@@ -22,7 +23,7 @@ bool CopyFile(const QString& from, const QString& to)
     if (source.error() != QFileDevice::NoError)
         return false;
     QSaveFile copy(to);
-    return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && copy.commit();
+    return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && CommitChecked(copy);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "program/ListFile.h"
+#include "shell/SafeSave.h"
 
 #include "link/CodePage.h"
 #include "program/CaliperProgram.h"
@@ -39,7 +40,7 @@ bool WriteListFile(const QString& path, const QStringList& rows, QString* error)
             text += row + QLatin1String("\r\n");
     const QByteArray bytes = EncodeAnsi(text);
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && CommitChecked(file))
         return true;
     if (error)
         *error = file.errorString();

@@ -1,4 +1,5 @@
 #include "program/ProgramFile.h"
+#include "shell/SafeSave.h"
 
 #include "link/CaliperText.h"
 #include "link/CodePage.h"
@@ -370,7 +371,7 @@ ProgramWriteResult WriteProgramFile(const QString& path, const CaliperProgram& p
     if (!result.ok())
         return result;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitChecked(file)) {
         result.status = ProgramWriteResult::Status::CannotWrite;
         result.path = path;
         result.detail = file.errorString();

@@ -1,4 +1,5 @@
 #include "transfer/OutputWriters.h"
+#include "shell/SafeSave.h"
 
 #include "link/CodePage.h"
 #include "shell/Language.h"
@@ -62,7 +63,7 @@ bool SaveThrough(const QString& path, const std::function<bool(QIODevice&)>& wri
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitChecked(file);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "xlsx/TemplateWorkbook.h"
+#include "shell/SafeSave.h"
 
 #include "xlsx/TemplateZip.h"
 
@@ -702,7 +703,7 @@ bool TemplateWorkbook::saveAs(const QString& path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
         return false;
-    return file.commit();
+    return CommitChecked(file);
 }
 
 }  // namespace caliprog

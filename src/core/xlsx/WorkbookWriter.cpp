@@ -1,4 +1,5 @@
 #include "xlsx/WorkbookWriter.h"
+#include "shell/SafeSave.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -121,7 +122,7 @@ bool WorkbookWriter::commit()
             return false;
         }
     }
-    return target.commit();
+    return CommitChecked(target);
 }
 
 }  // namespace caliprog
