@@ -60,6 +60,17 @@ const QList<QByteArray> kProgram = {
     "W,0,0,1",
 };
 
+// The caliper keeps numbers as numbers: the length, decimals, limits and step
+// a program left blank come back as 0 in the definitions it reports.
+QByteArray AsReported(const QByteArray& line)
+{
+    if (line == kProgram[2])
+        return "T,Owner,1,10,0,,,,,,,State,Private";
+    if (line == kProgram[5])
+        return "M,Species,1,8,0,0,0,0,,,1,,Pine,Spruce";
+    return line;
+}
+
 }  // namespace
 
 class VirtualCaliperTest : public QObject {
@@ -126,7 +137,7 @@ private slots:
         const QList<QByteArray> lines = Lines(transfer);
         QCOMPARE(lines[0], "V," + MajorMinorText().toLatin1() + ".0,PLOT,Test plot,0,1,1,0000,\r");
         for (int i = 1; i <= 6; ++i)
-            QCOMPARE(lines[i], kProgram[i] + "\r");
+            QCOMPARE(lines[i], AsReported(kProgram[i]) + "\r");
         QCOMPARE(Count(lines, 'H'), 1);
         QCOMPARE(Count(lines, 'W'), 2);
         QCOMPARE(Count(lines, 'D'), 24);
@@ -153,7 +164,7 @@ private slots:
     {
         VirtualCaliper device;
         const QByteArray sample = device.transfer();  // nothing loaded yet
-        QVERIFY(sample.contains("M,Species,1,8,,,,,,,1,,Pine,Spruce,Birch\r\n"));
+        QVERIFY(sample.contains("M,Species,1,8,0,0,0,0,,,1,,Pine,Spruce,Birch\r\n"));
         QVERIFY(ParseTransfer(CutAtEndMarker(sample), TransferLayout::Flat).ok());
         QVERIFY(sample != device.transfer());  // each transfer has other trees
 
@@ -238,7 +249,7 @@ private slots:
         QCOMPARE(received[0][0].value<ReceiveSession::End>(), ReceiveSession::End::Complete);
         const QList<QByteArray> lines = receive.received().split('\n');
         for (int i = 1; i <= 6; ++i)
-            QCOMPARE(lines[i], kProgram[i] + "\r");
+            QCOMPARE(lines[i], AsReported(kProgram[i]) + "\r");
 
         const ParsedTransfer block = ParseTransfer(receive.received(), TransferLayout::Block);
         const ParsedTransfer flat = ParseTransfer(receive.received(), TransferLayout::Flat);

@@ -214,7 +214,8 @@ private slots:
         QCOMPARE(dialogs.requests.size(), 4);
 
         // The RAW file is the transfer as kept in the transfers folder; its
-        // definition lines are the program's.
+        // definition lines are the program's, with the numbers the program
+        // left blank reported as 0 by the caliper.
         const QByteArray raw = test::ReadAll(base + ".raw");
         const QStringList kept = QDir(AppPaths::TransfersDir()).entryList(QDir::Files);
         QCOMPARE(kept.size(), 1);
@@ -223,7 +224,12 @@ private slots:
         int definitions = 0;
         for (const QByteArray& line : programLines) {
             if (line.startsWith("T,") || line.startsWith("E,") || line.startsWith("M,")) {
-                QVERIFY2(rawLines.contains(line), line.constData());
+                QList<QByteArray> fields = line.split(',');
+                const int lastNumber = line.startsWith("M,") ? 8 : 5;
+                for (int number = 3; number <= lastNumber && number <= fields.size(); ++number)
+                    if (fields[number - 1].trimmed().isEmpty())
+                        fields[number - 1] = "0";
+                QVERIFY2(rawLines.contains(fields.join(',')), line.constData());
                 ++definitions;
             }
         }
@@ -242,37 +248,25 @@ private slots:
         QVERIFY(!Find(*transferBook, "Species").isEmpty());
 
         // Report menu: the inventory (coefficient window, Ok), then the stock
-        // report. The editor writes blank numbers in the definitions of a TXT
-        // or DIA field; the caliper echoes them and the data reader refuses
-        // them, so neither report runs on such a transfer yet.
+        // report, both on the received RAW file.
         dialogs.clear();
         opened_.paths.clear();
         dialogs.fileAnswers << base + ".raw" << user.file("inventory.xlsx");
         test::WhenModal<frmCubic>([](frmCubic* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
         main.reportMenu()->findChild<QAction*>("mnuInventoryProg1")->trigger();
-        QEXPECT_FAIL("", "blank definition numbers of editor-made programs refused by the data reader", Continue);
-        QVERIFY(dialogs.messages().isEmpty());
-        if (dialogs.messages().isEmpty()) {
-            const std::optional<TemplateWorkbook> inventory = TemplateWorkbook::Open(user.file("inventory.xlsx"));
-            QVERIFY(inventory);
-            QVERIFY(!Find(*inventory, "Forma").isEmpty());
-            QVERIFY(!Find(*inventory, "Pine").isEmpty() || !Find(*inventory, "Spruce").isEmpty()
-                    || !Find(*inventory, "Birch").isEmpty());
-        } else {
-            QCOMPARE(dialogs.messages()[0].text, Tx(186));
-        }
+        QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().value(0).text));
+        const std::optional<TemplateWorkbook> inventory = TemplateWorkbook::Open(user.file("inventory.xlsx"));
+        QVERIFY(inventory);
+        QVERIFY(!Find(*inventory, "Forma").isEmpty());
+        QVERIFY(!Find(*inventory, "Pine").isEmpty() || !Find(*inventory, "Spruce").isEmpty()
+                || !Find(*inventory, "Birch").isEmpty());
 
         dialogs.clear();
         dialogs.fileAnswers << base + ".raw" << user.file("stock.xlsx");
         main.reportMenu()->findChild<QAction*>("Sovel1")->trigger();
-        QEXPECT_FAIL("", "blank definition numbers of editor-made programs refused by the data reader", Continue);
-        QVERIFY(dialogs.messages().isEmpty());
-        if (dialogs.messages().isEmpty()) {
-            QVERIFY(TemplateWorkbook::Open(user.file("stock.xlsx")));
-            QCOMPARE(opened_.paths, (QStringList{user.file("inventory.xlsx"), user.file("stock.xlsx")}));
-        } else {
-            QCOMPARE(dialogs.messages()[0].text, Tx(186));
-        }
+        QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().value(0).text));
+        QVERIFY(TemplateWorkbook::Open(user.file("stock.xlsx")));
+        QCOMPARE(opened_.paths, (QStringList{user.file("inventory.xlsx"), user.file("stock.xlsx")}));
     }
 
 private:

@@ -40,9 +40,12 @@ timeout 30 "$cli" receive --port "$port" --txt "$work/r.txt" --csv "$work/r.csv"
   --xlsx "$work/r.xlsx" --timeout 20 2>"$work/err" || fail "receive exited $?: $(cat "$work/err")"
 kill "$sim_pid"; wait "$sim_pid" 2>/dev/null; sim_pid=
 
-# RAW: the definition lines of the program sent (not its word lines), then
-# two lots of six trees.
-tr -d '\r' <"$work/stand7.prg" | grep '^[TEM],' >"$work/defs"
+# RAW: the definition lines of the program sent (not its word lines), with
+# the numbers left blank reported as 0 by the caliper, then two lots of six
+# trees.
+tr -d '\r' <"$work/stand7.prg" | grep '^[TEM],' \
+  | awk 'BEGIN { FS = OFS = "," } { last = /^M,/ ? 8 : 5; for (i = 3; i <= last && i <= NF; ++i) if ($i ~ /^ *$/) $i = 0; print }' \
+  >"$work/defs"
 tr -d '\r' <"$work/r.raw" >"$work/raw.lf"
 grep -qxFf "$work/defs" "$work/raw.lf" && [ "$(grep -cxFf "$work/defs" "$work/raw.lf")" -eq "$(wc -l <"$work/defs")" ] \
   || fail "RAW lacks the program's definitions: $(head -n 12 "$work/raw.lf")"
@@ -58,21 +61,9 @@ for f in txt csv raw; do
   cmp -s "$work/r.$f" "$work/c.$f" || fail "convert's $f differs from receive's"
 done
 
-# The reports. A program made in the editor has blank numbers in the
-# definitions of its TXT and DIA fields; the caliper echoes them and the data
-# reader refuses them. Until that is settled, that refusal (and only it) is
-# let pass, and the reports are checked on the transfer with those blanks as 0.
-reports=yes
-if ! "$cli" inventory "$work/r.raw" --xlsx "$work/inv.xlsx" 2>"$work/err"; then
-  grep -qx "Error on transferfile" "$work/err" || fail "inventory: $(cat "$work/err")"
-  echo "KNOWN FAULT: the reports refuse the received transfer (blank definition numbers)"
-  reports=zeros
-  awk 'BEGIN { FS = OFS = "," } /^M,/ { for (i = 4; i <= 8; ++i) if ($i == "") $i = 0 } { print }' \
-    "$work/r.raw" >"$work/z.raw"
-  "$cli" inventory "$work/z.raw" --xlsx "$work/inv.xlsx" 2>"$work/err" || fail "inventory exited $?: $(cat "$work/err")"
-fi
-"$cli" stock "$work/$([ $reports = yes ] && echo r || echo z).raw" --xlsx "$work/stock.xlsx" 2>"$work/err" \
-  || fail "stock exited $?: $(cat "$work/err")"
+# The reports, on the received RAW file.
+"$cli" inventory "$work/r.raw" --xlsx "$work/inv.xlsx" 2>"$work/err" || fail "inventory exited $?: $(cat "$work/err")"
+"$cli" stock "$work/r.raw" --xlsx "$work/stock.xlsx" 2>"$work/err" || fail "stock exited $?: $(cat "$work/err")"
 
 # The workbooks: the transfer's (both alike, with the field names), the
 # inventory's species tables and the stock report's filled page.

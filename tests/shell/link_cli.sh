@@ -79,7 +79,7 @@ timeout 30 "$cli" receive --port "$port" --language 0 --raw "$work/out.raw" --tx
   --csv "$work/out.csv" --xlsx "$work/out.xlsx" --timeout 20 2>"$work/err" || fail "receive exited $?: $(cat "$work/err")"
 stop_sim
 grep -q "^M,L"$'\x84'"pimitta,2,3,0,70,650,1,mm,,1," "$work/out.raw" || fail "raw output lacks the program's M line"
-grep -q 'T,Owner,1,10,,,,,,,,State,Private' "$work/out.raw" || fail "raw output lacks the program's T line"
+grep -q 'T,Owner,1,10,0,,,,,,,State,Private' "$work/out.raw" || fail "raw output lacks the program's T line"
 [ "$(grep -c '^D,' "$work/out.raw")" -eq 6 ] || fail "raw output: $(cat "$work/out.raw")"
 grep -q 'L'$'\xe4''pimitta' "$work/out.txt" || fail "text output lacks the field name"
 [ -s "$work/out.csv" ] && [ -s "$work/out.xlsx" ] || fail "outputs missing"

@@ -33,6 +33,18 @@ QStringList Fields(const QByteArray& line)
     return fields;
 }
 
+// The caliper keeps a field's numbers as numbers: it reports the length,
+// decimals and (of a measure field) limits and step it was sent blank as 0.
+QByteArray AsCaliperReports(const QByteArray& line)
+{
+    const int lastNumber = line.startsWith('M') ? 8 : (line.startsWith('T') || line.startsWith('E') ? 5 : 0);
+    QList<QByteArray> fields = line.split(',');
+    for (int number = 3; number <= lastNumber && number <= fields.size(); ++number)
+        if (fields[number - 1].trimmed().isEmpty())
+            fields[number - 1] = "0";
+    return fields.join(',');
+}
+
 QString Field(const QStringList& fields, int number)
 {
     return number <= fields.size() ? fields[number - 1].trimmed() : QString();
@@ -287,7 +299,7 @@ QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, u
         case 'E': lotFields << Fields(line); break;
         default: measureFields << Fields(line); break;
         }
-        transfer += line + "\r\n";
+        transfer += AsCaliperReports(line) + "\r\n";
     }
     if (!versionSent)
         transfer.prepend("V," + MajorMinorText().toLatin1() + ".0\r\n");
