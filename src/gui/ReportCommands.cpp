@@ -1,4 +1,5 @@
 #include "ReportCommands.h"
+#include "BusyCursor.h"
 
 #include "AppContext.h"
 #include "calc/CalculationStore.h"
@@ -27,14 +28,6 @@ namespace {
 constexpr int kCannotWriteWorkbookText = 385;
 
 const QString kDataFilter = QStringLiteral("Calliper data (*.raw *.RAW)");
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 QAction* AddEntry(QMenu* menu, const char* objectName, const QString& caption, bool enabled)
 {

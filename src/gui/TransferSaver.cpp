@@ -1,4 +1,5 @@
 #include "TransferSaver.h"
+#include "BusyCursor.h"
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
@@ -26,15 +27,6 @@ namespace caliprog::gui {
 namespace {
 
 constexpr int kCannotWriteOutputText = 385;
-
-// The hourglass while the program works, never over a dialog.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 int TitleId(int storingType)
 {
@@ -68,7 +60,7 @@ TransferSaver::Result TransferSaver::save(const QByteArray& received, int storin
     const QString inputDat = AppPaths::UserDataFile(QStringLiteral("input.dat"));
     std::optional<ParsedTransfer> parsed;
     {
-        WaitCursor wait;
+        BusyCursor busy;
         // The working copy of the transfer; it stays when the save fails.
         if (!inputDat.isEmpty()) {
             QFile::remove(inputDat);
@@ -118,7 +110,7 @@ bool TransferSaver::writeOutput(const ParsedTransfer& parsed, const QByteArray& 
         QApplication::clipboard()->setText(TabSeparatedText(parsed.grid));
         bool written = false;
         {
-            WaitCursor wait;
+            BusyCursor busy;
             written = WriteFixedWidthFile(parsed.grid, path);
         }
         if (!written)
@@ -129,11 +121,11 @@ bool TransferSaver::writeOutput(const ParsedTransfer& parsed, const QByteArray& 
     case kStoreXls:
         return MakeExcelFile(parsed, path);
     case kStoreRaw: {
-        WaitCursor wait;
+        BusyCursor busy;
         return WriteRawFile(received, path);
     }
     default: {
-        WaitCursor wait;
+        BusyCursor busy;
         return WriteTabSeparatedFile(parsed.grid, path);
     }
     }
@@ -143,7 +135,7 @@ bool TransferSaver::MakeExcelFile(const ParsedTransfer& transfer, const QString&
 {
     bool written = false;
     {
-        WaitCursor wait;
+        BusyCursor busy;
         written = WriteTransferWorkbook(transfer, path);
     }
     if (written && openWorkbooks_)
