@@ -16,9 +16,9 @@ bool IsDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Length of the decimal number at the start of text (sign, digits, fraction,
-// exponent), 0 when there is none.
-qsizetype NumberLengthAt(QStringView text)
+}  // namespace
+
+qsizetype LeadingNumberLength(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -46,6 +46,8 @@ qsizetype NumberLengthAt(QStringView text)
     }
     return i;
 }
+
+namespace {
 
 // Locale-free: the process locale may use a decimal comma. The text holds
 // only the characters of a number.
@@ -75,15 +77,9 @@ double LeadingNumber(QStringView text)
     while (start < text.size() && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
         ++start;
     const QStringView rest = text.mid(start);
-    const qsizetype length = NumberLengthAt(rest);
+    const qsizetype length = LeadingNumberLength(rest);
     return length == 0 ? 0.0 : ToDouble(rest.first(length));
 }
-
-qsizetype LeadingNumberLength(QStringView text)
-{
-    return NumberLengthAt(text);
-}
-
 
 double RoundHalfEven(double value)
 {
