@@ -2,6 +2,7 @@
 // earlier file stay as it was. The disk is made "full" by a file size limit
 // (RLIMIT_FSIZE): the write is cut short, then refused, as on a full disk,
 // with no mount rights needed.
+#include "FullDisk.h"
 #include "TestSupport.h"
 #include "program/CaliperProgram.h"
 #include "program/ProgramFile.h"
@@ -10,34 +11,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace caliprog;
 
 namespace {
 
-// While it lives, no file grows past a few bytes.
-class FullDisk {
-public:
-    FullDisk()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit full = saved_;
-        full.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FullDisk() { setrlimit(RLIMIT_FSIZE, &saved_); }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit saved_{};
-};
-
 const QByteArray kEarlier = "what the user had before, longer than the limit\r\n";
-
 
 }  // namespace
 
@@ -54,7 +32,7 @@ private slots:
         QVERIFY(read.opened && read.stop == ReadStop::None);
         ProgramWriteResult result;
         {
-            FullDisk full;
+            test::FullDisk full;
             result = WriteProgramFile(path, program);
         }
         QCOMPARE(result.status, ProgramWriteResult::Status::CannotWrite);
@@ -69,7 +47,7 @@ private slots:
         const QByteArray transfer(4000, 'D');
         bool written = true;
         {
-            FullDisk full;
+            test::FullDisk full;
             written = WriteRawFile(transfer, path);
         }
         QVERIFY(!written);

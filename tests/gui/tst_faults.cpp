@@ -1,7 +1,9 @@
 // Faults that must lose nothing: an output or a workbook in a folder that
-// does not exist, a user data folder that cannot be written.
+// does not exist, a disk that fills up while saving, a user data folder that
+// cannot be written.
 // Each ends with a clear message, and what the user had stays as it was.
 #include "AppContext.h"
+#include "FullDisk.h"
 #include "GuiTestSupport.h"
 #include "ReportCommands.h"
 #include "TestSupport.h"
@@ -18,6 +20,7 @@
 #include "windows/frmReceive.h"
 #include "windows/frmTulokset.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -29,6 +32,10 @@
 
 using namespace caliprog;
 using namespace caliprog::gui;
+
+namespace {
+const QByteArray kEarlier = "what the user had before, longer than any limit here\r\n";
+}  // namespace
 
 class FaultsTest : public QObject {
     Q_OBJECT
@@ -102,11 +109,66 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    void tableSavedToAFullDisk()
+    {
+        frmMain main(context_);
+        main.show();
+        dialogs_.fileAnswers << test::TestDataFile("editor/sample.prg");
+        QVERIFY(main.openTable());
+        const QString caption = main.windowTitle();
+        QTest::keyClicks(main.headerName(0), " no");
+        QVERIFY(main.isModified());
+        const QString path = user_->file("plot.prg");
+        test::WriteAll(path, kEarlier);
+        dialogs_.clear();
+        dialogs_.fileAnswers << path;
+        {
+            test::FullDisk full(64);
+            main.action("mnuFileSave")->trigger();
+        }
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QVERIFY2(dialogs_.messages()[0].text.startsWith(
+                     QString("The table was not saved: %1 cannot be written (").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(dialogs_.messages()[0].text));
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(test::ReadAll(path), kEarlier);
+        // Still the opened table, still to be saved.
+        QCOMPARE(main.windowTitle(), caption);
+        QVERIFY(main.isModified());
+    }
+
+    void receivedWorkbookSavedToAFullDisk()
+    {
+        const QByteArray transfer = GenerateTransfer({}, 3, 7);
+        // Room for the kept copies of the transfer, not for the workbook.
+        const rlim_t limit = static_cast<rlim_t>(transfer.size()) + 256;
+        const QString path = user_->file("stand.xlsx");
+        test::WriteAll(path, kEarlier);
+        TransferSaver saver(context_, nullptr);
+        saver.setOpenWorkbooks(false);
+        dialogs_.fileAnswers << user_->file("roomy.xlsx") << path;
+        QCOMPARE(saver.save(transfer, kStoreXls), TransferSaver::Result::Saved);
+        QVERIFY(QFileInfo(user_->file("roomy.xlsx")).size() > static_cast<qint64>(limit));
+        TransferSaver::Result result;
+        {
+            test::FullDisk full(limit);
+            result = saver.save(transfer, kStoreXls);
+        }
+        QCOMPARE(result, TransferSaver::Result::WriteFailed);
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].text,
+                 QString("%1 cannot be written. Check that its folder exists and that the disk has room.")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(test::ReadAll(path), kEarlier);
+        // The transfer is kept for another try.
+        QCOMPARE(test::ReadAll(user_->file("input.dat")), transfer);
+    }
+
     void userDataFolderNotWritableAtStart()
     {
         // The user data folder lies under a plain file: nothing can be kept
-        // there. The receive still saves what the user chose, and the
-        // inventory works from the installed coefficient table.
+        // there. The start says so; the receive still saves what the user
+        // chose, and the inventory works from the installed coefficient table.
         const QString blocker = user_->file("plain-file");
         test::WriteAll(blocker, "x");
         AppPaths::SetUserDataDir(blocker + "/Caliprog");
@@ -133,7 +195,15 @@ private slots:
         main.load();
         SharedVirtualCaliper().setOptions({});
         QVERIFY(received);
-        QVERIFY2(dialogs_.messages().isEmpty(), qPrintable(dialogs_.messages().value(0).text));
+        // Said once, at start, before the receive window; nothing else.
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(dialogs_.messages()[0].text,
+                 QString("The folder %1 cannot be written: received transfers are not kept there, "
+                         "tables cannot be loaded into the caliper and changed coefficients cannot be saved. "
+                         "The files you choose to save are still saved.")
+                     .arg(QDir::toNativeSeparators(blocker + "/Caliprog")));
+        dialogs_.clear();
         QVERIFY(test::ReadAll(out.filePath("day.raw")).startsWith("V,"));
 
         ReportCommands commands(context_, &main);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace caliprog::AppPaths {
 
@@ -31,11 +32,30 @@ QString DataFile(const QString& name)
     return QDir(DataDir()).filePath(name);
 }
 
-QString UserDataDir()
+QString UserDataLocation()
 {
     if (!g_userDataDir.isEmpty())
-        return EnsureDir(g_userDataDir);
-    return EnsureDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        return g_userDataDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString UserDataDir()
+{
+    return EnsureDir(UserDataLocation());
+}
+
+bool UserDataWritable()
+{
+    const QString transfers = TransfersDir();
+    if (transfers.isEmpty())
+        return false;
+    // A folder can exist and still refuse new files (rights, a read-only mount).
+    for (const QString& dir : {UserDataDir(), transfers}) {
+        QTemporaryFile probe(QDir(dir).filePath(QStringLiteral("probe-XXXXXX")));
+        if (!probe.open())
+            return false;
+    }
+    return true;
 }
 
 QString UserDataFile(const QString& name)

@@ -17,6 +17,10 @@ QString DataFile(const QString& name);
 // transfers/). Created when missing; empty when it cannot be created.
 QString UserDataDir();
 QString UserDataFile(const QString& name);
+// Where the user's folder is meant to be, whether or not it exists.
+QString UserDataLocation();
+// True when files can be created in the user's folder and in transfers/.
+bool UserDataWritable();
 // Where every received transfer is kept.
 QString TransfersDir();
 

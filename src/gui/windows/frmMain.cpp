@@ -1,9 +1,6 @@
 #include "windows/frmMain.h"
 
 #include "AppContext.h"
-#include "SendProgram.h"
-// ReportCommands.h needs the whole coefficient window for its QPointer.
-#include "windows/frmCubic.h"
 #include "ReportCommands.h"
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
@@ -11,10 +8,12 @@
 #include "program/NextField.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
+#include "shell/AppPaths.h"
 #include "shell/Language.h"
 #include "shell/Version.h"
 #include "widgets/PreviewFrames.h"
 #include "widgets/SpreadGrid.h"
+#include "windows/frmCubic.h"
 #include "windows/frmGpsData.h"
 #include "windows/frmLanguage.h"
 #include "windows/frmReceive.h"
@@ -44,6 +43,7 @@ namespace caliprog::gui {
 namespace {
 
 constexpr int kUnsavedText = 380;
+constexpr int kUserFolderNotWritableText = 386;
 constexpr int kCannotReadText = 381;
 constexpr int kReadStoppedText = 382;
 constexpr int kDigitsLimit = 32767;  // the decimals box has no limit of its own
@@ -451,6 +451,12 @@ void frmMain::load()
         context_.dialogs.message(this, MessageIcon::None, TxIn(kEnglish, 170));
     SetLanguageBase(LanguageBaseFromSetting(context_.settings.language));
     applyTexts();
+    if (!AppPaths::UserDataWritable()) {
+        // Said once at start: otherwise the transfers archive is silently missing.
+        context_.dialogs.message(
+            this, MessageIcon::Exclamation,
+            Tx(kUserFolderNotWritableText).arg(QDir::toNativeSeparators(AppPaths::UserDataLocation())));
+    }
     openReceiveWindow();
 }
 
