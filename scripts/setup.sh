@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6
-  libxlsxwriter-dev libzip-dev libpugixml-dev
+  libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev
   python3 python3-openpyxl fonts-dejavu-core
 )
 

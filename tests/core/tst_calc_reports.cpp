@@ -11,8 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 #include <xlsxwriter.h>
 
@@ -20,26 +18,10 @@ using namespace caliprog;
 
 namespace {
 
-QString Python()
-{
-    // The system's python3, which has python3-openpyxl.
-    const QString system = QStandardPaths::findExecutable("python3", {"/usr/bin"});
-    return system.isEmpty() ? QStandardPaths::findExecutable("python3") : system;
-}
-
-QByteArray RunPython(const QStringList& args)
-{
-    QProcess python;
-    python.start(Python(), args);
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        qWarning("python3 failed: %s", python.readAllStandardError().constData());
-    return python.readAllStandardOutput();
-}
-
 // The workbook as openpyxl reads it: sheets, cells, widths, pictures.
 QJsonObject Dump(const QString& path)
 {
-    return QJsonDocument::fromJson(RunPython({test::TestDataFile("calc/dump_workbook.py"), path})).object();
+    return QJsonDocument::fromJson(test::RunSystemPython({test::TestDataFile("calc/dump_workbook.py"), path})).object();
 }
 
 QJsonObject Sheet(const QJsonObject& dump, int index = 0)
@@ -155,7 +137,8 @@ private slots:
     {
         SetLanguageBase(kEnglish);
         SetDecimalSeparator(QLatin1Char(','));  // coefficients typed as 2,5
-        QVERIFY2(!Python().isEmpty(), "python3 with openpyxl is needed to read workbooks back");
+        QVERIFY2(test::RunSystemPython({"-c", "import openpyxl; print(1)"}).trimmed() == "1",
+                 "python3 with openpyxl is needed to read workbooks back");
     }
 
     void inventoryWorkbook()
@@ -471,7 +454,7 @@ private slots:
         // widths, number formats and an extra sheet must survive.
         QTemporaryDir dir;
         const QString templatePath = dir.filePath("theirs.xlsx");
-        RunPython({test::TestDataFile("calc/foreign_template.py"), templatePath});
+        test::RunSystemPython({test::TestDataFile("calc/foreign_template.py"), templatePath});
         QVERIFY(QFile::exists(templatePath));
         const CalculationStore store = Store(kStock, kAnyCalculation);
         StockTables tables;

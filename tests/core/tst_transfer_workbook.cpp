@@ -5,29 +5,12 @@
 #include "transfer/TransferWorkbook.h"
 #include "xlsx/WorkbookWriter.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 using namespace caliprog;
 
 namespace {
-
-QJsonObject ReadBack(const QString& path)
-{
-    // The system's python, which has the distribution's openpyxl; a python
-    // first on PATH (a version manager's) may lack it.
-    const QString interpreter =
-        QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
-    QProcess python;
-    python.start(interpreter, {test::TestDataFile("transfer/read_workbook.py"), path});
-    if (!python.waitForFinished(120000) || python.exitCode() != 0) {
-        qWarning() << python.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
 
 QByteArray Transfer(const QStringList& lines)
 {
@@ -56,7 +39,7 @@ private slots:
         const ParsedTransfer t = ParseTransfer(
             test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat);
         QVERIFY(WriteTransferWorkbook(t, path));
-        const QJsonObject book = ReadBack(path);
+        const QJsonObject book = test::ReadWorkbookCells(path);
         QCOMPARE(book["sheets"].toInt(), 1);
         const QJsonObject cells = book["cells"].toObject();
         auto check = [&](const char* ref, const char* type, const QVariant& value) {
@@ -111,7 +94,7 @@ private slots:
         QVERIFY(t.ok());
         QCOMPARE(DateColumns(t), QList<int>{22});
         QVERIFY(WriteTransferWorkbook(t, path));
-        const QJsonObject cells = ReadBack(path)["cells"].toObject();
+        const QJsonObject cells = test::ReadWorkbookCells(path)["cells"].toObject();
         auto type = [&](const char* ref) { return cells[ref].toObject()["t"].toString(); };
         auto value = [&](const char* ref) { return cells[ref].toObject()["v"].toVariant(); };
         QCOMPARE(type("A3"), QString("s"));  // leading zeros stay

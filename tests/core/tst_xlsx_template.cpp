@@ -128,7 +128,7 @@ private slots:
         // libxlsxwriter's archives end in a zip64 record.
         QTemporaryDir dir;
         const QString path = dir.filePath("own.xlsx");
-        WorkbookWriter writer(path, false);
+        WorkbookWriter writer(path);
         lxw_worksheet* sheet = writer.addWorksheet("Own");
         writer.writeText(sheet, 0, 0, u"#B1");
         writer.writeNumber(sheet, 1, 2, 2.5);

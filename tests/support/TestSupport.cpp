@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace caliprog::test {
 
@@ -35,6 +38,22 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);
+}
+
+QByteArray RunSystemPython(const QStringList& args)
+{
+    const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    QProcess python;
+    python.start(system.isEmpty() ? QStringLiteral("python3") : system, args);
+    if (!python.waitForFinished(120000) || python.exitCode() != 0)
+        qWarning("python3 failed: %s", python.readAllStandardError().constData());
+    return python.readAllStandardOutput();
+}
+
+QJsonObject ReadWorkbookCells(const QString& path)
+{
+    return QJsonDocument::fromJson(RunSystemPython({TestDataFile(QStringLiteral("transfer/read_workbook.py")), path}))
+        .object();
 }
 
 }  // namespace caliprog::test

@@ -2,7 +2,9 @@
 
 #include "shell/Language.h"
 
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace caliprog::test {
@@ -34,5 +36,13 @@ QString TestDataFile(const QString& name);
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
+
+// Runs the system's python3 (which has the distribution's openpyxl; a
+// python first on PATH, a version manager's, may lack it) and returns what
+// it printed; warns when it fails.
+QByteArray RunSystemPython(const QStringList& args);
+// The first worksheet of a workbook as openpyxl reads it: "cells" (type,
+// value, number format by reference), "widths", "sheets".
+QJsonObject ReadWorkbookCells(const QString& path);
 
 }  // namespace caliprog::test

@@ -27,7 +27,7 @@ struct Table {
 class ReportWriter {
 public:
     ReportWriter(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount, const QString& path)
-        : grid_(grid), book_(path, false)
+        : grid_(grid), book_(path)
     {
         for (size_t i = 0; i < rows.headerRows.size() && i < rows.totalRows.size(); ++i)
             tables_.push_back({rows.headerRows[i], rows.totalRows[i]});

@@ -1,5 +1,6 @@
 #include "shell/SafeSave.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace caliprog {
@@ -14,6 +15,26 @@ bool CommitChecked(QSaveFile& file)
         return false;
     }
     return file.commit();
+}
+
+bool SaveCopyOf(const QString& built, const QString& target)
+{
+    QFile source(built);
+    QSaveFile file(target);
+    if (!source.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[1 << 16];
+    for (qint64 n; (n = source.read(buffer, sizeof buffer)) > 0;) {
+        if (file.write(buffer, n) != n) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (source.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return CommitChecked(file);
 }
 
 }  // namespace caliprog

@@ -1,6 +1,7 @@
 #include "transfer/TransferWorkbook.h"
 
 #include "transfer/TransferValues.h"
+#include "xlsx/StreamingWorkbook.h"
 #include "xlsx/WorkbookWriter.h"
 
 #include <vector>
@@ -18,10 +19,13 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
     if (!transfer.ok())
         return false;
     const ResultGrid& grid = transfer.grid;
-    WorkbookWriter book(path, true);
-    lxw_worksheet* sheet = book.addWorksheet();
-    lxw_format* dateFormat = book.numberFormat(kWorkbookDateFormat);
-    book.setColumnWidth(sheet, 0, kWorkbookWideColumns - 1, kWorkbookColumnWidth);
+    StreamingWorkbook::Layout layout;
+    layout.dateFormat = QString::fromLatin1(kWorkbookDateFormat);
+    layout.wideColumns = kWorkbookWideColumns;
+    layout.columnWidth = kWorkbookColumnWidth;
+    layout.lastRow = grid.rowCount();
+    layout.lastColumn = grid.columnCount();
+    StreamingWorkbook book(path, layout);
 
     std::vector<bool> dateColumn(static_cast<std::size_t>(grid.columnCount()) + 1, false);
     for (const int c : DateColumns(transfer))
@@ -29,6 +33,7 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
             dateColumn[static_cast<std::size_t>(c)] = true;
 
     for (int r = 1; r <= grid.rowCount() && book.ok(); ++r) {
+        book.startRow(r);
         for (int c = 1; c <= grid.columnCount(); ++c) {
             const QStringView text = grid.textView(c, r);
             if (text.isEmpty())
@@ -36,18 +41,18 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
             if (dateColumn[static_cast<std::size_t>(c)]) {
                 const QDate date = grid.date(c, r);
                 if (HasSerialDay(date)) {
-                    book.writeNumber(sheet, r - 1, c - 1, SerialDay(date), dateFormat);
+                    book.writeDate(c, SerialDay(date));
                     continue;
                 }
             }
             double number = 0;
             if (CellNumber(text, number))
-                book.writeNumber(sheet, r - 1, c - 1, number);
+                book.writeNumber(c, number);
             else
-                book.writeText(sheet, r - 1, c - 1, text);
+                book.writeText(c, text);
         }
     }
-    return book.ok() && keep() && book.commit();
+    return book.commit(keep);
 }
 
 }  // namespace caliprog

@@ -2,7 +2,6 @@
 #include "shell/SafeSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <xlsxwriter.h>
 
@@ -26,7 +25,7 @@ double SerialDay(QDate date)
     return static_cast<double>(QDate(1899, 12, 30).daysTo(date));
 }
 
-WorkbookWriter::WorkbookWriter(const QString& path, bool constantMemory) : path_(path)
+WorkbookWriter::WorkbookWriter(const QString& path) : path_(path)
 {
     if (!temp_.isValid()) {
         ok_ = false;
@@ -35,9 +34,7 @@ WorkbookWriter::WorkbookWriter(const QString& path, bool constantMemory) : path_
     tempDir_ = QFile::encodeName(temp_.path()).toStdString();
     tempFile_ = QFile::encodeName(temp_.filePath(QStringLiteral("book.xlsx"))).toStdString();
     lxw_workbook_options options{};
-    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = tempDir_.data();
-    options.use_zip64 = LXW_TRUE;  // a million rows passes the 4 GB of plain zip
     workbook_ = workbook_new_opt(tempFile_.c_str(), &options);
 }
 
@@ -111,18 +108,7 @@ bool WorkbookWriter::commit()
     workbook_ = nullptr;
     if (!ok_ || closed != LXW_NO_ERROR)
         return false;
-    QFile built(QFile::decodeName(tempFile_.c_str()));
-    QSaveFile target(path_);
-    if (!built.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[1 << 16];
-    for (qint64 n; (n = built.read(buffer, sizeof buffer)) > 0;) {
-        if (target.write(buffer, n) != n) {
-            target.cancelWriting();
-            return false;
-        }
-    }
-    return CommitChecked(target);
+    return SaveCopyOf(QFile::decodeName(tempFile_.c_str()), path_);
 }
 
 }  // namespace caliprog

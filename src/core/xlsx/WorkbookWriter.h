@@ -20,14 +20,14 @@ QString ColumnLetter(int columnNumber);
 bool HasSerialDay(QDate date);
 double SerialDay(QDate date);
 
-// A new workbook written with libxlsxwriter. The workbook is built in a
-// temporary folder and put in place by commit() through QSaveFile, so a
-// failed export leaves an earlier file of that name as it was.
+// A new workbook written with libxlsxwriter, for reports with formats,
+// formulas and pictures (large data goes through StreamingWorkbook). The
+// workbook is built in a temporary folder and put in place by commit()
+// through QSaveFile, so a failed export leaves an earlier file of that name
+// as it was.
 class WorkbookWriter {
 public:
-    // constantMemory: rows must be written in order, top to bottom, and
-    // texts are stored in their cells; memory stays flat for any size.
-    WorkbookWriter(const QString& path, bool constantMemory);
+    explicit WorkbookWriter(const QString& path);
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;

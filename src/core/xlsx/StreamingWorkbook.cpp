@@ -1,0 +1,569 @@
+#include "xlsx/StreamingWorkbook.h"
+
+#include "shell/SafeSave.h"
+#include "xlsx/WorkbookWriter.h"
+
+#include <QFile>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include <zip.h>
+#include <zlib.h>
+
+namespace caliprog {
+
+namespace {
+
+// The spreadsheet's own limits; beyond them no application opens the file.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qsizetype kMaxTextLength = 32767;
+
+// Deflate level of the worksheet: on transfer data about a tenth larger
+// than the default level, in half its time.
+constexpr int kSheetCompression = 3;
+// Worksheet text is handed to the deflating thread in chunks of this size;
+// at most kQueuedChunks wait, so memory stays flat.
+constexpr std::size_t kChunkSize = 1 << 20;
+constexpr std::size_t kQueuedChunks = 4;
+
+constexpr char kContentTypes[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+    R"(<Default Extension="xml" ContentType="application/xml"/>)"
+    R"(<Override PartName="/docProps/app.xml" ContentType="application/vnd.openxmlformats-officedocument.extended-properties+xml"/>)"
+    R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+    R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+    R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+    R"(</Types>)";
+
+constexpr char kPackageRelations[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties" Target="docProps/app.xml"/>)"
+    R"(</Relationships>)";
+
+constexpr char kAppProperties[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
+    R"(<Application>Velkor Caliprog</Application></Properties>)";
+
+constexpr char kWorkbook[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<bookViews><workbookView/></bookViews>)"
+    R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets>)"
+    R"(</workbook>)";
+
+constexpr char kWorkbookRelations[] =
+    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+    "\n"
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(</Relationships>)";
+
+void AppendEscaped(std::string& out, QStringView text);
+
+// Style 0 is the default, style 1 the date format.
+std::string StylesXml(const QString& dateFormat)
+{
+    std::string format;
+    AppendEscaped(format, dateFormat);
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           "\n"
+           R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+           R"(<numFmts count="1"><numFmt numFmtId="164" formatCode=")"
+           + format
+           + R"("/></numFmts>)"
+             R"(<fonts count="1"><font><sz val="11"/><name val="Calibri"/><family val="2"/></font></fonts>)"
+             R"(<fills count="2"><fill><patternFill patternType="none"/></fill>)"
+             R"(<fill><patternFill patternType="gray125"/></fill></fills>)"
+             R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+             R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+             R"(<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>)"
+             R"(<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>)"
+             R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
+             R"(</styleSheet>)";
+}
+
+// The stored column width of a width in characters: spreadsheet
+// applications add 5 pixels of padding at 7 pixels a character and keep
+// 1/256 of a character.
+double StoredWidth(double characters)
+{
+    const double pixels = std::floor(characters * 7 + 0.5) + 5;
+    return std::floor(pixels / 7 * 256) / 256;
+}
+
+void AppendNumber(std::string& out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendInt(std::string& out, int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendHexEscape(std::string& out, char16_t c)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "_x";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(c >> shift) & 0xF];
+    out += '_';
+}
+
+bool IsHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// "_x" + four hex digits + "_" at i: the workbook's own escape, which a
+// literal text must not be mistaken for.
+bool LooksLikeEscape(QStringView text, qsizetype i)
+{
+    if (i + 6 >= text.size() || text[i + 1] != u'x' || text[i + 6] != u'_')
+        return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k)
+        if (!IsHexDigit(text[k]))
+            return false;
+    return true;
+}
+
+// XML text in UTF-8. Characters XML cannot carry (control characters other
+// than tab and line feed, a carriage return that XML would turn into a line
+// feed, U+FFFE and U+FFFF) take the workbook's _xHHHH_ escape.
+void AppendEscaped(std::string& out, QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case u'&': out += "&amp;"; break;
+            case u'<': out += "&lt;"; break;
+            case u'>': out += "&gt;"; break;
+            case u'"': out += "&quot;"; break;
+            case u'_':
+                out += LooksLikeEscape(text, i) ? "_x005F_" : "_";
+                break;
+            default:
+                if (c < 0x20 && c != u'\t' && c != u'\n')
+                    AppendHexEscape(out, c);
+                else
+                    out += static_cast<char>(c);
+            }
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
+            AppendHexEscape(out, c);
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+bool NeedsSpacePreserved(QStringView text)
+{
+    auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    return isSpace(text.front()) || isSpace(text.back());
+}
+
+std::string CellReference(int column, int row)
+{
+    return ColumnLetter(column).toStdString() + std::to_string(row);
+}
+
+}  // namespace
+
+// Deflates the worksheet on its own thread into a file while the rows are
+// still being made. Chunks wait in a short queue, so memory stays flat.
+class StreamingWorkbook::Pipe {
+public:
+    explicit Pipe(const QString& path) : file_(path) {}
+
+    ~Pipe()
+    {
+        if (worker_.joinable())
+            finish(false);
+    }
+
+    bool start()
+    {
+        if (!file_.open(QIODevice::WriteOnly)
+            || deflateInit2(&stream_, kSheetCompression, Z_DEFLATED, -MAX_WBITS, 8,
+                            Z_DEFAULT_STRATEGY)
+                   != Z_OK)
+            return false;
+        worker_ = std::thread([this] { run(); });
+        return true;
+    }
+
+    // False once the worksheet cannot be written: nothing more is taken.
+    bool push(std::string chunk)
+    {
+        std::unique_lock lock(mutex_);
+        spaceFree_.wait(lock, [this] { return queue_.size() < kQueuedChunks || failed_; });
+        if (failed_)
+            return false;
+        queue_.push_back(std::move(chunk));
+        dataReady_.notify_one();
+        return true;
+    }
+
+    // Ends the worksheet (or abandons it) and waits for the last of it.
+    bool finish(bool complete)
+    {
+        if (!worker_.joinable())
+            return false;
+        {
+            std::lock_guard lock(mutex_);
+            (complete ? ended_ : abandoned_) = true;
+            dataReady_.notify_one();
+        }
+        worker_.join();
+        deflateEnd(&stream_);
+        file_.close();
+        return complete && !failed_ && file_.error() == QFileDevice::NoError;
+    }
+
+    // Known once finish() is done.
+    zip_uint64_t size() const { return size_; }
+    zip_uint64_t compressedSize() const { return compressed_; }
+    zip_uint32_t crc() const { return crc_; }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::string chunk;
+            bool last = false;
+            {
+                std::unique_lock lock(mutex_);
+                dataReady_.wait(lock, [this] { return !queue_.empty() || ended_ || abandoned_; });
+                if (abandoned_)
+                    return;
+                if (queue_.empty()) {
+                    last = true;
+                } else {
+                    chunk = std::move(queue_.front());
+                    queue_.pop_front();
+                    spaceFree_.notify_one();
+                }
+            }
+            if (!deflateChunk(chunk, last)) {
+                std::lock_guard lock(mutex_);
+                failed_ = true;
+                spaceFree_.notify_all();
+                return;
+            }
+            if (last)
+                return;
+        }
+    }
+
+    bool deflateChunk(const std::string& chunk, bool last)
+    {
+        crc_ = static_cast<zip_uint32_t>(
+            crc32_z(crc_, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size()));
+        size_ += chunk.size();
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+        stream_.avail_in = static_cast<uInt>(chunk.size());
+        unsigned char out[1 << 16];
+        int result = Z_OK;
+        do {
+            stream_.next_out = out;
+            stream_.avail_out = sizeof out;
+            result = deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            const qint64 produced = static_cast<qint64>(sizeof out - stream_.avail_out);
+            if (file_.write(reinterpret_cast<const char*>(out), produced) != produced)
+                return false;
+            compressed_ += static_cast<zip_uint64_t>(produced);
+        } while (stream_.avail_out == 0 || (last && result != Z_STREAM_END));
+        return true;
+    }
+
+    QFile file_;
+    z_stream stream_{};
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable dataReady_;
+    std::condition_variable spaceFree_;
+    std::deque<std::string> queue_;
+    bool ended_ = false;
+    bool abandoned_ = false;
+    bool failed_ = false;
+    zip_uint64_t size_ = 0;
+    zip_uint64_t compressed_ = 0;
+    zip_uint32_t crc_ = 0;
+};
+
+namespace {
+
+// Hands libzip the worksheet deflated already, with its sizes and checksum
+// known, so it is copied as it is and needs no zip64 records below 4 GB.
+struct DeflatedSource {
+    QFile file;
+    zip_stat_t stat{};
+    zip_error_t error{};
+
+    static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* source = static_cast<DeflatedSource*>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            if (source->file.open(QIODevice::ReadOnly))
+                return 0;
+            zip_error_set(&source->error, ZIP_ER_OPEN, 0);
+            return -1;
+        case ZIP_SOURCE_READ: {
+            const qint64 n = source->file.read(static_cast<char*>(data),
+                                               static_cast<qint64>(std::min<zip_uint64_t>(length, 1 << 20)));
+            if (n >= 0)
+                return n;
+            zip_error_set(&source->error, ZIP_ER_READ, 0);
+            return -1;
+        }
+        case ZIP_SOURCE_CLOSE:
+            source->file.close();
+            return 0;
+        case ZIP_SOURCE_STAT:
+            *static_cast<zip_stat_t*>(data) = source->stat;
+            return sizeof(zip_stat_t);
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&source->error, data, length);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                                  -1);
+        default:
+            zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+};
+
+bool WritePackage(const QString& path, const std::vector<std::pair<const char*, std::string>>& parts,
+                  DeflatedSource& sheet)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr)
+        return false;
+    bool ok = true;
+    auto add = [&](const char* name, zip_source_t* source) {
+        if (source == nullptr || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            ok = false;
+        }
+    };
+    for (const auto& [name, data] : parts)
+        if (ok)
+            add(name, zip_source_buffer(archive, data.data(), data.size(), 0));
+    if (ok)
+        add("xl/worksheets/sheet1.xml", zip_source_function(archive, &DeflatedSource::Callback, &sheet));
+    if (!ok || zip_close(archive) != 0) {
+        zip_discard(archive);  // a failed close leaves the archive open
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StreamingWorkbook::StreamingWorkbook(const QString& path, const Layout& layout)
+    : path_(path), dateFormat_(layout.dateFormat)
+{
+    pipe_ = std::make_unique<Pipe>(temp_.filePath(QStringLiteral("sheet1.deflated")));
+    if (!temp_.isValid() || !pipe_->start()) {
+        ok_ = false;
+        return;
+    }
+    xml_.reserve(kChunkSize + 4096);
+    xml_ += R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+            "\n"
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+            R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)";
+    xml_ += "<dimension ref=\"A1";
+    if (layout.lastRow > 1 || layout.lastColumn > 1)
+        xml_ += ":" + CellReference(std::max(layout.lastColumn, 1), std::max(layout.lastRow, 1));
+    xml_ += R"("/><sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews>)"
+            R"(<sheetFormatPr defaultRowHeight="15"/>)";
+    if (layout.wideColumns > 0) {
+        xml_ += "<cols><col min=\"1\" max=\"";
+        AppendInt(xml_, layout.wideColumns);
+        xml_ += "\" width=\"";
+        AppendNumber(xml_, StoredWidth(layout.columnWidth));
+        xml_ += "\" customWidth=\"1\"/></cols>";
+    }
+    xml_ += "<sheetData>";
+}
+
+StreamingWorkbook::~StreamingWorkbook() = default;  // an unfinished pipe is abandoned
+
+bool StreamingWorkbook::ok() const
+{
+    return ok_;
+}
+
+void StreamingWorkbook::startRow(int row)
+{
+    if (row <= row_ || row > kMaxRows) {
+        ok_ = false;
+        return;
+    }
+    if (rowOpen_)
+        xml_ += "</row>";
+    rowOpen_ = false;
+    row_ = row;
+    column_ = 0;
+    rowNumber_ = std::to_string(row);
+}
+
+void StreamingWorkbook::writeCellStart(int column, const char* attributes)
+{
+    if (column <= column_ || column > kMaxColumns || row_ == 0) {
+        ok_ = false;
+        return;
+    }
+    if (!rowOpen_) {
+        xml_ += "<row r=\"";
+        xml_ += rowNumber_;
+        xml_ += "\">";
+        rowOpen_ = true;
+    }
+    column_ = column;
+    xml_ += "<c r=\"";
+    // The letters of a column are made once.
+    while (letters_.size() <= static_cast<std::size_t>(column))
+        letters_.push_back(ColumnLetter(static_cast<int>(letters_.size())).toStdString());
+    xml_ += letters_[static_cast<std::size_t>(column)];
+    xml_ += rowNumber_;
+    xml_ += '"';
+    xml_ += attributes;
+    xml_ += '>';
+}
+
+void StreamingWorkbook::writeNumber(int column, double value)
+{
+    writeValue(column, value, "");
+}
+
+void StreamingWorkbook::writeDate(int column, double serialDay)
+{
+    writeValue(column, serialDay, " s=\"1\"");
+}
+
+void StreamingWorkbook::writeValue(int column, double value, const char* attributes)
+{
+    if (!std::isfinite(value)) {
+        ok_ = false;
+        return;
+    }
+    writeCellStart(column, attributes);
+    xml_ += "<v>";
+    AppendNumber(xml_, value);
+    xml_ += "</v></c>";
+    flushChunk(false);
+}
+
+void StreamingWorkbook::writeText(int column, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    if (text.size() > kMaxTextLength) {
+        ok_ = false;
+        return;
+    }
+    writeCellStart(column, " t=\"inlineStr\"");
+    xml_ += NeedsSpacePreserved(text) ? "<is><t xml:space=\"preserve\">" : "<is><t>";
+    AppendEscaped(xml_, text);
+    xml_ += "</t></is></c>";
+    flushChunk(false);
+}
+
+void StreamingWorkbook::flushChunk(bool force)
+{
+    if (!ok_ || (!force && xml_.size() < kChunkSize))
+        return;
+    std::string chunk;
+    chunk.reserve(kChunkSize + 4096);
+    chunk.swap(xml_);
+    if (!pipe_->push(std::move(chunk)))
+        ok_ = false;
+}
+
+bool StreamingWorkbook::finish()
+{
+    if (finished_)
+        return false;
+    finished_ = true;
+    if (ok_) {
+        if (rowOpen_)
+            xml_ += "</row>";
+        xml_ += R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
+        flushChunk(true);
+    }
+    if (!pipe_->finish(ok_) || !ok_)
+        return false;
+    DeflatedSource sheet;
+    sheet.file.setFileName(temp_.filePath(QStringLiteral("sheet1.deflated")));
+    zip_stat_init(&sheet.stat);
+    sheet.stat.valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                        | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+    sheet.stat.size = pipe_->size();
+    sheet.stat.comp_size = pipe_->compressedSize();
+    sheet.stat.comp_method = ZIP_CM_DEFLATE;
+    sheet.stat.crc = pipe_->crc();
+    sheet.stat.encryption_method = ZIP_EM_NONE;
+    sheet.stat.mtime = std::time(nullptr);
+    zip_error_init(&sheet.error);
+    const bool written = WritePackage(temp_.filePath(QStringLiteral("book.xlsx")),
+                                      {{"[Content_Types].xml", kContentTypes},
+                                       {"_rels/.rels", kPackageRelations},
+                                       {"docProps/app.xml", kAppProperties},
+                                       {"xl/workbook.xml", kWorkbook},
+                                       {"xl/_rels/workbook.xml.rels", kWorkbookRelations},
+                                       {"xl/styles.xml", StylesXml(dateFormat_)}},
+                                      sheet);
+    zip_error_fini(&sheet.error);
+    return written;
+}
+
+bool StreamingWorkbook::commit(const std::function<bool()>& keep)
+{
+    return finish() && keep() && SaveCopyOf(temp_.filePath(QStringLiteral("book.xlsx")), path_);
+}
+
+}  // namespace caliprog

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace caliprog {
+
+// A workbook of one worksheet written row by row, for data of any size:
+// the worksheet is deflated on a second thread while its rows are still
+// being made, and memory stays flat. Numbers are written with the shortest
+// text that reads back as the same double. Built in a temporary folder and
+// put in place by commit(), so a failed export leaves an earlier file as it
+// was.
+class StreamingWorkbook {
+public:
+    struct Layout {
+        // The number format of the cells written as dates.
+        QString dateFormat;
+        // Columns 1 to wideColumns get this width (in characters).
+        int wideColumns = 0;
+        double columnWidth = 0;
+        // The used range, for the worksheet's dimension.
+        int lastRow = 0;
+        int lastColumn = 0;
+    };
+
+    StreamingWorkbook(const QString& path, const Layout& layout);
+    ~StreamingWorkbook();
+    StreamingWorkbook(const StreamingWorkbook&) = delete;
+    StreamingWorkbook& operator=(const StreamingWorkbook&) = delete;
+
+    // False once anything failed: no workbook can be put in place then.
+    bool ok() const;
+
+    // Rows and columns count from 1. Rows go top to bottom, and the cells
+    // of a row left to right.
+    void startRow(int row);
+    void writeNumber(int column, double value);
+    void writeDate(int column, double serialDay);
+    void writeText(int column, QStringView text);
+
+    // Finishes the workbook; asks keep() once every byte is written and
+    // puts the file under the path only when it says yes.
+    bool commit(const std::function<bool()>& keep = [] { return true; });
+
+private:
+    class Pipe;
+    void writeCellStart(int column, const char* attributes);
+    void writeValue(int column, double value, const char* attributes);
+    void flushChunk(bool force);
+    bool finish();
+
+    QString path_;
+    QTemporaryDir temp_;
+    QString dateFormat_;
+    std::unique_ptr<Pipe> pipe_;
+    std::string xml_;
+    std::string rowNumber_;
+    std::vector<std::string> letters_;
+    int row_ = 0;
+    int column_ = 0;
+    bool rowOpen_ = false;
+    bool ok_ = true;
+    bool finished_ = false;
+};
+
+}  // namespace caliprog
