@@ -8,25 +8,11 @@
 #include "shell/Language.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <algorithm>
+#include <thread>
 
 namespace caliprog {
-
-namespace {
-
-bool CopyFile(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (to.isEmpty() || !source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    QSaveFile copy(to);
-    return copy.open(QIODevice::WriteOnly) && copy.write(bytes) == bytes.size() && CommitChecked(copy);
-}
-
-}  // namespace
 
 UploadSession::UploadSession(QObject* parent) : QObject(parent)
 {
@@ -55,7 +41,7 @@ void UploadSession::start(const QString& programPath, const QString& portSetting
         return;
     failureReason_.clear();
     const QString copy = workingCopy();
-    if (!CopyFile(programPath, copy))
+    if (!SaveCopyOf(programPath, copy))
         return finish(Result::FileUnusable);
     if (QFile(copy).size() == 0)
         return finish(Result::EmptyFile);
@@ -141,13 +127,18 @@ void UploadSession::sendNextLine()
     if (!line_->write(frame))
         return;  // the line reported its failure
     bytesDone_ += frame.size() - 2;  // the line as the file holds it, with CR LF
-    pause_.start(timing_.linePauseMs);
+    // The event loop's timers wake up to a millisecond late, 200 lines make
+    // that 200 ms: the timer ends a millisecond early and the rest of the
+    // pause is slept precisely.
+    pauseEnds_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timing_.linePauseMs);
+    pause_.start(std::max(0, timing_.linePauseMs - 1));
 }
 
 void UploadSession::onPauseEnded()
 {
     if (state_ != State::Sending)
         return;
+    std::this_thread::sleep_until(pauseEnds_);
     // The pause never ends before the port has taken the line: a slow port
     // then paces the upload itself.
     waitingForDrain_ = line_->bytesToWrite() > 0;

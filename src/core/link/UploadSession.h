@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 namespace caliprog {
@@ -80,6 +81,7 @@ private:
     AnswerWatch readyWatch_{kReadyAnswer};
     AnswerWatch ackWatch_{kAcknowledgement};
     QTimer pause_;
+    std::chrono::steady_clock::time_point pauseEnds_;
     QTimer endTimeout_;
     QString failureReason_;
 };
