@@ -6,7 +6,7 @@ peer_workbook.py CSV XLSX DATE_COLUMNS (1-based, comma separated)
 
 The cells are the ones our workbook holds: a text that reads as a number is
 written as a number, a date column as a serial day with the date format,
-anything else as text, in constant-memory mode as ours. Rows are read and
+anything else as text, in constant-memory mode (ours streams its rows too). Rows are read and
 typed a chunk at a time, and only the calls into xlsxwriter and the close
 are counted as the workbook's time; the reading is reported on its own.
 """
