@@ -32,6 +32,10 @@ constexpr int kSheetCompression = 3;
 constexpr std::size_t kChunkSize = 1 << 20;
 constexpr std::size_t kQueuedChunks = 4;
 
+// Files in the temporary folder: the deflated worksheet, the whole workbook.
+const QString kDeflatedSheetName = QStringLiteral("sheet1.deflated");
+const QString kBuiltName = QStringLiteral("book.xlsx");
+
 constexpr char kContentTypes[] =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     "\n"
@@ -405,7 +409,7 @@ bool WritePackage(const QString& path, const std::vector<std::pair<const char*, 
 StreamingWorkbook::StreamingWorkbook(const QString& path, const Layout& layout)
     : path_(path), dateFormat_(layout.dateFormat)
 {
-    pipe_ = std::make_unique<Pipe>(temp_.filePath(QStringLiteral("sheet1.deflated")));
+    pipe_ = std::make_unique<Pipe>(temp_.filePath(kDeflatedSheetName));
     if (!temp_.isValid() || !pipe_->start()) {
         ok_ = false;
         return;
@@ -538,7 +542,7 @@ bool StreamingWorkbook::finish()
     if (!pipe_->finish(ok_) || !ok_)
         return false;
     DeflatedSource sheet;
-    sheet.file.setFileName(temp_.filePath(QStringLiteral("sheet1.deflated")));
+    sheet.file.setFileName(temp_.filePath(kDeflatedSheetName));
     zip_stat_init(&sheet.stat);
     sheet.stat.valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
                         | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
@@ -549,7 +553,7 @@ bool StreamingWorkbook::finish()
     sheet.stat.encryption_method = ZIP_EM_NONE;
     sheet.stat.mtime = std::time(nullptr);
     zip_error_init(&sheet.error);
-    const bool written = WritePackage(temp_.filePath(QStringLiteral("book.xlsx")),
+    const bool written = WritePackage(temp_.filePath(kBuiltName),
                                       {{"[Content_Types].xml", kContentTypes},
                                        {"_rels/.rels", kPackageRelations},
                                        {"docProps/app.xml", kAppProperties},
@@ -563,7 +567,7 @@ bool StreamingWorkbook::finish()
 
 bool StreamingWorkbook::commit(const std::function<bool()>& keep)
 {
-    return finish() && keep() && SaveCopyOf(temp_.filePath(QStringLiteral("book.xlsx")), path_);
+    return finish() && keep() && SaveCopyOf(temp_.filePath(kBuiltName), path_);
 }
 
 }  // namespace caliprog
