@@ -4,6 +4,7 @@
 #include "shell/Language.h"
 #include "transfer/TransferParser.h"
 #include "transfer/TransferWorkbook.h"
+#include "xlsx/CellText.h"
 #include "xlsx/TemplateZip.h"
 
 #include <QFile>
@@ -11,29 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <pugixml.hpp>
-
-namespace {
-
-// Undoes the workbook's _xHHHH_ escape.
-QString Unescape(const QString& stored)
-{
-    QString text;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        bool ok = false;
-        if (stored[i] == u'_' && i + 6 < stored.size() && stored[i + 1] == u'x' && stored[i + 6] == u'_') {
-            const uint code = stored.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                text += QChar(char16_t(code));
-                i += 6;
-                continue;
-            }
-        }
-        text += stored[i];
-    }
-    return text;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -79,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!cell)
                 std::abort();  // a cell is missing
             if (QLatin1String(cell.attribute("t").value()) == QLatin1String("inlineStr")
-                && Unescape(QString::fromUtf8(cell.child("is").child_value("t"))) != text)
+                && DecodeCellText(QString::fromUtf8(cell.child("is").child_value("t"))) != text)
                 std::abort();
             cell = cell.next_sibling("c");
         }

@@ -7,6 +7,8 @@
 
 Run it from the repository root after changing the model or the layout and
 commit the files it writes:  /usr/bin/python3 tools/make_calc_data.py
+With --check it writes nothing and checks the cubic table against its
+reference trees, its growth over the classes and forms and its form factors.
 Needs python3-openpyxl. The volume model is explained in docs/cubic-coefficients.md.
 """
 import math
@@ -20,32 +22,97 @@ from openpyxl.worksheet.page import PageMargins
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# Cubing forms 1 to 6: height curve h(d) = 1.3 + A * exp(-B / d) (Michailoff),
-# d in cm, h in m, and the breast-height form factor f of the form.
-FORMS = [
-    # (A, B, f)
-    (30.0, 12.0, 0.47),  # 1 straight single stem, merchantable length over 4 m
-    (22.0, 10.0, 0.45),  # 2 straight single stem, short
-    (26.0, 11.0, 0.40),  # 3 stem forked above 4 m
-    (18.0, 9.0, 0.36),   # 4 stem forked below 4 m
-    (14.0, 8.0, 0.32),   # 5 crooked or heavily branched stem
-    (8.0, 6.0, 0.30),    # 6 pollarded or topped tree
-]
+# A cubic coefficient is the stem volume over bark per metre of tree height,
+# in dm3/m: the inventory multiplies it by the tree count and the mean height.
+#
+# Stem volume over bark in dm3 of a tree of breast-height diameter d (cm) and
+# height h (m), Laasasenaho (1982):  v = b0 * d^b1 * b2^d * h^b3 * (h - 1.3)^b4
+VOLUME_FUNCTIONS = {
+    # species: (b0, b1, b2, b3, b4)
+    "pine":   (0.036089, 2.01395, 0.99676, 2.07025, -1.07209),
+    "spruce": (0.022927, 1.91505, 0.99146, 2.82541, -1.53547),
+    "birch":  (0.011197, 2.10253, 0.98600, 3.98519, -2.65900),
+}
+
+# Our assumption: the height of a straight stem of diameter d follows the
+# Michailoff curve h = 1.3 + 30 * exp(-12 / d).
+HEIGHT_A = 30.0
+HEIGHT_B = 12.0
+
+# Our assumption, to be replaced by local values: the share of the form-1
+# volume per metre that each cubing form keeps. The earlier table's cuts (down
+# to 0.64) would take the large classes of forms 5 and 6 below a breast-height
+# form factor of 0.25, too low for a stem, so the steps here are smaller.
+FORM_RATIOS = (
+    1.00,  # 1 straight single stem, merchantable length over 4 m
+    0.96,  # 2 straight single stem, short
+    0.92,  # 3 stem forked above 4 m
+    0.88,  # 4 stem forked below 4 m
+    0.84,  # 5 crooked or heavily branched stem
+    0.80,  # 6 pollarded or topped tree
+)
+
+# Class 1 is "10 cm and below", class 61 "70 cm and above": each class is
+# computed at its label diameter.
+CLASS_LABELS = range(10, 71)
+
+# Trees the table must reproduce, within REFERENCE_TOLERANCE, for every species.
+REFERENCE_TREES = ((30, 20.0), (20, 17.0), (10, 8.0))
+REFERENCE_TOLERANCE = 0.15
 
 
-def cubic_volume(d_cm, form):
-    a, b, f = FORMS[form - 1]
-    h = 1.3 + a * math.exp(-b / d_cm)
-    # pi/4 * (d/10 dm)^2 * (10 h dm) * f, in dm3
-    return math.pi / 4.0 * d_cm * d_cm * h * f / 10.0
+def stem_volume(species, d_cm, h_m):
+    b0, b1, b2, b3, b4 = VOLUME_FUNCTIONS[species]
+    return b0 * d_cm ** b1 * b2 ** d_cm * h_m ** b3 * (h_m - 1.3) ** b4
+
+
+def height(d_cm):
+    return 1.3 + HEIGHT_A * math.exp(-HEIGHT_B / d_cm)
+
+
+def cubic_coefficient(d_cm, form):
+    h = height(d_cm)
+    per_metre = sum(stem_volume(s, d_cm, h) for s in VOLUME_FUNCTIONS) / len(VOLUME_FUNCTIONS) / h
+    return per_metre * FORM_RATIOS[form - 1]
+
+
+def cubic_lines():
+    return [";".join("%.1f" % cubic_coefficient(label, form) for form in range(1, 7))
+            for label in CLASS_LABELS]
 
 
 def write_cubic(path):
-    lines = []
-    for label in range(10, 71):  # class 1 is "10 cm and below", class 61 "70 cm and above"
-        lines.append(";".join("%.1f" % cubic_volume(label, form) for form in range(1, 7)))
     with open(path, "wb") as out:
-        out.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+        out.write(("\r\n".join(cubic_lines()) + "\r\n").encode("ascii"))
+
+
+def check_cubic():
+    """Checks the table as written (one decimal); returns the faults found."""
+    table = [[float(v) for v in line.split(";")] for line in cubic_lines()]
+    labels = list(CLASS_LABELS)
+    faults = []
+    factors = []
+    for d, h in REFERENCE_TREES:
+        c = table[labels.index(d)][0]
+        for species in VOLUME_FUNCTIONS:
+            v = stem_volume(species, d, h)
+            diff = c * h / v - 1
+            print("%2d cm %4.1f m  %-6s  function %6.1f dm3  table %5.1f x %4.1f = %6.1f dm3  %+5.1f %%"
+                  % (d, h, species, v, c, h, c * h, 100 * diff))
+            if abs(diff) > REFERENCE_TOLERANCE:
+                faults.append("%d cm %g m %s off by %.1f %%" % (d, h, species, 100 * diff))
+    for i, (d, row) in enumerate(zip(labels, table)):
+        basal = math.pi / 4 * (d / 100) ** 2 * 1000  # dm3 per metre of a cylinder
+        for form, c in enumerate(row, start=1):
+            factors.append(c / basal)
+            if not 0.25 <= c / basal <= 0.70:
+                faults.append("%d cm class, form %d: form factor %.3f" % (d, form, c / basal))
+            if i and c <= table[i - 1][form - 1]:
+                faults.append("%d cm class, form %d: not above the class before" % (d, form))
+            if form > 1 and c > row[form - 2]:
+                faults.append("%d cm class: form %d above form %d" % (d, form, form - 1))
+    print("breast-height form factors of the table: %.3f to %.3f" % (min(factors), max(factors)))
+    return faults
 
 
 # Stock classes: 2 cm diameter classes from 6 to 60 cm over the measured
@@ -192,6 +259,11 @@ def write_template(path, classes):
 
 
 def main():
+    if "--check" in sys.argv[1:]:
+        faults = check_cubic()
+        for fault in faults:
+            print("FAULT:", fault)
+        return 1 if faults else 0
     data = os.path.join(ROOT, "data")
     os.makedirs(os.path.join(data, "reports"), exist_ok=True)
     write_cubic(os.path.join(data, "cubic.val"))

@@ -53,7 +53,13 @@ int Inventory(const QStringList& args)
     const auto options = CalculationOptions(args, "inventory", {"coefficients", "grid"}, err);
     if (!options)
         return kExitUnusable;
-    const QString coefficientsPath = options->value(QStringLiteral("coefficients"), UserCubicFile());
+    QString coefficientsPath = options->value(QStringLiteral("coefficients"));
+    if (coefficientsPath.isEmpty()) {
+        const UserCubicTable table = PrepareUserCubicFile();
+        if (!table.replacedCopy.isEmpty())
+            err << "caliprog-cli: " << Tx(387).arg(table.replacedCopy) << '\n';
+        coefficientsPath = table.path;
+    }
     CubicTable coefficients;
     if (!LoadCubicFile(coefficientsPath, coefficients)) {
         err << "caliprog-cli: cannot read the coefficient table " << coefficientsPath << '\n';

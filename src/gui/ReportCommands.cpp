@@ -26,6 +26,7 @@ namespace caliprog::gui {
 namespace {
 
 constexpr int kCannotWriteWorkbookText = 385;
+constexpr int kCoefficientTableReplacedText = 387;
 
 const QString kDataFilter = QStringLiteral("Calliper data (*.raw *.RAW)");
 
@@ -66,31 +67,45 @@ void ReportCommands::finished(const QString& workbookPath)
         QDesktopServices::openUrl(QUrl::fromLocalFile(workbookPath));
 }
 
-bool ReportCommands::loadData(int calculation, CalculationStore& store)
+QString ReportCommands::loadData(int calculation, CalculationStore& store)
 {
     const QString path = context_.dialogs.openFile(parent_, Tx(199), kDataFilter);
     if (path.isEmpty())
-        return false;
+        return {};
     const LoadStatus status = LoadCalculationFile(calculation, path, store);
     if (status == LoadStatus::Ready)
-        return true;
+        return path;
     context_.dialogs.message(parent_, status == LoadStatus::WrongProgram ? MessageIcon::None : MessageIcon::Critical,
                              Tx(LoadStatusTextId(status)));
-    return false;
+    return {};
+}
+
+QString ReportCommands::askReportName(const QString& dataPath)
+{
+    const QString extension = OutputExtension(kStoreXls);
+    const QString proposed = ReportNameFor(dataPath, extension);
+    return CompletedSaveName(context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls), proposed),
+                             proposed, extension);
 }
 
 void ReportCommands::runInventory()
 {
     // The window stays loaded between runs until a run gets to the
     // calculation or is turned back: the next run shows it as it was left.
-    if (!cubic_)
-        cubic_ = new frmCubic(context_, UserCubicFile(), parent_);
+    if (!cubic_) {
+        const UserCubicTable table = PrepareUserCubicFile();
+        if (!table.replacedCopy.isEmpty())
+            context_.dialogs.message(parent_, MessageIcon::Information,
+                                     Tx(kCoefficientTableReplacedText).arg(QDir::toNativeSeparators(table.replacedCopy)));
+        cubic_ = new frmCubic(context_, table.path, parent_);
+    }
     if (!cubic_->showModal()) {
         closeCubicWindow();
         return;
     }
     CalculationStore store;
-    if (!loadData(kInventoryCalculation, store))
+    const QString dataPath = loadData(kInventoryCalculation, store);
+    if (dataPath.isEmpty())
         return;
 
     // The results window holds the grid, hidden, while the report is made.
@@ -104,8 +119,7 @@ void ReportCommands::runInventory()
         return;
     }
 
-    const QString path = context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls),
-                                                   ProposedOutputName(kStoreXls, QString()));
+    const QString path = askReportName(dataPath);
     if (path.isEmpty())
         return;
     bool written = false;
@@ -125,7 +139,8 @@ void ReportCommands::runInventory()
 void ReportCommands::runStockReport()
 {
     CalculationStore store;
-    if (!loadData(kAnyCalculation, store))
+    const QString dataPath = loadData(kAnyCalculation, store);
+    if (dataPath.isEmpty())
         return;
     StockFailure failure;
     StockTables tables;
@@ -139,8 +154,7 @@ void ReportCommands::runStockReport()
         return;
     }
 
-    const QString path = context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls),
-                                                   ProposedOutputName(kStoreXls, QString()));
+    const QString path = askReportName(dataPath);
     bool made = false;
     if (path.isEmpty()) {
         failure = StockCancelledFailure();

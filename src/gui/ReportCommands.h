@@ -44,9 +44,11 @@ public:
     frmCubic* cubicWindow() const { return cubic_; }
 
 private:
-    // The data file the user chooses, read for the calculation; false, after
+    // The data file the user chooses, read for the calculation; empty, after
     // its message, when it was not chosen or does not suit.
-    bool loadData(int calculation, CalculationStore& store);
+    QString loadData(int calculation, CalculationStore& store);
+    // The report's file, proposed after the data file; empty when cancelled.
+    QString askReportName(const QString& dataPath);
     void closeCubicWindow();
     void finished(const QString& workbookPath);
 

@@ -6,6 +6,7 @@
 #include "transfer/ResultGrid.h"
 
 #include <QLocale>
+#include <cmath>
 #include <QtTest>
 
 using namespace caliprog;
@@ -292,6 +293,91 @@ private slots:
         test::WriteAll(path, "1;2;3;4;5;6\r\n");
         QCOMPARE(UserCubicFile(), path);
         QCOMPARE(test::ReadAll(path), QByteArray("1;2;3;4;5;6\r\n"));
+    }
+
+    // The installed table holds stem volume per metre of height: count x
+    // coefficient x mean height must give a real tree's volume. Reference:
+    // Laasasenaho's volume functions for pine, spruce and birch.
+    void defaultCoefficientsGiveRealVolumes_data()
+    {
+        QTest::addColumn<double>("diameterCm");
+        QTest::addColumn<double>("heightM");
+        QTest::newRow("30 cm, 20 m") << 30.0 << 20.0;
+        QTest::newRow("20 cm, 17 m") << 20.0 << 17.0;
+        QTest::newRow("10 cm, 8 m") << 10.0 << 8.0;
+    }
+
+    void defaultCoefficientsGiveRealVolumes()
+    {
+        QFETCH(double, diameterCm);
+        QFETCH(double, heightM);
+        struct Function {
+            const char* species;
+            double b0, b1, b2, b3, b4;
+        };
+        const Function functions[] = {{"pine", 0.036089, 2.01395, 0.99676, 2.07025, -1.07209},
+                                      {"spruce", 0.022927, 1.91505, 0.99146, 2.82541, -1.53547},
+                                      {"birch", 0.011197, 2.10253, 0.98600, 3.98519, -2.65900}};
+        CubicTable table;
+        QVERIFY(LoadCubicFile(AppPaths::DataFile("cubic.val"), table));
+        const int diameterClass = DiameterClass(qRound(diameterCm * 10));
+        const double volume = table.text(diameterClass, 1).toDouble() * heightM;
+        for (const Function& f : functions) {
+            const double published = f.b0 * std::pow(diameterCm, f.b1) * std::pow(f.b2, diameterCm)
+                                     * std::pow(heightM, f.b3) * std::pow(heightM - 1.3, f.b4);
+            QVERIFY2(qAbs(volume / published - 1) < 0.15,
+                     qPrintable(QString("%1: %2 dm3, published %3").arg(f.species).arg(volume).arg(published)));
+        }
+    }
+
+    // Plausible everywhere: growing with the class, falling with the form,
+    // breast-height form factors between 0.25 and 0.7.
+    void defaultCoefficientsArePlausible()
+    {
+        CubicTable table;
+        QVERIFY(LoadCubicFile(AppPaths::DataFile("cubic.val"), table));
+        for (int c = 1; c <= kDiameterClassCount; ++c) {
+            const double d = c + 9;
+            const double basalAreaDm2 = M_PI / 4 * d * d / 100;  // per metre: dm2 x 10 dm
+            for (int f = 1; f <= kCubingFormCount; ++f) {
+                const double value = table.text(c, f).toDouble();
+                const QString where = QString("class %1 form %2: %3").arg(c).arg(f).arg(value);
+                const double formFactor = value / (basalAreaDm2 * 10);
+                QVERIFY2(formFactor > 0.25 && formFactor < 0.7, qPrintable(where));
+                if (c > 1)
+                    QVERIFY2(value > table.text(c - 1, f).toDouble(), qPrintable(where));
+                if (f > 1)
+                    QVERIFY2(value <= table.text(c, f - 1).toDouble(), qPrintable(where));
+            }
+        }
+    }
+
+    // A copy of the earlier default (whole-tree volumes) gives way to the
+    // current table once, kept beside it; any other table stays.
+    void earlierDefaultCopyIsReplacedOnce()
+    {
+        test::TempUserData user;
+        const QString path = user.file("cubic.val");
+        const QByteArray earlier = test::ReadAll(test::TestDataFile("calc/cubic-2.5.3.val"));
+        QVERIFY(IsEarlierDefaultCubicTable(earlier));
+        test::WriteAll(path, earlier);
+        test::WriteAll(path + ".old", "a backup of the user's own\r\n");
+
+        const UserCubicTable first = PrepareUserCubicFile();
+        QCOMPARE(first.path, path);
+        QCOMPARE(first.replacedCopy, path + ".old2");
+        QCOMPARE(test::ReadAll(first.replacedCopy), earlier);
+        QCOMPARE(test::ReadAll(path + ".old"), QByteArray("a backup of the user's own\r\n"));
+        QCOMPARE(test::ReadAll(path), test::ReadAll(AppPaths::DataFile("cubic.val")));
+        QVERIFY(PrepareUserCubicFile().replacedCopy.isEmpty());
+
+        // One changed byte makes it the user's own table.
+        QByteArray edited = earlier;
+        edited[0] = '9';
+        QVERIFY(!IsEarlierDefaultCubicTable(edited));
+        test::WriteAll(path, edited);
+        QVERIFY(PrepareUserCubicFile().replacedCopy.isEmpty());
+        QCOMPARE(test::ReadAll(path), edited);
     }
 };
 

@@ -41,6 +41,11 @@ private slots:
         QTest::newRow("2") << QStringList{"V,2.5.1,A,B,0,2"} << 1 << LoadStatus::WrongProgram;
         QTest::newRow("x") << QStringList{"V,2.5.1,A,B,0,x"} << 1 << LoadStatus::Malformed;
         QTest::newRow("blank") << QStringList{"V,2.5.1,A,B,0,,1"} << 1 << LoadStatus::Malformed;
+        QTest::newRow("1.0") << QStringList{"V,2.5.1,A,B,0,1.0"} << 1 << LoadStatus::Ready;
+        QTest::newRow("0.6 is not 1") << QStringList{"V,2.5.1,A,B,0,0.6"} << 1 << LoadStatus::WrongProgram;
+        QTest::newRow("1.4 is not 1") << QStringList{"V,2.5.1,A,B,0,1.4"} << 1 << LoadStatus::WrongProgram;
+        QTest::newRow("40000") << QStringList{"V,2.5.1,A,B,0,40000"} << 1 << LoadStatus::WrongProgram;
+        QTest::newRow("1x") << QStringList{"V,2.5.1,A,B,0,1x"} << 1 << LoadStatus::Malformed;
         QTest::newRow("short V") << QStringList{"V,2.5.1,A"} << 1 << LoadStatus::WrongProgram;
         QTest::newRow("no V") << QStringList{"H,0,1"} << 1 << LoadStatus::WrongProgram;
         QTest::newRow("stock, no V") << QStringList{"H,0,1"} << kAnyCalculation << LoadStatus::Ready;
@@ -116,7 +121,7 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::newRow("type code not a number") << "T,Zona,x,5,0";
-        QTest::newRow("blank length") << "E,Rodal,0,,0";
+        QTest::newRow("blank type code") << "E,Rodal,,3,0";
         QTest::newRow("measure minimum not a number") << "M,A,0,1,0,low,9,1";
         QTest::newRow("type code beyond 16 bits") << "T,Zona,40000,5,0";
         QTest::newRow("batch 0") << "H,0,0,1";
@@ -140,6 +145,49 @@ private slots:
         QFETCH(QString, line);
         CalculationStore store;
         QCOMPARE(Load({kInventoryVersion, line}, store), LoadStatus::Malformed);
+    }
+
+    // Each definition has one value or tree slot: 30 fit, a 31st is refused
+    // instead of reaching into the next batch's slots.
+    void definitionsBeyondTheSlots_data()
+    {
+        QTest::addColumn<QString>("definition");
+        QTest::newRow("batch fields") << "T,F,0,3,0";
+        QTest::newRow("lot fields") << "E,F,0,3,0";
+        QTest::newRow("measure fields") << "M,F,0,3,0,0,999,1";
+    }
+
+    void definitionsBeyondTheSlots()
+    {
+        QFETCH(QString, definition);
+        QStringList lines{kInventoryVersion};
+        for (int i = 0; i < kMaxDefinitions; ++i)
+            lines << definition;
+        lines << "H,0,1,a" << "W,0,0,1,b" << "D,0,0,1,2";
+        CalculationStore store;
+        QCOMPARE(Load(lines, store), LoadStatus::Ready);
+        lines.insert(1, definition);
+        QCOMPARE(Load(lines, store), LoadStatus::Malformed);
+    }
+
+    // The editor leaves the limits of a text field blank; the caliper holds
+    // them as 0.
+    void blankDefinitionNumbersReadAsZero()
+    {
+        CalculationStore store;
+        QCOMPARE(Load({kInventoryVersion, "T,Stand,1,,,,,,,,,", "E,Plot,0, , ",
+                       "M,Especie,1,8,,,,,,,1,,Pino,Abeto"},
+                      store),
+                 LoadStatus::Ready);
+        QCOMPARE(store.headerDef(1).length, qint16(0));
+        QCOMPARE(store.lotDef(1).decimals, qint16(0));
+        const MeasureDef& species = store.measureDef(1);
+        QCOMPARE(species.length, qint16(8));
+        QCOMPARE(species.minimum, 0);
+        QCOMPARE(species.maximum, 0);
+        QCOMPARE(species.step, qint16(0));
+        QCOMPARE(species.sampleFrequency, qint16(1));
+        QCOMPARE(species.item(1), QString("Pino"));
     }
 
     void longestRecordsThatFit()

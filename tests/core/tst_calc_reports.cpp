@@ -203,6 +203,13 @@ private slots:
         // Everything aligned left.
         for (const QJsonValue& cell : sheet["cells"].toObject())
             QCOMPARE(cell.toObject()["align"].toString(), QString("left"));
+        // Printed one page wide in landscape, the title over every page.
+        const QJsonObject page = sheet["page"].toObject();
+        QCOMPARE(page["orientation"].toString(), QString("landscape"));
+        QVERIFY(page["fitToPage"].toBool());
+        QCOMPARE(page["fitToWidth"].toInt(1), 1);  // 1 is the default, left out
+        QCOMPARE(page["fitToHeight"].toInt(), 0);
+        QCOMPARE(page["titleRows"].toString(), QString("$1:$3"));
     }
 
     void inventoryWorkbookWithoutTrees()

@@ -1,7 +1,13 @@
+#include "TestSupport.h"
+#include "xlsx/CellText.h"
 #include "xlsx/TemplateWorkbook.h"
 #include "xlsx/TemplateZip.h"
 #include "xlsx/WorkbookWriter.h"
 
+#include <xlsxwriter.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -179,6 +185,93 @@ private slots:
         // Parts nobody filled are written back as they were.
         for (const char* name : {"xl/sharedStrings.xml", "xl/chartsheets/sheet1.xml", "_rels/.rels"})
             QCOMPARE(Part(*saved, name), Part(*WriteZipParts(ForeignPackage()), name));
+    }
+
+    // LibreOffice saves General as a format of the workbook's own.
+    void generalStoredAsAFormatOfItsOwn()
+    {
+        std::vector<ZipPart> parts = ForeignPackage();
+        parts[5].data.replace(R"(<x:fonts count="1">)",
+                              R"(<x:numFmts count="2"><x:numFmt numFmtId="164" formatCode="GENERAL"/>)"
+                              R"(<x:numFmt numFmtId="165" formatCode="0.0"/></x:numFmts><x:fonts count="1">)");
+        parts[5].data.replace(R"(<x:cellXfs count="2">)", R"(<x:cellXfs count="4">)");
+        parts[5].data.replace(R"(</x:cellXfs>)",
+                              R"(<x:xf numFmtId="164" fontId="0"/><x:xf numFmtId="165" fontId="0"/></x:cellXfs>)");
+        parts[8].data.replace(R"(<x:c r="D3"/>)", R"(<x:c r="D3" s="2"/><x:c r="F3" s="3"/>)");
+        std::optional<TemplateWorkbook> book = TemplateWorkbook::FromData(*WriteZipParts(parts));
+        QVERIFY(book);
+        QVERIFY(book->setNumber(2, 3, 4, 0.05, "0.000"));
+        QVERIFY(book->setNumber(2, 3, 6, 0.05, "0.000"));
+        const QByteArray sheet = Part(*book->save(), "xl/worksheets/two.xml");
+        QVERIFY(sheet.contains(R"(<x:c r="D3" s="4"><x:v>0.05</x:v></x:c>)"));
+        QVERIFY(sheet.contains(R"(<x:c r="F3" s="3"><x:v>0.05</x:v></x:c>)"));  // its own 0.0 stays
+    }
+
+    // Control characters, a NUL and texts that look like the workbook's
+    // escape: written so that openpyxl, and our own reader, read them back
+    // exactly.
+    void textsAreEscapedExactly()
+    {
+        const QStringList texts = {QString("Hill") + QChar(1) + "top", QString("cut") + QChar(0) + "here",
+                                   "cr\rlf\ntab\t", "_x0041_", QString("_x0041") + QChar(2), "__x_x", "_X0041_",
+                                   "a_b & <c>", QString::fromUtf16(u"Mänty \U0001F332 \xFFFF")};
+        for (const QString& text : texts) {
+            std::string stored = CellTextUtf8(text, XmlMarkup::LeftToWriter);
+            QCOMPARE(DecodeCellText(QString::fromStdString(stored)), text);
+        }
+        QTemporaryDir dir;
+        const QString templatePath = dir.filePath("template.xlsx");
+        {
+            WorkbookWriter writer(templatePath);
+            lxw_worksheet* sheet = writer.addWorksheet("Page");
+            for (int i = 0; i < texts.size(); ++i)
+                writer.writeText(sheet, 0, lxw_col_t(i), u"#B1");
+            QVERIFY(writer.commit());
+        }
+        std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(templatePath);
+        QVERIFY(book);
+        for (int i = 0; i < texts.size(); ++i)
+            QVERIFY(book->setText(1, 1, i + 1, texts[i]));
+        const QString path = dir.filePath("escaped.xlsx");
+        QVERIFY(book->saveAs(path));
+        const std::optional<TemplateWorkbook> again = TemplateWorkbook::Open(path);
+        QVERIFY(again);
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(again->cell(1, 1, i + 1).text, texts[i]);
+        const QByteArray read = test::RunSystemPython(
+            {"-c", "import sys, json, openpyxl\n"
+                   "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                   "print(json.dumps([c.value for c in ws[1]]))",
+             path});
+        const QJsonArray values = QJsonDocument::fromJson(read).array();
+        // openpyxl opens the file and shows inline texts as stored, the
+        // workbook's escapes undone by spreadsheet programs only.
+        QCOMPARE(values.size(), texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(values[i].toString(),
+                     QString::fromStdString(CellTextUtf8(texts[i], XmlMarkup::LeftToWriter)));
+    }
+
+    void refusesHostileTemplatesQuickly()
+    {
+        // Millions of empty cells that compress to almost nothing.
+        std::vector<ZipPart> parts = ForeignPackage();
+        QByteArray cells;
+        for (int i = 0; i < 3'000'000; ++i)
+            cells += "<x:c/>";
+        parts[6].data.replace("<x:sheetData>", "<x:sheetData><x:row r=\"9\">" + cells + "</x:row>");
+        QVERIFY(!TemplateWorkbook::FromData(*WriteZipParts(parts)));
+        // A shared-string table of millions of empty strings.
+        parts = ForeignPackage();
+        QByteArray strings;
+        for (int i = 0; i < 3'000'000; ++i)
+            strings += "<x:si/>";
+        parts[4].data.replace("</x:sst>", strings + "</x:sst>");
+        QVERIFY(!TemplateWorkbook::FromData(*WriteZipParts(parts)));
+        // A part that grows more than a hundredfold beyond a megabyte.
+        parts = ForeignPackage();
+        parts[8].data.replace("</x:worksheet>", "<!--" + QByteArray(4 * 1024 * 1024, ' ') + "--></x:worksheet>");
+        QVERIFY(!TemplateWorkbook::FromData(*WriteZipParts(parts)));
     }
 
     void noWorkbookWithoutVisibleSheets()

@@ -104,6 +104,48 @@ private slots:
         w.hide();
     }
 
+    // Delete empties a cell as Backspace does, on the grid and in the editor.
+    void deleteAndBackspaceClear_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+    }
+
+    void deleteAndBackspaceClear()
+    {
+        QFETCH(int, key);
+        test::TempUserData user;
+        const QString path = user.file("cubic.val");
+        test::WriteAll(path, "12;2;3;4;5;6\r\n");
+        frmCubic w(context_, path);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grid()->setFocus();
+        w.grid()->setCurrentCell(0, 1);
+        QTest::keyClick(w.grid(), Qt::Key(key));
+        QVERIFY(Text(w, 1, 2).isEmpty());
+        QVERIFY(w.table().text(1, 1).isEmpty());
+
+        // Inside an editor, one character goes.
+        w.grid()->setFocus();
+        w.grid()->setCurrentCell(0, 2);
+        Type(w.grid(), "47");
+        w.grid()->setFocus();
+        w.grid()->setCurrentCell(0, 2);
+        QTest::keyClick(w.grid(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor != w.grid());
+        QTest::keyClick(editor, Qt::Key_Home);
+        if (key == Qt::Key_Backspace)
+            QTest::keyClick(editor, Qt::Key_Right);
+        QTest::keyClick(editor, Qt::Key(key));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(Text(w, 1, 3), QString("7"));
+        w.hide();
+    }
+
     void okBackAndTheCloseBox()
     {
         test::TempUserData user;

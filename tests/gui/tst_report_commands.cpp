@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "calc/CubicTable.h"
 #include "dialogs/ScriptedDialogs.h"
+#include "shell/AppPaths.h"
 #include "shell/Language.h"
 #include "shell/MemorySettingsStore.h"
 #include "windows/frmCubic.h"
@@ -109,6 +110,8 @@ private slots:
         QCOMPARE(dialogs_.requests.size(), 2);
         QVERIFY(dialogs_.requests[0].filter.contains("*.raw"));
         QVERIFY(dialogs_.requests[1].filter.contains("*.xlsx"));
+        // The data file's own name is proposed, in its folder.
+        QCOMPARE(dialogs_.requests[1].proposedName, test::TestDataFile("calc/inventory.xlsx"));
         QVERIFY(!commands_->cubicWindow());  // closed once the calculation ran
 
         const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(out);
@@ -215,6 +218,70 @@ private slots:
         QVERIFY(book);
         QCOMPARE(book->cell(1, 3, 4).text, QString("Hilltop"));
         QVERIFY(!book->isHidden(1) && book->isHidden(2) && !book->isHidden(3) && book->isHidden(15));
+    }
+
+    // A name without a stem would make a hidden file: the proposed name
+    // takes its place; a name without extension gets ".xlsx".
+    void reportNamesAlwaysHaveAStem_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("only the extension") << ".xlsx" << "stock.xlsx";
+        QTest::newRow("no extension") << "stand 7" << "stand 7.xlsx";
+        QTest::newRow("a name") << "mine.xlsx" << "mine.xlsx";
+    }
+
+    void reportNamesAlwaysHaveAStem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        QFile::copy(test::TestDataFile("calc/stock.raw"), dir.filePath("stock.raw"));
+        Answer({dir.filePath("stock.raw"), dir.filePath(typed)});
+        commands_->runStockReport();
+        QVERIFY(dialogs_.messages().isEmpty());
+        QCOMPARE(dialogs_.requests[1].proposedName, dir.filePath("stock.xlsx"));
+        QVERIFY(TemplateWorkbook::Open(dir.filePath(written)));
+        QVERIFY(!QFile::exists(dir.filePath(".xlsx")));
+    }
+
+    void hiddenTemplatePageIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString templatePath = dir.filePath("hidden.xlsx");
+        test::RunSystemPython({"-c",
+                               "import sys, openpyxl\n"
+                               "wb = openpyxl.Workbook()\n"
+                               "for g in range(1, 16):\n"
+                               "    ws = wb.active if g == 1 else wb.create_sheet('Page %d' % g)\n"
+                               "    ws['A1'] = '#B1'\n"
+                               "wb['Page 3'].sheet_state = 'hidden'\n"
+                               "wb.save(sys.argv[1])",
+                               templatePath});
+        commands_->setStockFiles(QString(), templatePath);
+        Answer({test::TestDataFile("calc/stock.raw"), dir.filePath("out.xlsx")});
+        commands_->runStockReport();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].text,
+                 "The report template hides the page \"Page 3\", which batch 3 needs. Make the page visible in "
+                 "the template and run the report again.\n1004");
+        QVERIFY(!QFile::exists(dir.filePath("out.xlsx")));
+    }
+
+    void earlierDefaultCoefficientTableIsReplacedAndSaid()
+    {
+        const QString own = AppPaths::UserDataFile("cubic.val");
+        QFile::remove(own);
+        QVERIFY(QFile::copy(test::TestDataFile("calc/cubic-2.5.3.val"), own));
+        test::WhenModal<frmCubic>([](frmCubic* w) { ClickBack(w); });
+        commands_->runInventory();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Information);
+        QVERIFY(dialogs_.messages()[0].text.contains(QDir::toNativeSeparators(own + ".old")));
+        dialogs_.clear();
+        test::WhenModal<frmCubic>([](frmCubic* w) { ClickBack(w); });
+        commands_->runInventory();
+        QVERIFY(dialogs_.messages().isEmpty());  // said once
     }
 
     void stockReportFailures()

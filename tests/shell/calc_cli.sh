@@ -22,8 +22,18 @@ head -c 2 "$work/inv.xlsx" | grep -q PK || fail "inventory workbook is not a zip
 awk 'length($0) != 97 || substr($0, 97) != "\r" { bad = 1 } END { exit bad }' "$work/inv.txt" \
     || fail "grid lines are not 8 columns of 12 and CR LF"
 sed -n 4p "$work/inv.txt" | grep -q '^____________ ' || fail "separator row: $(sed -n 4p "$work/inv.txt")"
-sed -n 13p "$work/inv.txt" | grep -q '^2           10          1           Pino        33.2' \
+sed -n 13p "$work/inv.txt" | grep -q '^2           10          1           Pino        3.9 ' \
     || fail "first species row: $(sed -n 13p "$work/inv.txt")"
+
+# A copy of the earlier default table gives way to the current one, once,
+# and is kept beside it.
+cp "$data/cubic-2.5.3.val" "$user_cubic"
+err=$("$cli" inventory "$data/inventory.raw" --xlsx "$work/inv2.xlsx" 2>&1) || fail "inventory after update exited $?"
+grep -qF "is kept as $user_cubic.old" <<<"$err" || fail "update not told: $err"
+cmp -s "$user_cubic.old" "$data/cubic-2.5.3.val" || fail "the earlier copy was not kept"
+cmp -s "$user_cubic" "$SRC/data/cubic.val" || fail "the table was not updated"
+err=$("$cli" inventory "$data/inventory.raw" --xlsx "$work/inv2.xlsx" 2>&1)
+[ -z "$err" ] || fail "update told twice: $err"
 
 # Another coefficient table: its text lands in the grid.
 yes '1,5;2;3;4;5;6' | head -61 > "$work/mine.val"
@@ -47,6 +57,11 @@ expect 2 "cannot read" "$cli" inventory "$work/none.raw" --xlsx "$work/x.xlsx"
 expect 2 "coefficient table" "$cli" inventory "$data/inventory.raw" --coefficients "$work/none.val" \
     --xlsx "$work/x.xlsx"
 expect 2 "" "$cli" inventory "$data/inventory.raw"
+# 31 batch field definitions: refused, never a crash.
+{ printf 'V,2.5.1,A,B,0,1\r\n'; for i in $(seq 31); do printf 'T,F%d,0,3,0\r\n' "$i"; done
+  printf 'H,0,15,a\r\nW,14,0,1,b\r\nD,14,0,1,1,250,1,20\r\n'; } > "$work/wide.raw"
+expect 1 "Error on transferfile" "$cli" inventory "$work/wide.raw" --xlsx "$work/x.xlsx"
+expect 1 "Error on transferfile" "$cli" stock "$work/wide.raw" --xlsx "$work/x.xlsx"
 [ ! -e "$work/x.xlsx" ] || fail "a refused run wrote a workbook"
 
 # The stock report with the installed class table and template.

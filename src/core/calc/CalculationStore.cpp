@@ -133,6 +133,13 @@ private:
         return *value;
     }
 
+    // A number of a definition: the caliper reports a blank one (as the
+    // editor writes the limits of a text field) as 0.
+    static qint32 definitionNumber(const QString& field, qint32 minimum, qint32 maximum)
+    {
+        return TrimBlanks(field).isEmpty() ? 0 : strict(field, minimum, maximum);
+    }
+
     static qint32 lenient(const QString& field, qint32 minimum, qint32 maximum)
     {
         const std::optional<qint32> value = LenientInteger(field, minimum, maximum);
@@ -168,6 +175,8 @@ private:
         store_.programIdentity_ = next();
     }
 
+    // Each definition fills a value slot (batch and lot fields) or a tree
+    // slot (measure fields), 30 of each: a 31st has nowhere to go.
     template <typename Def>
     static Def& append(std::vector<Def>& defs, bool& read)
     {
@@ -175,6 +184,8 @@ private:
             defs.clear();
             read = true;
         }
+        if (defs.size() >= static_cast<size_t>(kMaxDefinitions))
+            throw MalformedRecord{};
         return defs.emplace_back();
     }
 
@@ -190,8 +201,8 @@ private:
     {
         d.name = next();
         d.typeCode = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
-        d.length = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
-        d.decimals = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
+        d.length = static_cast<qint16>(definitionNumber(next(), kInt16Min, kInt16Max));
+        d.decimals = static_cast<qint16>(definitionNumber(next(), kInt16Min, kInt16Max));
     }
 
     void readFieldDef(std::vector<FieldDef>& defs, bool& read)
@@ -211,9 +222,9 @@ private:
     {
         MeasureDef& d = append(store_.measureDefs_, store_.measureDefsRead_);
         readFormat(d);
-        d.minimum = strict(next(), kInt32Min, kInt32Max);
-        d.maximum = strict(next(), kInt32Min, kInt32Max);
-        d.step = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
+        d.minimum = definitionNumber(next(), kInt32Min, kInt32Max);
+        d.maximum = definitionNumber(next(), kInt32Min, kInt32Max);
+        d.step = static_cast<qint16>(definitionNumber(next(), kInt16Min, kInt16Max));
         d.unit = next();
         d.defaultValue = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
         d.sampleFrequency = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
@@ -286,7 +297,8 @@ private:
         const QString& identity = store_.programIdentity_;
         if (identity.isEmpty())
             return LoadStatus::WrongProgram;
-        const std::optional<qint32> number = StrictInteger(identity, kInt16Min, kInt16Max);
+        // Compared as it stands: 0.6 or 1.4 is no program 1.
+        const std::optional<double> number = DecimalNumber(identity);
         if (!number)
             return LoadStatus::Malformed;
         return *number == calculation_ ? LoadStatus::Ready : LoadStatus::WrongProgram;

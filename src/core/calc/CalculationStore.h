@@ -17,6 +17,8 @@ inline constexpr int kLotCount = 30;
 inline constexpr int kValueSlotCount = 30;
 inline constexpr int kTreeSlotCount = 31;
 inline constexpr int kListItemCount = 20;
+// T, E and M records each: one value or tree slot per definition.
+inline constexpr int kMaxDefinitions = 30;
 
 // One batch (T record) or lot (E record) field definition.
 struct FieldDef {

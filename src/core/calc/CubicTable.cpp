@@ -6,6 +6,7 @@
 #include "program/TextLines.h"
 #include "shell/AppPaths.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
@@ -114,17 +115,60 @@ bool SaveCubicFile(const QString& path, const CubicTable& table)
     return CommitChecked(file);
 }
 
-QString UserCubicFile()
+bool IsEarlierDefaultCubicTable(const QByteArray& data)
+{
+    // The table installed up to 2.5.3, whose values held the height already.
+    static const QByteArray kEarlierDefault =
+        QByteArray::fromHex("832bd8fa07809f3efd43feff70c0250ef3dbb6aff489a00284fef62e1144966c");
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256) == kEarlierDefault;
+}
+
+namespace {
+
+// A free name beside the table for the copy it replaces.
+QString BackupNameFor(const QString& path)
+{
+    QString name = path + QStringLiteral(".old");
+    for (int n = 2; QFile::exists(name); ++n)
+        name = path + QStringLiteral(".old%1").arg(n);
+    return name;
+}
+
+bool HoldsEarlierDefault(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsEarlierDefaultCubicTable(file.readAll());
+}
+
+}  // namespace
+
+UserCubicTable PrepareUserCubicFile()
 {
     const QString installed = AppPaths::DataFile(QStringLiteral("cubic.val"));
     const QString own = AppPaths::UserDataFile(QStringLiteral("cubic.val"));
     if (own.isEmpty())
-        return installed;
+        return {installed, {}};
+    QString replaced;
+    if (QFile::exists(own) && HoldsEarlierDefault(own)) {
+        const QString backup = BackupNameFor(own);
+        // When the copy cannot be set aside the user keeps it as it is.
+        if (QFile::rename(own, backup)) {
+            if (QFile::copy(installed, own))
+                replaced = backup;
+            else
+                QFile::rename(backup, own);
+        }
+    }
     if (!QFile::exists(own) && !QFile::copy(installed, own))
-        return installed;
+        return {installed, {}};
     // The installed copy is read only; the user's copy must be writable.
     QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::WriteOwner);
-    return own;
+    return {own, replaced};
+}
+
+QString UserCubicFile()
+{
+    return PrepareUserCubicFile().path;
 }
 
 }  // namespace caliprog

@@ -48,6 +48,17 @@ bool SaveCubicFile(const QString& path, const CubicTable& table);
 
 // The user's cubic.val in the user data folder, first copied there from the
 // installed default; the installed file when the user folder is unusable.
+// A copy of the earlier default (whole-tree volumes, not volumes per metre
+// of height) is replaced by the current default and kept beside it as
+// backup; a table the user changed is never touched.
+struct UserCubicTable {
+    QString path;
+    QString replacedCopy;  // where the earlier default now lies; empty when none was replaced
+};
+UserCubicTable PrepareUserCubicFile();
 QString UserCubicFile();
+
+// True for the bytes of the earlier default table.
+bool IsEarlierDefaultCubicTable(const QByteArray& data);
 
 }  // namespace caliprog

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <array>
 #include <limits>
+#include <stdexcept>
 
 namespace caliprog {
 
@@ -230,7 +231,11 @@ std::optional<QString> ShownLotValue(const FieldDef& field, const QString& value
 bool RunInventory(const CalculationStore& store, const CubicTable& coefficients, ResultGrid& grid,
                   SpeciesRows& rows)
 {
-    return InventoryWriter(store, coefficients, grid, rows).run();
+    try {
+        return InventoryWriter(store, coefficients, grid, rows).run();
+    } catch (const std::length_error&) {
+        return false;  // the grid's texts outgrew it
+    }
 }
 
 }  // namespace caliprog

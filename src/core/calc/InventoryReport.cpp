@@ -18,6 +18,7 @@ constexpr double kLogoLeft = 280;       // points from where it is inserted
 constexpr double kLogoDown = 9.75;
 constexpr int kVolumeColumn = 7;        // G
 constexpr int kLastWidthColumn = 79;    // CA
+constexpr int kTitleRow = 2;            // A3, from 0
 
 struct Table {
     int header;
@@ -56,6 +57,10 @@ public:
         format_set_italic(title);
 
         worksheet_gridlines(sheet_, LXW_HIDE_ALL_GRIDLINES);
+        // One page wide, the title over every page.
+        worksheet_set_landscape(sheet_);
+        worksheet_fit_to_pages(sheet_, 1, 0);
+        check(worksheet_repeat_rows(sheet_, 0, kTitleRow));
         // Widths 13 for A to CA, C 15, G 15.3; ranges must not overlap.
         const struct {
             int first, last;
@@ -64,7 +69,7 @@ public:
                       {kLastWidthColumn, LXW_COL_MAX - 1, LXW_DEF_COL_WIDTH}};
         for (const auto& w : widths)
             check(worksheet_set_column(sheet_, lxw_col_t(w.first), lxw_col_t(w.last), w.width, left_));
-        book_.writeText(sheet_, 2, 0, u"Cubicación Forestal Silvacub", title);
+        book_.writeText(sheet_, kTitleRow, 0, u"Cubicación Forestal Silvacub", title);
         if (!insertLogo(logoPath))
             return false;
         copyGrid();

@@ -35,6 +35,7 @@ enum : int {
     kTextCodeRange = 371,
     kTextNoPage = 372,
     kTextNoBatch = 373,
+    kTextHiddenPage = 388,
 };
 
 constexpr int kPageRows = 60;
@@ -45,13 +46,13 @@ constexpr qint32 kInt16Max = std::numeric_limits<qint16>::max();
 template <typename T>
 std::optional<T> Fail(StockFailure& failure, int number, int textId)
 {
-    failure = {number, textId};
+    failure = {number, textId, {}};
     return std::nullopt;
 }
 
 bool FailBool(StockFailure& failure, int number, int textId)
 {
-    failure = {number, textId};
+    failure = {number, textId, {}};
     return false;
 }
 
@@ -116,7 +117,7 @@ bool BatchHasData(const CalculationStore& store, int batch)
 
 StockFailure StockCancelledFailure()
 {
-    return {kStockCancelled, kTextCancelled};
+    return {kStockCancelled, kTextCancelled, {}};
 }
 
 bool IsStockFileFailure(const StockFailure& failure)
@@ -124,14 +125,24 @@ bool IsStockFileFailure(const StockFailure& failure)
     return failure.textId == kTextWorkbookUnreadable || failure.textId == kTextReportNotSaved;
 }
 
+namespace {
+QString Description(const StockFailure& failure)
+{
+    QString text = Tx(failure.textId);
+    for (const QString& argument : failure.arguments)
+        text = text.arg(argument);
+    return text;
+}
+}  // namespace
+
 QString StockClassFailureText(const StockFailure& failure)
 {
-    return QStringLiteral("Error # %1 %2").arg(failure.number).arg(Tx(failure.textId));
+    return QStringLiteral("Error # %1 %2").arg(failure.number).arg(Description(failure));
 }
 
 QString StockReportFailureText(const StockFailure& failure)
 {
-    return QStringLiteral("%1\n%2").arg(Tx(failure.textId)).arg(failure.number);
+    return QStringLiteral("%1\n%2").arg(Description(failure)).arg(failure.number);
 }
 
 std::optional<std::vector<StockClass>> ReadStockClasses(const QString& path, StockFailure& failure)
@@ -287,6 +298,11 @@ bool FillStockReport(const CalculationStore& store, const StockTables& tables, T
         }
         if (g > book.worksheetCount())
             return FailBool(failure, kOutOfRange, kTextNoPage);
+        // A hidden page would leave the batch out of the report unseen.
+        if (book.isHidden(g)) {
+            failure = {kWorkbookFailed, kTextHiddenPage, {book.worksheetName(g), QString::number(g)}};
+            return false;
+        }
         book.setGridlinesShown(g, false);
         for (const TemplateWorkbook::Position& p : book.storedCells(g, kPageRows, kPageColumns)) {
             const TemplateWorkbook::Cell cell = book.cell(g, p.row, p.column);

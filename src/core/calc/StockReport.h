@@ -3,6 +3,7 @@
 #include "calc/CalculationStore.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@ class TemplateWorkbook;
 struct StockFailure {
     int number = 0;
     int textId = 0;
+    QStringList arguments;  // what the description names (%1, %2, ...)
 };
 
 inline constexpr int kStockCancelled = 32755;  // the save dialog was cancelled

@@ -2,6 +2,9 @@
 
 #include "shell/AppSettings.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace caliprog {
 
 QString OutputExtension(int storingType)
@@ -28,6 +31,26 @@ QString OutputFilter(int storingType)
     case kStoreRaw: return QStringLiteral("Raw data (*.raw *.RAW)");
     default: return QStringLiteral("Text Files (tab-delimiter) (*.CSV *.csv)");
     }
+}
+
+QString ReportNameFor(const QString& dataPath, const QString& extension)
+{
+    const QFileInfo data(dataPath);
+    return data.dir().filePath(data.completeBaseName() + extension);
+}
+
+QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension)
+{
+    if (chosen.isEmpty())
+        return chosen;
+    const QFileInfo info(chosen);
+    QString name = info.fileName();
+    if (info.completeBaseName().isEmpty()) {
+        name = QFileInfo(proposed).fileName();
+    } else if (info.suffix().isEmpty()) {
+        name += extension;
+    }
+    return info.dir().filePath(name);
 }
 
 QString StoringNameFromTitle(const QString& title)

@@ -12,6 +12,15 @@ QString ProposedOutputName(int storingType, const QString& storingName);
 // The dialog filter, in the form "Text Files (*.txt)".
 QString OutputFilter(int storingType);
 
+// The name a report of a data file proposes: the data file's own name,
+// in its folder, with the extension (stand.raw gives stand.xlsx).
+QString ReportNameFor(const QString& dataPath, const QString& extension);
+
+// A path chosen in a save dialog made usable: a file name without a stem
+// (".xlsx", which would be a hidden file) takes the proposed name's, and a
+// name without an extension gets the given one. Empty stays empty.
+QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension);
+
 // The storing name carried to the next output of a receive: the chosen
 // file's title up to its first "." (a.b.txt gives a), or the whole title.
 QString StoringNameFromTitle(const QString& title);

@@ -1,4 +1,5 @@
 #include "xlsx/StreamingWorkbook.h"
+#include "xlsx/CellText.h"
 
 #include "shell/SafeSave.h"
 #include "xlsx/WorkbookWriter.h"
@@ -79,13 +80,11 @@ constexpr char kWorkbookRelations[] =
     R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
     R"(</Relationships>)";
 
-void AppendEscaped(std::string& out, QStringView text);
-
 // Style 0 is the default, style 1 the date format.
 std::string StylesXml(const QString& dateFormat)
 {
     std::string format;
-    AppendEscaped(format, dateFormat);
+    AppendCellText(format, dateFormat);
     return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
            "\n"
            R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
@@ -124,74 +123,6 @@ void AppendInt(std::string& out, int value)
     char buffer[16];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
-}
-
-void AppendHexEscape(std::string& out, char16_t c)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += "_x";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += kHex[(c >> shift) & 0xF];
-    out += '_';
-}
-
-bool IsHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
-// "_x" + four hex digits + "_" at i: the workbook's own escape, which a
-// literal text must not be mistaken for.
-bool LooksLikeEscape(QStringView text, qsizetype i)
-{
-    if (i + 6 >= text.size() || text[i + 1] != u'x' || text[i + 6] != u'_')
-        return false;
-    for (qsizetype k = i + 2; k < i + 6; ++k)
-        if (!IsHexDigit(text[k]))
-            return false;
-    return true;
-}
-
-// XML text in UTF-8. Characters XML cannot carry (control characters other
-// than tab and line feed, a carriage return that XML would turn into a line
-// feed, U+FFFE and U+FFFF) take the workbook's _xHHHH_ escape.
-void AppendEscaped(std::string& out, QStringView text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < 0x80) {
-            switch (c) {
-            case u'&': out += "&amp;"; break;
-            case u'<': out += "&lt;"; break;
-            case u'>': out += "&gt;"; break;
-            case u'"': out += "&quot;"; break;
-            case u'_':
-                out += LooksLikeEscape(text, i) ? "_x005F_" : "_";
-                break;
-            default:
-                if (c < 0x20 && c != u'\t' && c != u'\n')
-                    AppendHexEscape(out, c);
-                else
-                    out += static_cast<char>(c);
-            }
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            const char32_t u = QChar::surrogateToUcs4(c, text[++i].unicode());
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
-            AppendHexEscape(out, c);
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
 }
 
 bool NeedsSpacePreserved(QStringView text)
@@ -512,7 +443,7 @@ void StreamingWorkbook::writeText(int column, QStringView text)
     }
     writeCellStart(column, " t=\"inlineStr\"");
     xml_ += NeedsSpacePreserved(text) ? "<is><t xml:space=\"preserve\">" : "<is><t>";
-    AppendEscaped(xml_, text);
+    AppendCellText(xml_, text);
     xml_ += "</t></is></c>";
     flushChunk(false);
 }

@@ -1,6 +1,7 @@
 #include "xlsx/TemplateWorkbook.h"
 #include "shell/SafeSave.h"
 
+#include "xlsx/CellText.h"
 #include "xlsx/TemplateZip.h"
 
 #include <QFile>
@@ -18,6 +19,9 @@ namespace {
 constexpr unsigned kParseFlags =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 constexpr int kMaxRow = 1048576;
+// XML elements parsed in one workbook, every cell and string among them: a
+// template of fifteen pages holds some tens of thousands.
+constexpr qint64 kMaxElements = 2'000'000;
 constexpr int kMaxColumn = 16384;
 
 // Element and attribute names are compared without their namespace prefix:
@@ -80,28 +84,9 @@ void SetAttribute(pugi::xml_node node, const char* name, const char* value)
     attribute.set_value(value);
 }
 
-// Spreadsheet strings carry control characters as _xHHHH_.
 QString DecodeEscapes(const char* utf8)
 {
-    QString text = QString::fromUtf8(utf8);
-    if (!text.contains(QLatin1String("_x")))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x')
-            && text[i + 6] == QLatin1Char('_')) {
-            bool ok = false;
-            const uint code = text.mid(i + 2, 4).toUInt(&ok, 16);
-            if (ok) {
-                out += QChar(static_cast<char16_t>(code));
-                i += 6;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
+    return DecodeCellText(QString::fromUtf8(utf8));
 }
 
 // The text of a string item (<si> or <is>): plain or in rich text runs;
@@ -219,6 +204,7 @@ struct TemplateWorkbook::Data {
     std::vector<Worksheet> sheets;
     std::vector<pugi::xml_node> allSheetEntries;
     std::map<std::pair<int, QString>, int> derivedStyles;
+    qint64 elements = 0;
 
     int findPart(const QString& name) const
     {
@@ -233,8 +219,13 @@ struct TemplateWorkbook::Data {
         xml.part = findPart(name);
         if (xml.part < 0)
             return false;
-        xml.doc = std::make_unique<pugi::xml_document>();
         const QByteArray& bytes = parts[static_cast<size_t>(xml.part)].data;
+        // Counted before parsing: a part of millions of empty cells would
+        // take gigabytes once parsed.
+        elements += bytes.count('<');
+        if (elements > kMaxElements)
+            return false;
+        xml.doc = std::make_unique<pugi::xml_document>();
         return xml.doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags,
                                     pugi::encoding_auto);
     }
@@ -419,9 +410,9 @@ struct TemplateWorkbook::Data {
         if (style < 0 || style >= static_cast<int>(list.size()))
             return style;
         const pugi::xml_node source = list[static_cast<size_t>(style)];
-        if (source.attribute("numFmtId").as_int(0) != 0)
-            return style;
         pugi::xml_node formats = Child(sheet, "numFmts");
+        if (!IsGeneralFormat(formats, source.attribute("numFmtId").as_int(0)))
+            return style;
         if (!formats)
             formats = sheet.prepend_child((PrefixOf(sheet) + "numFmts").c_str());
         const QByteArray code = format.toUtf8();
@@ -452,6 +443,20 @@ struct TemplateWorkbook::Data {
         styles.modified = true;
         derivedStyles[{style, format}] = index;
         return index;
+    }
+
+    // Format 0, or a format of the workbook's own whose code is General
+    // (LibreOffice stores General that way).
+    static bool IsGeneralFormat(pugi::xml_node formats, int id)
+    {
+        if (id == 0)
+            return true;
+        for (pugi::xml_node f : formats.children())
+            if (Is(f, "numFmt") && f.attribute("numFmtId").as_int(-1) == id)
+                return QString::fromUtf8(f.attribute("formatCode").value()).trimmed().compare(
+                           QLatin1String("General"), Qt::CaseInsensitive)
+                       == 0;
+        return false;
     }
 
     bool anyVisible() const
@@ -611,7 +616,7 @@ bool TemplateWorkbook::setText(int sheet, int row, int column, const QString& te
     c.append_attribute("t").set_value("inlineStr");
     pugi::xml_node t = AppendChild(AppendChild(c, "is"), "t");
     t.append_attribute("xml:space").set_value("preserve");
-    t.text().set(text.toUtf8().constData());
+    t.text().set(CellTextUtf8(text, XmlMarkup::LeftToWriter).c_str());
     d_->worksheet(sheet)->xml.modified = true;
     return true;
 }

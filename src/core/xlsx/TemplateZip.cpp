@@ -1,5 +1,6 @@
 #include "xlsx/TemplateZip.h"
 
+#include <algorithm>
 #include <memory>
 #include <zip.h>
 
@@ -18,10 +19,15 @@ struct FileCloser {
 
 std::optional<QByteArray> ReadPart(zip_t* archive, zip_uint64_t index, qint64 budget)
 {
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+        return std::nullopt;
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive, index, 0));
     if (!file)
         return std::nullopt;
-    const qint64 limit = std::min(budget, kMaxZipPartSize);
+    // The stored sizes may lie: the limits hold for what is read.
+    const qint64 compressed = static_cast<qint64>(std::min<zip_uint64_t>(stat.comp_size, kMaxZipTotalSize));
+    const qint64 limit = std::min({budget, kMaxZipPartSize, std::max(kZipRatioFreeSize, compressed * kMaxZipRatio)});
     QByteArray data;
     char buffer[1 << 16];
     for (;;) {

@@ -14,9 +14,14 @@ struct ZipPart {
 };
 
 // Limits that keep a hostile package (a zip bomb) from taking the machine.
-inline constexpr qint64 kMaxZipPartSize = 64 * 1024 * 1024;
-inline constexpr qint64 kMaxZipTotalSize = 256 * 1024 * 1024;
+// A report template is a few hundred KB; these leave room for large ones.
+inline constexpr qint64 kMaxZipPartSize = 32 * 1024 * 1024;
+inline constexpr qint64 kMaxZipTotalSize = 64 * 1024 * 1024;
 inline constexpr int kMaxZipParts = 10000;
+// XML compresses about ten to one; a part that grows far more than that
+// is no honest spreadsheet part.
+inline constexpr qint64 kMaxZipRatio = 100;
+inline constexpr qint64 kZipRatioFreeSize = 1024 * 1024;
 
 // Every part of the package, uncompressed; nothing when the data is not a
 // zip archive, a part cannot be read, or a limit is passed.

@@ -19,23 +19,33 @@ namespace caliprog::gui {
 namespace {
 
 // Keys that type a character the grid does not take are dropped before
-// they reach a cell. Keys that type nothing (arrows, Delete), the editing
-// keys and Escape, which leaves the window, pass.
+// they reach a cell. Keys that type nothing (arrows), the editing keys and
+// Escape, which leaves the window, pass. On the grid itself Delete and
+// Backspace empty the selected cells.
 class KeyFilter : public QObject {
 public:
-    using QObject::QObject;
+    KeyFilter(QTableWidget* grid, QObject* parent) : QObject(parent), grid_(grid) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            const bool erase = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace;
+            if (watched == grid_ && erase) {
+                if (event->type() == QEvent::KeyPress)
+                    for (QTableWidgetItem* item : grid_->selectedItems())
+                        if (item->flags() & Qt::ItemIsEditable)
+                            item->setText(QString());
+                return true;
+            }
             switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
             case Qt::Key_Tab:
             case Qt::Key_Backtab:
             case Qt::Key_Backspace:
+            case Qt::Key_Delete:
             case Qt::Key_Escape:
                 break;
             default:
@@ -45,6 +55,9 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QTableWidget* grid_;
 };
 
 }  // namespace
@@ -138,7 +151,7 @@ frmCubic::frmCubic(AppContext& context, const QString& path, QWidget* parent)
         for (int column = 1; column <= kCubingFormCount; ++column)
             vaSpread1_->setItem(row, column, new QTableWidgetItem(QString()));
     }
-    auto* filter = new KeyFilter(this);
+    auto* filter = new KeyFilter(vaSpread1_, this);
     vaSpread1_->installEventFilter(filter);
     delegate_ = new CubicKeyDelegate(filter, this);
     vaSpread1_->setItemDelegate(delegate_);

@@ -89,6 +89,12 @@ def main(path):
             "cells": cells,
             "widths": widths(ws),
             "merged": sorted(str(r) for r in ws.merged_cells.ranges),
+            "page": {"orientation": ws.page_setup.orientation,
+                     "fitToPage": bool(ws.sheet_properties.pageSetUpPr
+                                       and ws.sheet_properties.pageSetUpPr.fitToPage),
+                     "fitToWidth": ws.page_setup.fitToWidth,
+                     "fitToHeight": ws.page_setup.fitToHeight,
+                     "titleRows": ws.print_title_rows},
         })
     print(json.dumps({"sheets": sheets, "active": wb.active.title if wb.active else None,
                       "pictures": pictures(path)}, ensure_ascii=False))

@@ -1,0 +1,81 @@
+// The two reports whole, on any data file: the reader, the inventory and its
+// workbook, the stock tables over the installed class table and the filled
+// installed template. Nothing may crash, and a filled template must open
+// again.
+#include "calc/CalculationStore.h"
+#include "calc/CubicTable.h"
+#include "calc/Inventory.h"
+#include "calc/InventoryReport.h"
+#include "calc/StockReport.h"
+#include "shell/AppPaths.h"
+#include "transfer/ResultGrid.h"
+#include "xlsx/TemplateWorkbook.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace caliprog;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void RunInventoryReport(const QByteArray& bytes)
+{
+    static const CubicTable coefficients = [] {
+        CubicTable table;
+        LoadCubicFile(AppPaths::DataFile(QStringLiteral("cubic.val")), table);
+        return table;
+    }();
+    static QTemporaryDir dir;
+    CalculationStore store;
+    if (LoadCalculationData(kInventoryCalculation, bytes, store) != LoadStatus::Ready)
+        return;
+    ResultGrid grid;
+    SpeciesRows rows;
+    if (!RunInventory(store, coefficients, grid, rows))
+        return;
+    if (!MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), dir.filePath("inventory.xlsx")))
+        std::abort();  // every computed inventory can be written
+}
+
+void RunStockReport(const QByteArray& bytes)
+{
+    static const QByteArray templateBytes = ReadAll(DefaultStockTemplateFile());
+    static const std::vector<StockClass> classes = [] {
+        StockFailure failure;
+        return ReadStockClasses(DefaultStockClassesFile(), failure).value_or(std::vector<StockClass>{});
+    }();
+    if (templateBytes.isEmpty() || classes.empty())
+        std::abort();  // the installed data is missing
+    CalculationStore store;
+    if (LoadCalculationData(kAnyCalculation, bytes, store) != LoadStatus::Ready)
+        return;
+    StockTables tables;
+    StockFailure failure;
+    if (!ComputeStock(store, classes, tables, failure))
+        return;
+    std::optional<TemplateWorkbook> book = TemplateWorkbook::FromData(templateBytes);
+    if (!book || !FillStockReport(store, tables, *book, failure))
+        return;
+    const std::optional<QByteArray> filled = book->save();
+    if (filled && !TemplateWorkbook::FromData(*filled))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    RunInventoryReport(bytes);
+    RunStockReport(bytes);
+    return 0;
+}
