@@ -2,6 +2,7 @@
 #include "link/CodePage.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
+#include "shell/AppPaths.h"
 
 #include <QtTest>
 
@@ -459,6 +460,37 @@ private slots:
         CaliperProgram back;
         ReadProgramData(bytes, back);
         QCOMPARE(back.headers[0].values.item(1), QString::fromUtf8("Сосна"));
+    }
+
+    // The ready tables are exactly what the editor saves, valid, and made
+    // for the calculations (program identity 1).
+    void readyTables_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("measureFields");
+        QTest::newRow("inventory") << "inventory.prg" << 5;
+        QTest::newRow("stock") << "stock.prg" << 2;
+    }
+
+    void readyTables()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, measureFields);
+        test::LanguageGuard english(kEnglish);
+        const QString path = AppPaths::ReadyTablesDir() + "/" + name;
+        CaliperProgram program;
+        const ProgramReadResult read = ReadProgramFile(path, program);
+        QVERIFY(read.opened);
+        QCOMPARE(read.stop, ReadStop::None);
+        QCOMPARE(program.attribute2, QString("1"));
+        QVERIFY(!ValidateProgram(program));
+        int defined = 0;
+        for (int slot = 1; slot <= 30; ++slot)
+            defined += program.measure(slot).name.isEmpty() ? 0 : 1;
+        QCOMPARE(defined, measureFields);
+        QByteArray written;
+        QVERIFY(ProgramFileBytes(program, written, kEnglish).ok());
+        QCOMPARE(written, test::ReadAll(path));
     }
 };
 

@@ -2,6 +2,7 @@
 // and the archive of received transfers.
 #include "TestSupport.h"
 #include "shell/AppSettings.h"
+#include "shell/DialogFolders.h"
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferArchive.h"
@@ -114,6 +115,39 @@ private slots:
         QVERIFY(OutputFilter(kStoreTxt).startsWith("Text Files ("));
         QVERIFY(OutputFilter(kStoreRaw).startsWith("Raw data ("));
         QVERIFY(OutputFilter(kStoreCsv).startsWith("Text Files (tab-delimiter) ("));
+    }
+
+    void reportAndSaveNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("cancelled") << "" << "";
+        QTest::newRow("only the extension") << "/data/.xlsx" << "/data/stand.xlsx";
+        QTest::newRow("only a dot") << "/data/." << "/data/stand.xlsx";
+        QTest::newRow("no extension") << "/data/plot 7" << "/data/plot 7.xlsx";
+        QTest::newRow("another extension kept") << "/data/plot.XLSX" << "/data/plot.XLSX";
+        QTest::newRow("dotted name") << "/data/a.b.xlsx" << "/data/a.b.xlsx";
+    }
+
+    void reportAndSaveNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, completed);
+        QCOMPARE(ReportNameFor("/data/stand.RAW", ".xlsx"), QString("/data/stand.xlsx"));
+        QCOMPARE(CompletedSaveName(chosen, ReportNameFor("/data/stand.RAW", ".xlsx"), ".xlsx"), completed);
+    }
+
+    void openDialogFolders()
+    {
+        QTemporaryDir usual;
+        QTemporaryDir ready;
+        const QString filter = "Calliper programs (*.prg *.PRG)";
+        QCOMPARE(FilterPatterns(filter), (QStringList{"*.prg", "*.PRG"}));
+        QCOMPARE(OpenDialogFolder(usual.path(), filter, ready.path()), ready.path());
+        QCOMPARE(OpenDialogFolder(usual.path(), filter, QString()), usual.path());
+        QCOMPARE(OpenDialogFolder(usual.path(), filter, usual.filePath("missing")), usual.path());
+        test::WriteAll(usual.filePath("mine.PRG"), "V,2.5\r\n");
+        QCOMPARE(OpenDialogFolder(usual.path(), filter, ready.path()), usual.path());
     }
 
     void archiveKeepsEveryTransfer()

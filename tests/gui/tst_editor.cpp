@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
+#include "shell/AppPaths.h"
 #include "program/ProgramFile.h"
 #include "shell/Language.h"
 #include "shell/Manuals.h"
@@ -546,6 +547,23 @@ private slots:
         QVERIFY(e.main.openTable());
         QCOMPARE(e.main.headerName(0)->text(), QString("Plot no"));
         QCOMPARE(e.main.program().measure(3).name, QString("Height"));
+    }
+
+    // Open offers the ready tables to a user without tables of their own;
+    // a ready table saved under a new name keeps its program identity.
+    void readyTableKeepsItsIdentity()
+    {
+        test::TempUserData user;
+        Editor e;
+        e.dialogs.fileAnswers << AppPaths::ReadyTablesDir() + "/inventory.prg";
+        QVERIFY(e.main.openTable());
+        QCOMPARE(e.dialogs.requests[0].fallbackFolder, AppPaths::ReadyTablesDir());
+        QCOMPARE(e.main.program().measure(4).name, QString("Species"));
+        TypeInto(e.main.descriptionBox(), "Stand 7 in 2026");
+        e.dialogs.fileAnswers << user.file("my inventory.prg");
+        QVERIFY(e.main.saveTable());
+        const QByteArray saved = test::ReadAll(user.file("my inventory.prg"));
+        QVERIFY2(saved.startsWith("V,2.5,INVENTORY,Stand 7 in 2026,0,1,1,0000,"), saved.left(60).constData());
     }
 
     void unreadableOrBrokenFilesAreReported()

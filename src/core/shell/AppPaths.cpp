@@ -27,6 +27,11 @@ QString DataDir()
     return QDir::cleanPath(binDir.filePath(QStringLiteral("../" CALIPROG_DATA_SUBDIR)));
 }
 
+QString ReadyTablesDir()
+{
+    return DataFile(QStringLiteral("tables"));
+}
+
 QString DataFile(const QString& name)
 {
     return QDir(DataDir()).filePath(name);

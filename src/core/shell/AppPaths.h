@@ -12,6 +12,8 @@ namespace AppPaths {
 // as in an installation.
 QString DataDir();
 QString DataFile(const QString& name);
+// The ready tables installed with the programs.
+QString ReadyTablesDir();
 
 // The user's writable folder (working files, the user's cubic.val,
 // transfers/). Created when missing; empty when it cannot be created.

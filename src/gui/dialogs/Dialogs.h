@@ -16,8 +16,10 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    // The chosen path, or an empty text when cancelled.
-    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // The chosen path, or an empty text when cancelled. The dialog starts in
+    // fallbackFolder when the usual folder holds no file the filter matches.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                             const QString& fallbackFolder = {}) = 0;
     // proposedName may be a bare file name (placed in the folder last used)
     // or a path.
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,

@@ -1,5 +1,7 @@
 #include "dialogs/QtDialogs.h"
 
+#include "shell/DialogFolders.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,9 +24,11 @@ void QtDialogs::remember(const QString& chosenPath)
         lastFolder_ = QFileInfo(chosenPath).absolutePath();
 }
 
-QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& filter)
+QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& filter,
+                            const QString& fallbackFolder)
 {
-    const QString path = QFileDialog::getOpenFileName(parent, title, startFolder(), filter);
+    const QString folder = OpenDialogFolder(startFolder(), filter, fallbackFolder);
+    const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
     remember(path);
     return path;
 }

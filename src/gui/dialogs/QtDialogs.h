@@ -8,7 +8,8 @@ namespace caliprog::gui {
 // user's documents folder.
 class QtDialogs : public Dialogs {
 public:
-    QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& fallbackFolder) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& proposedName) override;
     QMessageBox::StandardButton message(QWidget* parent, MessageIcon icon, const QString& text,

@@ -4,9 +4,10 @@
 
 namespace caliprog::gui {
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& filter)
+QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& filter,
+                                  const QString& fallbackFolder)
 {
-    requests.append({Kind::OpenFile, title, {}, filter, {}, MessageIcon::None});
+    requests.append({Kind::OpenFile, title, {}, filter, {}, MessageIcon::None, fallbackFolder});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 

@@ -20,9 +20,11 @@ public:
         QString filter;
         QString proposedName;
         MessageIcon icon = MessageIcon::None;
+        QString fallbackFolder;
     };
 
-    QString openFile(QWidget* parent, const QString& title, const QString& filter) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& fallbackFolder) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& proposedName) override;
     QMessageBox::StandardButton message(QWidget* parent, MessageIcon icon, const QString& text,

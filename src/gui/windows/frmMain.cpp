@@ -536,7 +536,7 @@ bool frmMain::openTable()
 {
     if (!settleChanges())
         return false;
-    const QString path = context_.dialogs.openFile(this, Tx(193), ProgramFilter());
+    const QString path = context_.dialogs.openFile(this, Tx(193), ProgramFilter(), AppPaths::ReadyTablesDir());
     if (path.isEmpty())
         return false;
     // Read into a copy: a file that cannot be read leaves the program as it was.
