@@ -13,6 +13,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Optional, as in libFuzzer: set-up before the first input.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -84,6 +86,8 @@ Bytes Mutate(const std::vector<Bytes>& seeds, std::mt19937& rng)
 
 int main(int argc, char** argv)
 {
+    if (LLVMFuzzerInitialize != nullptr)
+        LLVMFuzzerInitialize(&argc, &argv);
     long runs = 2000;
     std::vector<Bytes> seeds{{}};
     for (int i = 1; i < argc; ++i) {

@@ -12,6 +12,7 @@
 #include "xlsx/TemplateWorkbook.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -71,6 +72,13 @@ void RunStockReport(const QByteArray& bytes)
 }
 
 }  // namespace
+
+// The installed data is found beside the program, which needs the application.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

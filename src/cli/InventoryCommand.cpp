@@ -65,6 +65,11 @@ int Inventory(const QStringList& args)
         err << "caliprog-cli: cannot read the coefficient table " << coefficientsPath << '\n';
         return kExitUnusable;
     }
+    if (const std::optional<CubicCell> bad = FirstUnusableCoefficient(coefficients)) {
+        err << "caliprog-cli: " << coefficientsPath << ": the coefficient of class " << CubicTable::ClassLabel(bad->diameterClass)
+            << " cm, form " << bad->form << " is not a number of 0 or more: \"" << bad->text << "\"\n";
+        return kExitFailed;
+    }
     CalculationStore store;
     if (const std::optional<int> refused =
             LoadDataForCalculation(kInventoryCalculation, options->positional.first(), store, err))

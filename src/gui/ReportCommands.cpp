@@ -83,9 +83,16 @@ QString ReportCommands::loadData(int calculation, CalculationStore& store)
 QString ReportCommands::askReportName(const QString& dataPath)
 {
     const QString extension = OutputExtension(kStoreXls);
-    const QString proposed = ReportNameFor(dataPath, extension);
-    return CompletedSaveName(context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls), proposed),
-                             proposed, extension);
+    QString proposed = ReportNameFor(dataPath, extension);
+    for (;;) {
+        const QString chosen = context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls), proposed);
+        const QString completed = CompletedSaveName(chosen, proposed, extension);
+        if (completed == chosen)
+            return chosen;
+        // Asked again with the name made whole, so that the dialog asks
+        // before it replaces a file of that name.
+        proposed = completed;
+    }
 }
 
 void ReportCommands::runInventory()

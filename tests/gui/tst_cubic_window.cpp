@@ -150,7 +150,7 @@ private slots:
     {
         test::TempUserData user;
         const QString path = user.file("cubic.val");
-        test::WriteAll(path, "1;2;3;4;5;6\r\n");
+        test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(61));
         frmCubic w(context_, path);
         test::WhenModal<frmCubic>([](frmCubic* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
         QVERIFY(w.showModal());
@@ -163,11 +163,41 @@ private slots:
         QVERIFY(!w.showModal());
     }
 
+    // Ok runs the inventory only on a table of numbers: a blank, a mistyped
+    // or a negative coefficient is named and gets the focus.
+    void okRefusesUnusableCoefficients_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("blank") << "";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("two points") << "1.2.3";
+    }
+
+    void okRefusesUnusableCoefficients()
+    {
+        QFETCH(QString, typed);
+        test::TempUserData user;
+        const QString path = user.file("cubic.val");
+        test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(61));
+        frmCubic w(context_, path);
+        w.grid()->item(20, 3)->setText(typed);  // class 30 cm, form 3
+        bool refused = false;
+        test::WhenModal<frmCubic>([&](frmCubic* d) {
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+            refused = d->isVisible() && d->grid()->currentRow() == 20 && d->grid()->currentColumn() == 3;
+            QTest::mouseClick(d->backButton(), Qt::LeftButton);
+        });
+        QVERIFY(!w.showModal());
+        QVERIFY(refused);
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QVERIFY(dialogs_.messages()[0].text.startsWith("Coeficiente no válido en la clase 30, forma 3"));
+    }
+
     void anEditInProgressCounts()
     {
         test::TempUserData user;
         const QString path = user.file("cubic.val");
-        test::WriteAll(path, "1;2;3;4;5;6\r\n");
+        test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(61));
         frmCubic w(context_, path);
         test::WhenModal<frmCubic>([](frmCubic* d) {
             d->grid()->setFocus();

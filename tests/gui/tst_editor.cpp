@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "shell/AppPaths.h"
+#include "shell/DialogFolders.h"
 #include "program/ProgramFile.h"
 #include "shell/Language.h"
 #include "shell/Manuals.h"
@@ -562,6 +563,9 @@ private slots:
         TypeInto(e.main.descriptionBox(), "Stand 7 in 2026");
         e.dialogs.fileAnswers << user.file("my inventory.prg");
         QVERIFY(e.main.saveTable());
+        // Save proposes the user's own folder, never the installed table.
+        const QString proposed = e.dialogs.requests.last().proposedName;
+        QVERIFY2(!IsInstalledDataPath(proposed) && proposed.endsWith("/inventory.prg"), qPrintable(proposed));
         const QByteArray saved = test::ReadAll(user.file("my inventory.prg"));
         QVERIFY2(saved.startsWith("V,2.5,INVENTORY,Stand 7 in 2026,0,1,1,0000,"), saved.left(60).constData());
     }

@@ -220,28 +220,35 @@ private slots:
         QVERIFY(!book->isHidden(1) && book->isHidden(2) && !book->isHidden(3) && book->isHidden(15));
     }
 
-    // A name without a stem would make a hidden file: the proposed name
-    // takes its place; a name without extension gets ".xlsx".
+    // A name without a stem would make a hidden file, and one without an
+    // extension a file the filter hides: the dialog comes again with the
+    // name made whole, so it is the dialog that asks before replacing a file.
     void reportNamesAlwaysHaveAStem_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("proposedAgain");
         QTest::newRow("only the extension") << ".xlsx" << "stock.xlsx";
         QTest::newRow("no extension") << "stand 7" << "stand 7.xlsx";
-        QTest::newRow("a name") << "mine.xlsx" << "mine.xlsx";
+        QTest::newRow("a name") << "mine.xlsx" << "";
     }
 
     void reportNamesAlwaysHaveAStem()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, written);
+        QFETCH(QString, proposedAgain);
         QTemporaryDir dir;
         QFile::copy(test::TestDataFile("calc/stock.raw"), dir.filePath("stock.raw"));
-        Answer({dir.filePath("stock.raw"), dir.filePath(typed)});
+        QStringList answers{dir.filePath("stock.raw"), dir.filePath(typed)};
+        if (!proposedAgain.isEmpty())
+            answers << dir.filePath(proposedAgain);
+        Answer(answers);
         commands_->runStockReport();
         QVERIFY(dialogs_.messages().isEmpty());
         QCOMPARE(dialogs_.requests[1].proposedName, dir.filePath("stock.xlsx"));
-        QVERIFY(TemplateWorkbook::Open(dir.filePath(written)));
+        QCOMPARE(dialogs_.requests.size(), answers.size());
+        if (!proposedAgain.isEmpty())
+            QCOMPARE(dialogs_.requests[2].proposedName, dir.filePath(proposedAgain));
+        QVERIFY(TemplateWorkbook::Open(dir.filePath(proposedAgain.isEmpty() ? typed : proposedAgain)));
         QVERIFY(!QFile::exists(dir.filePath(".xlsx")));
     }
 

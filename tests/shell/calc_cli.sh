@@ -36,7 +36,7 @@ err=$("$cli" inventory "$data/inventory.raw" --xlsx "$work/inv2.xlsx" 2>&1)
 [ -z "$err" ] || fail "update told twice: $err"
 
 # Another coefficient table: its text lands in the grid.
-yes '1,5;2;3;4;5;6' | head -61 > "$work/mine.val"
+yes '1.5;2;3;4;5;6' | head -61 > "$work/mine.val"
 "$cli" inventory "$data/inventory.raw" --coefficients "$work/mine.val" --xlsx "$work/mine.xlsx" \
     --grid "$work/mine.txt" || fail "inventory with coefficients exited $?"
 sed -n 13p "$work/mine.txt" | grep -q '^2           10          1           Pino        2 ' \
@@ -57,6 +57,9 @@ expect 2 "cannot read" "$cli" inventory "$work/none.raw" --xlsx "$work/x.xlsx"
 expect 2 "coefficient table" "$cli" inventory "$data/inventory.raw" --coefficients "$work/none.val" \
     --xlsx "$work/x.xlsx"
 expect 2 "" "$cli" inventory "$data/inventory.raw"
+# A coefficient that is no number is named, not taken for 0.
+{ yes '1.5;2;3;4;5;6' | head -20; echo '1.5;2;x;4;5;6'; } > "$work/bad.val"
+expect 1 "class 30 cm, form 3" "$cli" inventory "$data/inventory.raw" --coefficients "$work/bad.val" --xlsx "$work/x.xlsx"
 # 31 batch field definitions: refused, never a crash.
 { printf 'V,2.5.1,A,B,0,1\r\n'; for i in $(seq 31); do printf 'T,F%d,0,3,0\r\n' "$i"; done
   printf 'H,0,15,a\r\nW,14,0,1,b\r\nD,14,0,1,1,250,1,20\r\n'; } > "$work/wide.raw"

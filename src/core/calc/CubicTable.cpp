@@ -1,6 +1,7 @@
 #include "calc/CubicTable.h"
 #include "shell/SafeSave.h"
 
+#include "calc/CalcNumbers.h"
 #include "link/CodePage.h"
 #include "program/NextField.h"
 #include "program/TextLines.h"
@@ -32,6 +33,19 @@ const QString& CubicTable::text(int diameterClass, int form) const
 void CubicTable::setText(int diameterClass, int form, const QString& text)
 {
     texts_.at(Index(diameterClass, form)) = text;
+}
+
+std::optional<CubicCell> FirstUnusableCoefficient(const CubicTable& table)
+{
+    for (int diameterClass = 1; diameterClass <= kDiameterClassCount; ++diameterClass) {
+        for (int form = 1; form <= kCubingFormCount; ++form) {
+            const QString& text = table.text(diameterClass, form);
+            const std::optional<double> value = DecimalNumber(NormalizeDecimal(text));
+            if (!value || *value < 0)
+                return CubicCell{diameterClass, form, text};
+        }
+    }
+    return std::nullopt;
 }
 
 QChar DecimalSeparator()

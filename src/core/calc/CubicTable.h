@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace caliprog {
 
@@ -23,6 +24,15 @@ private:
     static size_t Index(int diameterClass, int form);
     std::array<QString, kDiameterClassCount * kCubingFormCount> texts_;
 };
+
+// A coefficient the inventory cannot multiply by: blank, not a number in
+// the user's decimal notation, or below 0. The first, class by class.
+struct CubicCell {
+    int diameterClass = 0;
+    int form = 0;
+    QString text;
+};
+std::optional<CubicCell> FirstUnusableCoefficient(const CubicTable& table);
 
 // The decimal separator of the user's locale; "." when it has none.
 QChar DecimalSeparator();

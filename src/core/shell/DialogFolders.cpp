@@ -1,9 +1,30 @@
 #include "shell/DialogFolders.h"
 
+#include "shell/AppPaths.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 namespace caliprog {
+
+bool IsInstalledDataPath(const QString& path)
+{
+    const QString data = QDir::cleanPath(QFileInfo(AppPaths::DataDir()).absoluteFilePath());
+    const QString cleaned = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return cleaned == data || cleaned.startsWith(data + QLatin1Char('/'));
+}
+
+QString ProposedTablePath(const QString& path)
+{
+    if (!IsInstalledDataPath(path))
+        return path;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists())
+        documents = QDir::homePath();
+    return QDir(documents).filePath(QFileInfo(path).fileName());
+}
 
 QStringList FilterPatterns(const QString& filter)
 {

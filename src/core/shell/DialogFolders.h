@@ -9,6 +9,15 @@ namespace caliprog {
 // *.prg and *.PRG.
 QStringList FilterPatterns(const QString& filter);
 
+// Whether a path lies among the data installed with the programs (read
+// only when installed): no save goes there, no dialog remembers it.
+bool IsInstalledDataPath(const QString& path);
+
+// Where Save proposes to write a table read from path: path itself, or the
+// same name in the user's documents for a ready table installed with the
+// programs.
+QString ProposedTablePath(const QString& path);
+
 // The folder an Open dialog starts in: the usual one, unless it holds no
 // file the filter matches and there is a fallback (the ready tables for a
 // user who has none of their own yet).

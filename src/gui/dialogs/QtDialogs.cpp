@@ -20,7 +20,8 @@ QString QtDialogs::startFolder() const
 
 void QtDialogs::remember(const QString& chosenPath)
 {
-    if (!chosenPath.isEmpty())
+    // The installed ready tables are no place to start the next dialog in.
+    if (!chosenPath.isEmpty() && !IsInstalledDataPath(chosenPath))
         lastFolder_ = QFileInfo(chosenPath).absolutePath();
 }
 
@@ -39,7 +40,15 @@ QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString
     const QString proposed = QFileInfo(proposedName).isAbsolute()
                                  ? proposedName
                                  : QDir(startFolder()).filePath(proposedName);
-    const QString path = QFileDialog::getSaveFileName(parent, title, proposed, filter);
+    QFileDialog dialog(parent, title, proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog adds the extension itself, before it asks about replacing.
+    const QStringList patterns = FilterPatterns(filter);
+    if (!patterns.isEmpty() && patterns.first().startsWith(QLatin1String("*.")))
+        dialog.setDefaultSuffix(patterns.first().mid(2));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().first();
     remember(path);
     return path;
 }

@@ -223,6 +223,18 @@ CubicTable frmCubic::table() const
 void frmCubic::onOk()
 {
     commitEdit();
+    // A blank or mistyped coefficient would give a volume of 0 or none.
+    if (const std::optional<CubicCell> bad = FirstUnusableCoefficient(table())) {
+        context_.dialogs.message(this, MessageIcon::Exclamation,
+                                 QStringLiteral("Coeficiente no válido en la clase %1, forma %2: \"%3\". "
+                                                "Escriba un número de 0 o más.")
+                                     .arg(CubicTable::ClassLabel(bad->diameterClass))
+                                     .arg(bad->form)
+                                     .arg(bad->text));
+        vaSpread1_->setCurrentCell(bad->diameterClass - 1, bad->form);
+        vaSpread1_->setFocus();
+        return;
+    }
     accepted_ = true;
     accept();
 }

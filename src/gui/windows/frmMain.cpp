@@ -9,6 +9,7 @@
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
 #include "shell/AppPaths.h"
+#include "shell/DialogFolders.h"
 #include "shell/Language.h"
 #include "shell/Version.h"
 #include "widgets/PreviewFrames.h"
@@ -576,7 +577,8 @@ bool frmMain::saveTable()
         focusFailure(*failure);
         return false;
     }
-    const QString proposed = currentPath_.isEmpty() ? QStringLiteral("Noname.prg") : currentPath_;
+    // A ready table is saved as the user's own, never over the installed one.
+    const QString proposed = currentPath_.isEmpty() ? QStringLiteral("Noname.prg") : ProposedTablePath(currentPath_);
     QString path = context_.dialogs.saveFile(this, Tx(103), ProgramFilter(), proposed);
     if (path.isEmpty())
         return false;
