@@ -37,7 +37,9 @@ std::optional<Options> ParseOptions(const QStringList& args, const QStringList& 
 bool ApplyLanguageOption(const Options& options, QTextStream& err)
 {
     if (!options.values.contains(QStringLiteral("language"))) {
-        SetLanguageBase(kEnglish);
+        // As the windows do: the language the user chose there.
+        QSettingsStore store;
+        SetLanguageBase(LanguageBaseFromSetting(PeekSettings(store).language));
         return true;
     }
     bool ok = false;

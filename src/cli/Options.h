@@ -27,7 +27,8 @@ struct Options {
 std::optional<Options> ParseOptions(const QStringList& args, const QStringList& valueOptions,
                                     const QStringList& flagOptions, QTextStream& err);
 
-// Applies --language BASE (English when absent); false, with a message,
+// Applies --language BASE (the stored language when absent, English when
+// none is stored); false, with a message,
 // when BASE is not one of the ten language bases.
 bool ApplyLanguageOption(const Options& options, QTextStream& err);
 

@@ -48,9 +48,12 @@ int Run(const QStringList& args, int files, const char* usage,
         err << "caliprog-cli: " << in << ": no such file, or it cannot be read\n";
         return kExitUnusable;
     }
-    if (read.stop != ReadStop::None)
-        err << "caliprog-cli: " << in << ": reading stopped at line " << read.stopLine << " ("
-            << DescribeReadStop(read.stop) << "); the lines after it were not read\n";
+    // A program read only in part is no program to check or to write back.
+    if (read.stop != ReadStop::None) {
+        err << "caliprog-cli: " << in << ": line " << read.stopLine << ": " << DescribeReadStop(read.stop)
+            << "; the table was not read whole\n";
+        return kExitFailed;
+    }
     if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
         out << FieldLabel(*failure) << ": " << failure->message << '\n';
         return kExitFailed;

@@ -2,6 +2,11 @@
 #include "link/CaliperText.h"
 #include "link/CodePage.h"
 #include "program/NextField.h"
+#include "shell/Language.h"
+#include "transfer/OutputWriters.h"
+#include "transfer/TransferParser.h"
+
+#include <QBuffer>
 
 #include <QtTest>
 
@@ -75,7 +80,8 @@ private slots:
 
     void allSixLettersRoundTrip()
     {
-        for (int base : {0, 1000, 2000, 3000, 6000, 7000, 8000, 9000}) {
+        // Polish holds no Å or å: their caliper bytes stay its own letters.
+        for (int base : {0, 1000, 2000, 3000, 6000, 7000, 8000}) {
             test::LanguageGuard language(base);
             const QString pc = QString::fromUtf8("ÄÖÅäöå xyz");
             const QByteArray wire = EncodeAnsi(ToCaliperText(pc));
@@ -110,6 +116,57 @@ private slots:
         QCOMPARE(CodecFor(1000).decode(QByteArray("\x80\xE9")), QString::fromUtf8("€é"));
         QCOMPARE(QString(CodePageName(4000)), QString("windows-1250"));
         QCOMPARE(QString(CodePageName(7000)), QString("windows-1252"));
+    }
+
+    // Every byte 0x80 to 0xFF in every selectable language, through an
+    // upload line, a transfer and its text output: a byte comes back as it
+    // went unless it is the caliper's byte of one of the six letters the
+    // language's code page holds; then it stands for that letter. Polish
+    // keeps Ź (0x8F, the caliper's Å) and every other windows-1250 letter.
+    void everyHighByteInEveryLanguage()
+    {
+        const char caliperLetters[] = {'\x8E', '\x99', '\x8F', '\x84', '\x94', '\x86'};
+        const QString pcLetters = QString::fromUtf8("ÄÖÅäöå");
+        for (const LanguageOption& option : LanguageOptions()) {
+            if (!option.selectable)
+                continue;
+            const int base = option.base;
+            test::LanguageGuard language(base);
+            const AnsiCodec& codec = CodecFor(base);
+            const bool mappingOn = base != kCzech && base != kRussian;
+            for (int b = 0x80; b <= 0xFF; ++b) {
+                const char byte = char(b);
+                const QString where = QString("%1, byte %2").arg(option.caption).arg(b, 2, 16);
+                const int letter = QByteArray(caliperLetters, 6).indexOf(byte);
+                const bool mapped = mappingOn && letter >= 0 && codec.holds(pcLetters[letter]);
+                // The transfer: a batch value holding the byte, saved as text.
+                const QByteArray transfer = "V,2.5.1\r\nT,Name,0\r\nH,0,a" + QByteArray(1, byte) + "b\r\n";
+                const ParsedTransfer parsed = ParseTransfer(transfer, TransferLayout::Flat);
+                QVERIFY2(parsed.ok(), qPrintable(where));
+                const QString value = parsed.grid.text(1, 3);
+                QCOMPARE(value, "a" + (mapped ? QString(pcLetters[letter]) : QString(codec.decode(byte))) + "b");
+                QBuffer text;
+                text.open(QIODevice::WriteOnly);
+                QVERIFY(WriteFixedWidth(parsed.grid, text));
+                QVERIFY2(text.data().contains("a" + (mapped ? codec.encode(QString(pcLetters[letter])) : QByteArray(1, byte)) + "b"),
+                         qPrintable(where));
+                // The upload: a character the file holds goes out as its own
+                // byte, or as the caliper's byte when it is one of the six
+                // letters; it comes back as itself unless its own byte is
+                // one the caliper shows as a letter.
+                const QChar typed = codec.decode(byte);
+                const int asLetter = pcLetters.indexOf(typed);
+                const bool typedMapped = mappingOn && asLetter >= 0 && codec.holds(typed);
+                const QByteArray sent = codec.encode(ToCaliperText(QString(typed), base));
+                QCOMPARE(sent, QByteArray(1, typedMapped ? caliperLetters[asLetter] : byte));
+                if (!mapped)
+                    QCOMPARE(FromCaliperText(codec.decode(sent), base), QString(typed));
+            }
+            if (base == kPolish) {
+                QCOMPARE(FromCaliperText(QString::fromUtf8("Źródło"), base), QString::fromUtf8("Źródło"));
+                QCOMPARE(codec.encode(ToCaliperText(QString::fromUtf8("Źródło"), base)), codec.encode(QString::fromUtf8("Źródło")));
+            }
+        }
     }
 };
 

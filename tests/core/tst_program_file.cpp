@@ -303,7 +303,7 @@ private slots:
         QTest::newRow("26th T line") << t25 + "T,F26,0,2\nN,7\n" << 26
                                      << int(ReadStop::TooManyHeaderFields) << QByteArray("E,F25,0,2");
         QTest::newRow("sixth E line") << QByteArray("E,A,0,1\nE,B,0,1\nE,C,0,1\nE,D,0,1\nE,E,0,1\nE,F,0,1\n")
-                                      << 6 << int(ReadStop::TooManyHeaderFields) << QByteArray("E,E,0,1");
+                                      << 6 << int(ReadStop::TooManyLotFields) << QByteArray("E,E,0,1");
         QByteArray m30;
         for (int i = 1; i <= 30; ++i)
             m30 += "M,F" + QByteArray::number(i) + ",0,2\n";

@@ -7,6 +7,7 @@
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferArchive.h"
 #include "transfer/TransferParser.h"
+#include "transfer/TransferValues.h"
 
 #include <QDir>
 #include <QtTest>
@@ -64,6 +65,64 @@ private slots:
         QVERIFY(lines[3].startsWith("1\tSouth\t"));
         QVERIFY(lines[3].endsWith("\t1\tSpruce\t\t\r"));
         QCOMPARE(TabSeparatedText(t.grid).toLatin1(), buffer.data());
+    }
+
+    // No value breaks the layout; texts a spreadsheet would run as formulas
+    // get the usual apostrophe in the tab-separated output.
+    void valuesNeverBreakTheLayout_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("fixed");
+        QTest::addColumn<QByteArray>("tabbed");
+        QTest::newRow("tab") << "a\tb" << QByteArray("a b") << QByteArray("a b");
+        QTest::newRow("CR LF") << "a\r\nb" << QByteArray("a  b") << QByteArray("a  b");
+        QTest::newRow("formula") << "=HYPERLINK(1)" << QByteArray("=HYPERLINK(1") << QByteArray("'=HYPERLINK(1)");
+        QTest::newRow("at") << "@SUM(1)" << QByteArray("@SUM(1)") << QByteArray("'@SUM(1)");
+        QTest::newRow("plus letter") << "+A1" << QByteArray("+A1") << QByteArray("'+A1");
+        QTest::newRow("minus letter") << "-cmd" << QByteArray("-cmd") << QByteArray("'-cmd");
+        QTest::newRow("negative number") << "-12.5" << QByteArray("-12.5") << QByteArray("-12.5");
+        QTest::newRow("plus digit") << "+3 trees" << QByteArray("+3 trees") << QByteArray("+3 trees");
+        QTest::newRow("a lone sign") << "-" << QByteArray("-") << QByteArray("-");
+        QTest::newRow("inside") << "a=b" << QByteArray("a=b") << QByteArray("a=b");
+    }
+
+    void valuesNeverBreakTheLayout()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, fixed);
+        QFETCH(QByteArray, tabbed);
+        ResultGrid grid;
+        grid.reset(1, 2);
+        grid.setText(1, 1, value);
+        grid.setText(2, 1, u"next");
+        QBuffer fixedOut;
+        fixedOut.open(QIODevice::WriteOnly);
+        QVERIFY(WriteFixedWidth(grid, fixedOut));
+        QCOMPARE(fixedOut.data(), fixed.leftJustified(12, ' ') + "next        \r\n");
+        QBuffer tabOut;
+        tabOut.open(QIODevice::WriteOnly);
+        QVERIFY(WriteTabSeparated(grid, tabOut));
+        QCOMPARE(tabOut.data(), tabbed + "\tnext\r\n");
+    }
+
+    // Dates in the user's short format, the year always in four digits.
+    void datesKeepTheirCentury_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("en_US") << "en_US" << "M/d/yyyy";
+        QTest::newRow("de_DE") << "de_DE" << "dd.MM.yyyy";
+        QTest::newRow("fi_FI") << "fi_FI" << "d.M.yyyy";
+    }
+
+    void datesKeepTheirCentury()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, format);
+        const QLocale l(locale);
+        QCOMPARE(ShortDateFormat(l), format);
+        for (int year : {1899, 1999, 9999})
+            QVERIFY(ShortDateText(QDate(year, 3, 12), l).contains(QString::number(year)));
     }
 
     void rawIsTheTransferByteForByte()

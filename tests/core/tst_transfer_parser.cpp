@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "shell/Language.h"
 #include "transfer/TransferParser.h"
 
 #include <QtTest>
@@ -291,18 +292,64 @@ private slots:
         const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Flat);
         QVERIFY(t.ok());
         QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG", QString::fromUtf8("Näme|Lot"), "x|7"}));
-        // A lone LF does not end a line.
-        const ParsedTransfer lf = ParseTransfer("V,2.5.1\nH,0,1\n", TransferLayout::Flat);
-        QVERIFY(lf.ok());
-        QCOMPARE(lf.grid.rowCount(), 1);
     }
 
-    void emptyTransfer()
+    // Every line end a cable, a terminal program or an editor may leave
+    // reads as the CR LF the caliper sends.
+    void lineEndVariants_data()
     {
-        const ParsedTransfer t = ParseTransfer(QByteArray(), TransferLayout::Block);
-        QVERIFY(t.ok());
-        QCOMPARE(Rows(t.grid), QStringList{"VELKOR CALIPROG"});
-        QCOMPARE(t.grid.columnCount(), 1);
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("LF CR") << QByteArray("\n\r");
+        QTest::newRow("CR LF LF") << QByteArray("\r\n\n");
+        QTest::newRow("CR CR LF") << QByteArray("\r\r\n");
+    }
+
+    void lineEndVariants()
+    {
+        QFETCH(QByteArray, lineEnd);
+        const QList<QByteArray> lines = {"V,2.5.1", "T,Stand,0", "E,Plot,0", "M,Dia,0", "M,Height,0",
+                                         "H,0,A1", "W,0,0,4", "D,0,0,250,21", "D,0,0,310,24"};
+        for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
+            const ParsedTransfer original = ParseTransfer(lines.join("\r\n") + "\r\n", layout);
+            const ParsedTransfer variant = ParseTransfer(lines.join(lineEnd) + lineEnd, layout);
+            QVERIFY(original.ok() && variant.ok());
+            QCOMPARE(Rows(variant.grid), Rows(original.grid));
+            QVERIFY(Rows(original.grid).size() > 3);
+        }
+    }
+
+    // Nothing the caliper sends: refused, never an output of the banner only.
+    void transfersWithoutRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("only line ends") << QByteArray("\r\n\r\n");
+        QTest::newRow("junk") << QByteArray("hello\r\nx,1,2\r\n");
+    }
+
+    void transfersWithoutRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Block);
+        QVERIFY(!t.ok());
+        QCOMPARE(t.failure->kind, TransferFailure::NoRecords);
+        QCOMPARE(t.failure->message(), Tx(389));
+        QCOMPARE(t.grid.rowCount(), 0);
+    }
+
+    // Where and why a transfer was refused, for the command line.
+    void failuresNameTheirLine()
+    {
+        const ParsedTransfer t =
+            ParseTransfer("V,2.5.1\r\nT,A,1,0,,,,,,,," + QByteArray(",x").repeated(21) + "\r\n", TransferLayout::Flat);
+        QVERIFY(!t.ok());
+        QCOMPARE(t.failure->line, 2);
+        QCOMPARE(t.failure->messageWithPlace(), Tx(186) + "\nline 2: value list with more than 20 entries");
+        const ParsedTransfer version = ParseTransfer("\r\nV,1.0.1\r\n", TransferLayout::Flat);
+        QCOMPARE(version.failure->line, 2);
+        QVERIFY(version.failure->messageWithPlace().endsWith("\nline 2"));
     }
 
     void dateColumns_data()

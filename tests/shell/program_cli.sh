@@ -32,11 +32,32 @@ expect 1 "lot field 2: if type is TXT at least 1 value in the valuelist is requi
 crlf 'V,2.5,P,,0,,1,0000,' 'T,A,0,2' 'M,A,0,3,,,,,,,,1<=2' 'M,B' >"$work/m10.prg"
 expect 1 "measure field 1: Error in AskIf field" program check "$work/m10.prg"
 
-# A read that stops keeps what came before it (the name of the misfit line
-# too) and says so.
+# A read that stops at a misfit is refused, naming the line and why; rewrite
+# then writes nothing.
 crlf 'T,A,0,2' 'M,B,99,1' 'T,C,0,99' >"$work/stop.prg"
-expect 1 "measure field 1: Type is required field" program check "$work/stop.prg"
-grep -q 'line 2' "$work/err" || fail "no note of the stop: $(cat "$work/err")"
+expect 1 "" program check "$work/stop.prg"
+grep -q 'stop.prg: line 2: an unknown type code' "$work/err" || fail "no note of the stop: $(cat "$work/err")"
+expect 1 "" program rewrite "$work/stop.prg" "$work/stopped.prg"
+[ ! -e "$work/stopped.prg" ] || fail "rewrite wrote a table read in part"
+crlf 'E,A,0,1' 'E,B,0,1' 'E,C,0,1' 'E,D,0,1' 'E,E,0,1' 'E,F,0,1' >"$work/six.prg"
+expect 1 "" program check "$work/six.prg"
+grep -q 'line 6: more than 5 lot fields' "$work/err" || fail "sixth E line: $(cat "$work/err")"
+
+# The language stored by the windows counts; --language overrides it.
+mkdir -p "$work/config/Velkor"
+printf '[General]\nlanguage=3000\ndefaultSettings=0\n' >"$work/config/Velkor/Caliprog2.conf"
+XDG_CONFIG_HOME="$work/config" expect 1 "batch field 2: Länge muss zwischen 1 und 8 liegen" \
+  program check "$work/h4.prg"
+XDG_CONFIG_HOME="$work/config" expect 1 "batch field 2: Length must be 1..8" \
+  program check "$work/h4.prg" --language 1000
+
+# Attribute 2 comes back as a plain decimal, never in exponent form.
+for value in 100000 0.0001 1; do
+  crlf "V,2.5,P,D,0,$value,1,0000," 'T,A,0,2' >"$work/a2.prg"
+  expect 0 "" program rewrite "$work/a2.prg" "$work/a2-out.prg"
+  head -1 "$work/a2-out.prg" | grep -q "^V,2.5,P,D,0,$value,1,0000," \
+    || fail "attribute 2 $value: $(head -1 "$work/a2-out.prg")"
+done
 
 expect 2 "" program check "$work/missing.prg"
 grep -q 'missing.prg' "$work/err" || fail "unclear error: $(cat "$work/err")"

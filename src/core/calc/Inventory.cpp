@@ -54,7 +54,7 @@ std::optional<QString> ShownValue(const FieldDef& field, const QString& value, i
         const std::optional<QDate> date = DateFromCode(value);
         if (!date)
             return std::nullopt;
-        return QLocale::system().toString(*date, QLocale::ShortFormat);
+        return ShortDateText(*date, QLocale::system());
     }
     if (IsBlank(field.item(1)))
         return value;

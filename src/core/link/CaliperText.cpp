@@ -26,6 +26,14 @@ bool MappingOn(int languageBase)
     return languageBase != kCzech && languageBase != kRussian;
 }
 
+
+// Only letters the language's code page holds are mapped: windows-1250 has
+// no Å or å, and its byte 0x8F is the Polish Ź, which must come back as Ź.
+bool Mapped(const Letter& l, const AnsiCodec& codec)
+{
+    return codec.holds(QChar(l.pc));
+}
+
 }  // namespace
 
 QString ToCaliperText(const QString& text, int languageBase)
@@ -35,7 +43,8 @@ QString ToCaliperText(const QString& text, int languageBase)
     const AnsiCodec& codec = CodecFor(languageBase);
     QString out = text;
     for (const Letter& l : kLetters)
-        out.replace(QChar(l.pc), codec.decode(l.caliperByte));
+        if (Mapped(l, codec))
+            out.replace(QChar(l.pc), codec.decode(l.caliperByte));
     return out;
 }
 
@@ -46,7 +55,8 @@ QString FromCaliperText(const QString& text, int languageBase)
     const AnsiCodec& codec = CodecFor(languageBase);
     QString out = text;
     for (const Letter& l : kLetters)
-        out.replace(codec.decode(l.caliperByte), QChar(l.pc));
+        if (Mapped(l, codec))
+            out.replace(codec.decode(l.caliperByte), QChar(l.pc));
     return out;
 }
 

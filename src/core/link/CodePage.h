@@ -20,6 +20,8 @@ public:
     QChar decode(char byte) const { return toUnicode_[static_cast<unsigned char>(byte)]; }
     // Characters the code page lacks become '?'.
     QByteArray encode(QStringView text) const;
+    // Whether the code page has a byte for the character.
+    bool holds(QChar c) const { return c.unicode() < 0x80 || fromUnicode_.contains(c.unicode()); }
 
 private:
     const char* name_;

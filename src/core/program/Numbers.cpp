@@ -1,5 +1,7 @@
 #include "program/Numbers.h"
 
+#include <QLocale>
+
 #include "program/NextField.h"
 
 #include <QRegularExpression>
@@ -114,6 +116,13 @@ bool IsNumericText(QStringView text)
 bool IsBlank(QStringView text)
 {
     return TrimBlanks(text).isEmpty();
+}
+
+QString PlainDecimal(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");  // and never "-0"
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 }  // namespace caliprog

@@ -16,6 +16,10 @@ double LeadingNumber(QStringView text);
 qsizetype LeadingNumberLength(QStringView text);
 
 // Nearest whole number, a half going to the even neighbour (2.5 -> 2).
+// The shortest decimal that reads back as the same number, never in
+// exponent form (100000, not 1e+05; 0.0001, not 1e-04).
+QString PlainDecimal(double value);
+
 double RoundHalfEven(double value);
 
 // The whole number the files store (a 16-bit one), from the leading number

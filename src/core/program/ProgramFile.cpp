@@ -76,9 +76,7 @@ private:
         const double attribute2 = LeadingNumber(next());
         if (!std::isfinite(attribute2))
             return ReadStop::NumberTooLarge;
-        p_.attribute2 = attribute2 == 0.0
-                            ? QStringLiteral("0")
-                            : QString::number(attribute2, 'g', QLocale::FloatingPointShortest);
+        p_.attribute2 = PlainDecimal(attribute2);
         p_.attribute3 = next();
         next();  // reserved
         p_.attribute4 = next();
@@ -88,7 +86,7 @@ private:
     ReadStop readHeader(bool lotLine, int& nextSlot)
     {
         if (nextSlot >= kHeaderSlots)
-            return ReadStop::TooManyHeaderFields;
+            return lotLine ? ReadStop::TooManyLotFields : ReadStop::TooManyHeaderFields;
         const int slot = nextSlot++;
         HeaderField& field = p_.headers[slot];
         field.name = next();
@@ -227,6 +225,8 @@ QString DescribeReadStop(ReadStop stop)
         break;
     case ReadStop::TooManyHeaderFields:
         return QStringLiteral("more than 25 batch and lot fields");
+    case ReadStop::TooManyLotFields:
+        return QStringLiteral("more than 5 lot fields");
     case ReadStop::TooManyMeasureFields:
         return QStringLiteral("more than 30 measure fields");
     case ReadStop::TooManyValueItems:

@@ -12,7 +12,8 @@ namespace caliprog {
 // before that point.
 enum class ReadStop {
     None,
-    TooManyHeaderFields,   // a header line would need slot 25
+    TooManyHeaderFields,   // a T line would need slot 25
+    TooManyLotFields,      // an E line would need slot 25 (a sixth lot field)
     TooManyMeasureFields,  // a 31st M line
     TooManyValueItems,     // a 21st non-blank item on one line
     NumberTooLarge,        // a number a whole-number field cannot hold

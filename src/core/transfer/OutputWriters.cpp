@@ -4,21 +4,53 @@
 #include "link/CodePage.h"
 #include "shell/Language.h"
 
+#include "transfer/TransferValues.h"
+
 #include <QIODevice>
+#include <algorithm>
 #include <QSaveFile>
 #include <functional>
 
 namespace caliprog {
 
+bool RunsAsFormula(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first == u'=' || first == u'@')
+        return true;
+    if (first != u'+' && first != u'-' && first != u'\u2212')
+        return false;
+    double number = 0;
+    if (CellNumber(text, number))
+        return false;
+    return text.size() >= 2 && !text[1].isDigit();
+}
+
 namespace {
 
 constexpr qsizetype kChunk = 1 << 16;
+
+bool BreaksLayout(QChar c)
+{
+    return c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// A tab, CR or LF inside a value would shift columns or split a row.
+void AppendInLayout(QString& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.append(text);
+    if (std::any_of(text.begin(), text.end(), BreaksLayout))
+        std::replace_if(out.begin() + start, out.end(), BreaksLayout, QLatin1Char(' '));
+}
 
 void AppendFixedWidthRow(const ResultGrid& grid, int row, QString& out)
 {
     for (int c = 1; c <= grid.columnCount(); ++c) {
         const QStringView text = grid.textView(c, row).left(kFixedColumnWidth);
-        out.append(text);
+        AppendInLayout(out, text);
         out.append(QLatin1String("            ", kFixedColumnWidth - text.size()));
     }
     out.append(QLatin1String("\r\n"));
@@ -29,7 +61,10 @@ void AppendTabRow(const ResultGrid& grid, int row, QString& out)
     for (int c = 1; c <= grid.columnCount(); ++c) {
         if (c > 1)
             out.append(QLatin1Char('\t'));
-        out.append(grid.textView(c, row));
+        const QStringView text = grid.textView(c, row);
+        if (RunsAsFormula(text))
+            out.append(QLatin1Char('\''));
+        AppendInLayout(out, text);
     }
     out.append(QLatin1String("\r\n"));
 }

@@ -15,6 +15,13 @@ namespace caliprog {
 // One line per row: each cell padded with blanks or cut to 12 characters.
 inline constexpr int kFixedColumnWidth = 12;
 bool WriteFixedWidth(const ResultGrid& grid, QIODevice& device);
+// A text a spreadsheet would run as a formula when it imports the file: one
+// that begins with = or @, or with + or - and no digit after it. Numbers
+// never are. The tab-separated output writes these with an apostrophe in
+// front, the usual guard.
+bool RunsAsFormula(QStringView text);
+
+// A tab, CR or LF inside a value is written as a blank in both layouts.
 // One line per row: the cells of every column with a tab between them.
 bool WriteTabSeparated(const ResultGrid& grid, QIODevice& device);
 // The table as the clipboard holds it: tab-separated, CR LF after each row.

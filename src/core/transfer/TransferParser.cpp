@@ -21,12 +21,32 @@ TransferLayout LayoutFor(int storingType)
     return storingType == 0 ? TransferLayout::Block : TransferLayout::Flat;
 }
 
+int TransferFailure::textId() const
+{
+    switch (kind) {
+    case VersionMismatch: return 187;
+    case NoRecords: return 389;
+    case BadTransfer: break;
+    }
+    return 186;
+}
+
 QString TransferFailure::message() const
 {
-    if (kind == BadTransfer)
-        return Tx(186);
+    if (kind != VersionMismatch)
+        return Tx(textId());
     return Tx(187) + QLatin1Char('\n') + QStringLiteral("Cal v.") + caliperVersion
            + QLatin1Char('\n') + QStringLiteral("Pc v.") + MajorMinorText();
+}
+
+QString TransferFailure::messageWithPlace() const
+{
+    QString text = message();
+    if (line > 0)
+        text += QStringLiteral("\nline %1").arg(line);
+    if (!detail.isEmpty())
+        text += (line > 0 ? QStringLiteral(": ") : QStringLiteral("\n")) + detail;
+    return text;
 }
 
 QByteArrayView CutAtEndMarker(QByteArrayView received)
@@ -38,8 +58,21 @@ QByteArrayView CutAtEndMarker(QByteArrayView received)
 namespace {
 
 struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit Failure(const char* what, TransferFailure::Kind kind = TransferFailure::BadTransfer)
+        : std::runtime_error(what), kind(kind)
+    {
+    }
+    Failure(TransferFailure::Kind kind, const char* what) : Failure(what, kind) {}
+    TransferFailure::Kind kind;
 };
+
+bool IsRecordKind(QChar kind)
+{
+    switch (kind.unicode()) {
+    case u'V': case u'T': case u'E': case u'M': case u'H': case u'W': case u'D': return true;
+    default: return false;
+    }
+}
 
 struct FieldDef {
     ResultGrid::TextRef name;
@@ -64,24 +97,32 @@ public:
     // False when the caliper's version differs from ours.
     bool run(QByteArrayView bytes)
     {
-        qsizetype start = 0;
         const qsizetype size = bytes.size();
         inputSize_ = static_cast<std::size_t>(size);
-        linesLeft_ = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) + 1;
-        while (start < size) {
-            --linesLeft_;
-            qsizetype end = bytes.indexOf('\r', start);
-            if (end < 0)
-                end = size;
-            if (!line(bytes.sliced(start, end - start)))
+        // About the number of lines, whichever line end the file uses.
+        linesLeft_ = static_cast<std::size_t>(std::max(std::count(bytes.begin(), bytes.end(), '\r'),
+                                                       std::count(bytes.begin(), bytes.end(), '\n')))
+                     + 1;
+        const char* begin = bytes.data();
+        const char* const end = begin + size;
+        const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+        while (begin < end) {
+            const char* stop = std::find_if(begin, end, isLineEnd);
+            lineNumber_ += 1;
+            if (linesLeft_ > 0)
+                --linesLeft_;
+            if (!line(QByteArrayView(begin, stop - begin)))
                 return false;
-            start = end + 1;
-            if (start < size && bytes[start] == '\n')
-                ++start;
+            // CR LF is one line end; any other pairing leaves an empty line.
+            begin = stop + (stop + 1 < end && stop[0] == '\r' && stop[1] == '\n' ? 2 : 1);
         }
+        if (records_ == 0)
+            throw Failure(TransferFailure::NoRecords, "no record of the caliper in the transfer");
         finish();
         return true;
     }
+
+    int lineNumber() const { return lineNumber_; }
 
 private:
     bool line(QByteArrayView bytes)
@@ -104,6 +145,8 @@ private:
             // Never more cells than bytes: a flood of empty lines asks for little.
             grid_.reserve(linesLeft_ + 3, std::min((linesLeft_ + 3) * width, inputSize_));
         }
+        if (IsRecordKind(kind) || kind == lotMark_)
+            ++records_;
         switch (kind.unicode()) {
         case 'V': return version();
         case 'T': define(batch_, batchCount_, kMaxBatchFields, 8, true); break;
@@ -131,7 +174,7 @@ private:
         if (dot < 0 || dot < blank)
             throw Failure("version text without its last '.' after its last blank");
         out_.failure = TransferFailure{TransferFailure::VersionMismatch,
-                                       s.mid(blank + 1, dot - blank - 1), {}};
+                                       s.mid(blank + 1, dot - blank - 1), {}, lineNumber_};
         if (out_.failure->caliperVersion != MajorMinorText())
             return false;
         out_.failure.reset();
@@ -202,7 +245,7 @@ private:
         if (dates_.size() > 4096)
             dates_.clear();
         const ResultGrid::TextRef ref =
-            grid_.internDate(locale_.toString(*date, QLocale::ShortFormat), *date);
+            grid_.internDate(locale_.toString(*date, dateFormat_), *date);
         dates_.emplace(day, ref);
         return ref;
     }
@@ -341,8 +384,11 @@ private:
     const AnsiCodec& codec_;
     const QChar lotMark_;  // the byte 0xD2 in the code page ("Ò" in Latin-1)
     const QLocale locale_ = QLocale::system();
+    const QString dateFormat_ = ShortDateFormat(locale_);
 
     std::size_t inputSize_ = 0;
+    int lineNumber_ = 0;
+    std::size_t records_ = 0;
     std::size_t linesLeft_ = 0;
     bool reserved_ = false;
     QString raw_;
@@ -364,13 +410,20 @@ private:
 ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout)
 {
     ParsedTransfer out;
+    std::optional<Parser> parser;
     try {
-        Parser parser(out, layout);
-        if (!parser.run(transfer))
+        parser.emplace(out, layout);
+        if (!parser->run(transfer))
             out.grid.reset(0, 1);
-    } catch (const std::exception& e) {
-        // Failure, or a grid too large to hold: either way nothing is saved.
-        out.failure = TransferFailure{TransferFailure::BadTransfer, {}, QString::fromUtf8(e.what())};
+    } catch (const Failure& e) {
+        const bool whole = e.kind == TransferFailure::NoRecords;
+        out.failure = TransferFailure{e.kind, {}, QString::fromUtf8(e.what()), whole ? 0 : parser->lineNumber()};
+        out.grid.reset(0, 1);
+    } catch (const std::exception&) {
+        // A grid too large to hold (or no memory for it): nothing is saved.
+        out.failure = TransferFailure{TransferFailure::BadTransfer, {},
+                                      QStringLiteral("the transfer is too large for one table"),
+                                      parser ? parser->lineNumber() : 0};
         out.grid.reset(0, 1);
     }
     if (!out.ok()) {

@@ -25,14 +25,21 @@ inline constexpr int kMaxListEntries = 20;
 
 // Why a transfer was not turned into a table. Nothing is saved then.
 struct TransferFailure {
-    enum Kind { VersionMismatch, BadTransfer };
+    enum Kind {
+        VersionMismatch,
+        BadTransfer,
+        NoRecords,  // nothing the caliper sends: empty, only the end mark, or junk
+    };
     Kind kind = BadTransfer;
     QString caliperVersion;  // VersionMismatch: the caliper's major.minor
-    QString detail;          // BadTransfer: what was wrong, for logs and tests
+    QString detail;          // BadTransfer: what was wrong, in English
+    int line = 0;            // the line (from 1) where it was found; 0 for the whole
 
-    int textId() const { return kind == VersionMismatch ? 187 : 186; }
+    int textId() const;
     // The message the user gets, in the current language.
     QString message() const;
+    // The message with the line and the reason after it, for the command line.
+    QString messageWithPlace() const;
 };
 
 struct ParsedTransfer {
@@ -49,7 +56,8 @@ struct ParsedTransfer {
 };
 
 // Parses a transfer as the caliper sent it (bytes in the code page of the
-// current language, lines ended by CR or CR LF, without the end marker).
+// current language, without the end marker). CR and LF each end a line, so
+// CR LF, LF, CR and LF CR read alike; empty lines are skipped.
 ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout);
 
 // The bytes a receive keeps: everything before the first DC3 (byte 19).

@@ -2,6 +2,7 @@
 
 #include "program/Numbers.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace caliprog {
@@ -91,6 +92,20 @@ bool CellNumber(QStringView text, double& value)
         return false;
     value = LeadingNumber(text);
     return std::isfinite(value);
+}
+
+QString ShortDateFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression years(QStringLiteral("y+"));
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(years, QStringLiteral("yyyy"));
+    return format;
+}
+
+QString ShortDateText(const QDate& date, const QLocale& locale)
+{
+    return locale.toString(date, ShortDateFormat(locale));
 }
 
 }  // namespace caliprog

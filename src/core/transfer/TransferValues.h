@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
+#include <QString>
 #include <QStringView>
 #include <optional>
 
@@ -18,6 +20,11 @@ std::optional<double> ChoiceNumber(double value);
 // the last). Nothing when a part is not a number or the date falls outside
 // the years 100 to 9999.
 std::optional<QDate> DateFromCode(QStringView code);
+
+// The user's short date format with the year always in four digits: a
+// two-digit year would show 1899, 1999 and 9999 alike.
+QString ShortDateFormat(const QLocale& locale);
+QString ShortDateText(const QDate& date, const QLocale& locale);
 
 // A cell text that a spreadsheet should hold as a number: a plain decimal
 // ("-12", "0.5", "3e2") that keeps every digit in a double. Texts with
