@@ -1,44 +1,61 @@
 // caliprog-cli convert: a transfer file to the outputs a receive saves.
 #include "Commands.h"
 #include "Options.h"
-#include "shell/AppSettings.h"
-#include "transfer/OutputWriters.h"
-#include "transfer/TransferParser.h"
-#include "transfer/TransferWorkbook.h"
+#include "TransferOutputOptions.h"
+#include "transfer/TransferConversion.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QTextStream>
-#include <future>
-#include <optional>
-#include <thread>
 
 namespace caliprog::cli {
 
-namespace {
-
-struct Output {
-    const char* option;
-    int storingType;
-};
-
-// In the order a receive saves them.
-constexpr Output kOutputs[] = {
-    {"txt", kStoreTxt}, {"xlsx", kStoreXls}, {"raw", kStoreRaw}, {"csv", kStoreCsv}};
-
-bool Write(int storingType, const ParsedTransfer& parsed, QByteArrayView transfer, const QString& path)
+std::optional<std::vector<OutputRequest>> OutputRequests(const Options& options, const char* command,
+                                                         QTextStream& err)
 {
-    switch (storingType) {
-    case kStoreTxt: return WriteFixedWidthFile(parsed.grid, path);
-    case kStoreRaw: return WriteRawFile(transfer, path);
-    default: return WriteTabSeparatedFile(parsed.grid, path);
+    std::vector<OutputRequest> requests;
+    for (const OutputType& type : OutputTypes()) {
+        const QString option = QLatin1String(type.option);
+        if (!options.has(option))
+            continue;
+        if (options.value(option).isEmpty()) {
+            err << "caliprog-cli: --" << type.option << " needs a file name\n";
+            return std::nullopt;
+        }
+        requests.push_back({type.storingType, options.value(option)});
     }
+    if (requests.empty()) {
+        err << "caliprog-cli: " << command << " needs at least one of --txt, --csv, --raw, --xlsx\n";
+        return std::nullopt;
+    }
+    return requests;
 }
+
+QStringList OutputOptionNames()
+{
+    QStringList names;
+    for (const OutputType& type : OutputTypes())
+        names << QLatin1String(type.option);
+    return names;
+}
+
+int SaveOutputs(QByteArrayView received, const std::vector<OutputRequest>& requests, QTextStream& err)
+{
+    const ConversionResult result = ConvertTransfer(received, requests);
+    if (result.refused) {
+        err << result.refused->messageWithPlace() << '\n';
+        return kExitFailed;
+    }
+    for (const SaveFailure& failure : result.failures)
+        err << "caliprog-cli: " << failure.message() << '\n';
+    return result.failures.empty() ? kExitOk : kExitFailed;
+}
+
+namespace {
 
 int Convert(const QStringList& args)
 {
     QTextStream err(stderr);
-    const auto options = ParseOptions(args, {"language", "txt", "csv", "raw", "xlsx"}, {}, err);
+    const auto options = ParseOptions(args, OutputOptionNames() << QStringLiteral("language"), {}, err);
     if (!options)
         return kExitUnusable;
     if (!ApplyLanguageOption(*options, err))
@@ -47,20 +64,9 @@ int Convert(const QStringList& args)
         err << "caliprog-cli: convert takes one transfer file\n";
         return kExitUnusable;
     }
-    bool anyOutput = false;
-    for (const Output& o : kOutputs) {
-        if (!options->has(QLatin1String(o.option)))
-            continue;
-        if (options->value(QLatin1String(o.option)).isEmpty()) {
-            err << "caliprog-cli: --" << o.option << " needs a file name\n";
-            return kExitUnusable;
-        }
-        anyOutput = true;
-    }
-    if (!anyOutput) {
-        err << "caliprog-cli: convert needs at least one of --txt, --csv, --raw, --xlsx\n";
+    const std::optional<std::vector<OutputRequest>> requests = OutputRequests(*options, "convert", err);
+    if (!requests)
         return kExitUnusable;
-    }
 
     const QString source = options->positional.first();
     QFile file(source);
@@ -73,68 +79,7 @@ int Convert(const QStringList& args)
         err << "caliprog-cli: cannot read " << source << ": " << file.errorString() << '\n';
         return kExitUnusable;
     }
-    const QByteArrayView transfer = CutAtEndMarker(received);
-
-    auto asked = [&](int storingType) {
-        for (const Output& o : kOutputs)
-            if (o.storingType == storingType && options->has(QLatin1String(o.option)))
-                return true;
-        return false;
-    };
-    // Nothing is put in place before both layouts have parsed, so that a
-    // transfer that fails writes no output at all. The two parses run side
-    // by side, and the workbook, the longest output, starts as soon as its
-    // layout is parsed: it waits for the other parse only before its file
-    // is put in place.
-    QLocale::system();  // its first use sets up shared data; then the threads only read
-    std::optional<ParsedTransfer> block, flat;
-    std::thread blockParse;
-    if (asked(kStoreTxt))
-        blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block); });
-    if (asked(kStoreXls) || asked(kStoreRaw) || asked(kStoreCsv))
-        flat = ParseTransfer(transfer, TransferLayout::Flat);
-
-    std::promise<bool> parsedPromise;
-    std::shared_future<bool> parsed = parsedPromise.get_future().share();
-    bool workbookWritten = true;
-    std::thread workbook;
-    const QString workbookPath = options->value(QStringLiteral("xlsx"));
-    if (asked(kStoreXls) && flat->ok())
-        workbook = std::thread([&, parsed] {
-            workbookWritten = WriteTransferWorkbook(*flat, workbookPath, [&] { return parsed.get(); });
-        });
-    if (blockParse.joinable())
-        blockParse.join();
-    const std::optional<ParsedTransfer>* failedParse = nullptr;
-    for (const std::optional<ParsedTransfer>* p : {&block, &flat}) {
-        if (!failedParse && *p && !(*p)->ok())
-            failedParse = p;
-    }
-    parsedPromise.set_value(failedParse == nullptr);
-    if (failedParse) {
-        if (workbook.joinable())
-            workbook.join();
-        err << (*failedParse)->failure->message() << '\n';
-        return kExitFailed;
-    }
-
-    QStringList failed;
-    for (const Output& o : kOutputs) {
-        if (o.storingType == kStoreXls || !asked(o.storingType))
-            continue;
-        const QString path = options->value(QLatin1String(o.option));
-        if (!Write(o.storingType, o.storingType == kStoreTxt ? *block : *flat, transfer, path))
-            failed << path;
-    }
-    if (workbook.joinable())
-        workbook.join();
-    if (!workbookWritten)
-        failed << workbookPath;
-    for (const QString& path : failed)
-        err << "caliprog-cli: cannot write " << path << '\n';
-    if (!failed.isEmpty())
-        return kExitFailed;
-    return kExitOk;
+    return SaveOutputs(received, *requests, err);
 }
 
 const bool registered = RegisterCommand(

@@ -2,38 +2,88 @@
 // saves a transfer file.
 #include "Commands.h"
 #include "Options.h"
+#include "TransferOutputOptions.h"
 #include "link/ReceiveSession.h"
+#include "shell/AppPaths.h"
 #include "shell/Language.h"
 
 #include <QCoreApplication>
-#include <QTemporaryFile>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
 
 namespace caliprog::cli {
 
 namespace {
 
 constexpr int kExitTimedOut = 3;
-const QStringList kOutputOptions = {"txt", "csv", "raw", "xlsx"};
 
-// The outputs go through convert, so that both write exactly alike.
-int Convert(const QString& transferFile, const Options& options)
+#ifdef Q_OS_UNIX
+// Ctrl-C and SIGTERM end the receive as Cancel does, so that what arrived
+// is kept and said where: the handler only writes a byte, which the event
+// loop reads.
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
 {
-    QStringList args{transferFile};
-    for (const QString& name : kOutputOptions + QStringList{"language"})
-        if (options.values.contains(name))
-            args << "--" + name << options.value(name);
-    for (const Command& command : AllCommands())
-        if (QLatin1String(command.name) == QLatin1String("convert"))
-            return command.run(args);
-    return kExitFailed;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
+
+class CancelOnSignal {
+public:
+    explicit CancelOnSignal(ReceiveSession& session)
+    {
+        if (::pipe(g_signalPipe) != 0)
+            return;
+        notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [&session] {
+            char byte = 0;
+            [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
+            session.cancel();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &previousInt_);
+        ::sigaction(SIGTERM, &action, &previousTerm_);
+    }
+    ~CancelOnSignal()
+    {
+        if (!notifier_)
+            return;
+        ::sigaction(SIGINT, &previousInt_, nullptr);
+        ::sigaction(SIGTERM, &previousTerm_, nullptr);
+        notifier_.reset();
+        ::close(g_signalPipe[0]);
+        ::close(g_signalPipe[1]);
+    }
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
+};
+#else
+// Elsewhere the console's Ctrl-C ends the program; the archive still holds
+// every byte that came, written as it arrived.
+class CancelOnSignal {
+public:
+    explicit CancelOnSignal(ReceiveSession&) {}
+};
+#endif
 
 int Receive(const QStringList& args)
 {
     QTextStream err(stderr);
     const auto options =
-        ParseOptions(args, kOutputOptions + QStringList{"port", "language", "timeout"}, {}, err);
+        ParseOptions(args, OutputOptionNames() << QStringLiteral("port") << QStringLiteral("language")
+                                               << QStringLiteral("timeout"),
+                     {}, err);
     if (!options)
         return kExitUnusable;
     if (!options->positional.isEmpty()) {
@@ -43,11 +93,10 @@ int Receive(const QStringList& args)
     }
     if (!ApplyLanguageOption(*options, err))
         return kExitUnusable;
-    for (const QString& name : kOutputOptions)
-        if (options->values.contains(name) && options->value(name).isEmpty()) {
-            err << "caliprog-cli: --" << name << " needs a file name\n";
-            return kExitUnusable;
-        }
+    // Known before the port opens: a transfer is never received for nothing.
+    const std::optional<std::vector<OutputRequest>> requests = OutputRequests(*options, "receive", err);
+    if (!requests)
+        return kExitUnusable;
     bool ok = true;
     const double seconds = options->value(QStringLiteral("timeout"), QStringLiteral("0")).toDouble(&ok);
     if (!ok || seconds < 0) {
@@ -63,11 +112,16 @@ int Receive(const QStringList& args)
         if (state == ReceiveSession::State::Receiving)
             err << Tx(235) << Qt::endl;
     });
+    QObject::connect(&session, &ReceiveSession::archiveFailed, [&](const QString& reason) {
+        err << "caliprog-cli: the transfer cannot be kept in " << AppPaths::TransfersDir() << ": " << reason
+            << "; it is saved only to the outputs asked for" << Qt::endl;
+    });
     End end = End::Cancelled;
     QObject::connect(&session, &ReceiveSession::finished, [&end](End how) {
         end = how;
         QCoreApplication::exit(0);
     });
+    CancelOnSignal cancelOnSignal(session);
     if (!session.start(port)) {
         err << Tx(145) << '\n' << port << ": " << session.failureReason() << '\n';
         return kExitUnusable;
@@ -82,27 +136,24 @@ int Receive(const QStringList& args)
     case End::Complete:
         break;
     case End::TimedOut:
-        err << "caliprog-cli: no end of transfer within " << seconds << " s\n";
+        err << "caliprog-cli: nothing came for " << seconds << " s\n";
         return kExitTimedOut;
-    default:
+    case End::Cancelled:
+        err << "caliprog-cli: " << Tx(177) << ", " << session.receivedBytes().size() << " bytes received\n";
+        return kExitFailed;
+    case End::PortFailed:
         err << Tx(145) << '\n' << port << ": " << session.failureReason() << '\n';
         return kExitFailed;
     }
-    if (!kept.isEmpty())
-        return Convert(kept, *options);
-    // The archive could not be written: convert from a file of our own.
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(session.received()) != session.received().size() || !copy.flush()) {
-        err << "caliprog-cli: cannot keep the transfer\n";
-        return kExitFailed;
-    }
-    return Convert(copy.fileName(), *options);
+    return SaveOutputs(session.receivedBytes(), *requests, err);
 }
 
 const bool registered = RegisterCommand(
     {"receive",
      "[--port PORT] [--language BASE] [--txt FILE] [--csv FILE] [--raw FILE] [--xlsx FILE] [--timeout SECONDS]",
-     "wait for a transfer from the caliper and save it as convert does (exit 3: time-out)", Receive, 42});
+     "wait for a transfer from the caliper and save it as convert does (--timeout: the seconds of silence "
+     "allowed; exit 3: time-out)",
+     Receive, 42});
 
 }  // namespace
 

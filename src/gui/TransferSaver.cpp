@@ -4,61 +4,58 @@
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
 #include "shell/AppPaths.h"
-#include "shell/AppSettings.h"
 #include "shell/Language.h"
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
-#include "transfer/TransferArchive.h"
-#include "transfer/TransferParser.h"
-#include "transfer/TransferWorkbook.h"
+#include "transfer/TransferConversion.h"
 #include "windows/frmTulokset.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <optional>
 
 namespace caliprog::gui {
-
-namespace {
-
-constexpr int kCannotWriteOutputText = 385;
-
-int TitleId(int storingType)
-{
-    switch (storingType) {
-    case kStoreTxt: return 254;
-    case kStoreXls: return 255;
-    case kStoreRaw: return 256;
-    default: return 258;
-    }
-}
-
-}  // namespace
 
 TransferSaver::TransferSaver(AppContext& context, QWidget* parent)
     : context_(context), parent_(parent)
 {
 }
 
-void TransferSaver::keepReceived(const QByteArray& received)
+QString TransferSaver::askPath(int storingType)
 {
-    // Once per receive, before anything reads it.
-    if (!archived_.isNull() && archived_ == received)
-        return;
-    if (!ArchiveTransfer(received).isEmpty())
-        archived_ = received;
+    const OutputType& type = OutputTypeOf(storingType);
+    const QString extension = QString::fromLatin1(type.extension);
+    QString proposed = ProposedOutputName(storingType, storingName_);
+    for (;;) {
+        const QString chosen = context_.dialogs.saveFile(parent_, Tx(type.titleTextId),
+                                                         OutputFilter(storingType), proposed);
+        const QString completed = CompletedSaveName(chosen, proposed, extension);
+        if (completed == chosen)
+            return chosen;
+        // Asked again with the name made whole: the dialog asks before it
+        // replaces a file of that name.
+        proposed = completed;
+    }
 }
 
-TransferSaver::Result TransferSaver::save(const QByteArray& received, int storingType)
+void TransferSaver::showResults(const ParsedTransfer& parsed)
 {
-    keepReceived(received);
+    frmTulokset results(context_, parent_);
+    results.setWindowTitle(Tx(198));
+    results.setGrid(parsed.grid);
+    QApplication::clipboard()->setText(TabSeparatedText(parsed.grid));
+    results.exec();
+}
+
+TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storingType)
+{
+    const OutputType& type = OutputTypeOf(storingType);
     const QString inputDat = AppPaths::UserDataFile(QStringLiteral("input.dat"));
-    std::optional<ParsedTransfer> parsed;
+    const ParsedTransfer* parsed = nullptr;
     {
         BusyCursor busy;
         // The working copy of the transfer; it stays when the save fails.
@@ -66,81 +63,46 @@ TransferSaver::Result TransferSaver::save(const QByteArray& received, int storin
             QFile::remove(inputDat);
             QFile input(inputDat);
             if (input.open(QIODevice::WriteOnly))
-                input.write(received);
+                input.write(transfer.transfer().data(), transfer.transfer().size());
         }
-        parsed = ParseTransfer(received, LayoutFor(storingType));
+        parsed = &transfer.parsed(type.layout);
     }
     if (!parsed->ok()) {
         const TransferFailure& failure = *parsed->failure;
-        context_.dialogs.message(parent_,
-                                 failure.kind == TransferFailure::VersionMismatch
-                                     ? MessageIcon::Critical
-                                     : MessageIcon::Information,
-                                 failure.message());
+        if (!refusalTold_)
+            context_.dialogs.message(parent_,
+                                     failure.kind == TransferFailure::VersionMismatch ? MessageIcon::Critical
+                                                                                      : MessageIcon::Information,
+                                     failure.message());
+        refusalTold_ = true;
         return Result::TransferFailed;
     }
+    if (storingName_.isEmpty())
+        storingName_ = ProposedTransferName(transfer.transfer(), QDate::currentDate());
 
-    const QString path =
-        context_.dialogs.saveFile(parent_, Tx(TitleId(storingType)), OutputFilter(storingType),
-                                  ProposedOutputName(storingType, storingName_));
+    const QString path = askPath(storingType);
     if (path.isEmpty())
         return Result::Cancelled;
     storingName_ = StoringNameFromTitle(QFileInfo(path).fileName());
 
-    if (!writeOutput(*parsed, received, storingType, path)) {
-        // The target is untouched and the transfer stays kept: say so, or
-        // the user takes the data for saved.
-        context_.dialogs.message(parent_, MessageIcon::Critical,
-                                 Tx(kCannotWriteOutputText).arg(QDir::toNativeSeparators(path)));
+    std::optional<SaveFailure> failure;
+    {
+        BusyCursor busy;
+        failure = transfer.save(storingType, path);
+    }
+    if (failure) {
+        // The target is untouched and the transfer stays at hand: say so,
+        // or the user takes the data for saved.
+        context_.dialogs.message(parent_, MessageIcon::Critical, failure->message());
         return Result::WriteFailed;
     }
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);
-    return Result::Saved;
-}
-
-bool TransferSaver::writeOutput(const ParsedTransfer& parsed, const QByteArray& received,
-                                int storingType, const QString& path)
-{
-    switch (storingType) {
-    case kStoreTxt: {
-        frmTulokset results(context_, parent_);
-        results.setWindowTitle(Tx(198));
-        results.setGrid(parsed.grid);
-        QApplication::clipboard()->setText(TabSeparatedText(parsed.grid));
-        bool written = false;
-        {
-            BusyCursor busy;
-            written = WriteFixedWidthFile(parsed.grid, path);
-        }
-        if (!written)
-            return false;
-        results.exec();
-        return true;
-    }
-    case kStoreXls:
-        return MakeExcelFile(parsed, path);
-    case kStoreRaw: {
-        BusyCursor busy;
-        return WriteRawFile(received, path);
-    }
-    default: {
-        BusyCursor busy;
-        return WriteTabSeparatedFile(parsed.grid, path);
-    }
-    }
-}
-
-bool TransferSaver::MakeExcelFile(const ParsedTransfer& transfer, const QString& path)
-{
-    bool written = false;
-    {
-        BusyCursor busy;
-        written = WriteTransferWorkbook(transfer, path);
-    }
-    if (written && openWorkbooks_)
+    if (storingType == kStoreTxt)
+        showResults(*parsed);
+    else if (storingType == kStoreXls && openWorkbooks_)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    return written;
+    return Result::Saved;
 }
 
 }  // namespace caliprog::gui

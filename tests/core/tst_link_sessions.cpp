@@ -317,16 +317,77 @@ private slots:
         test::TempUserData dir;
         Line line;
         ReceiveSession session;
-        session.setArchiveComplete(false);
         QSignalSpy finished(&session, &ReceiveSession::finished);
         QList<int> bars;
         connect(&session, &ReceiveSession::progress, this, [&](int p) { bars << p; });
         QVERIFY(session.start(line.port()));
-        line.pty.write("V,2.5.1\r\nH,0,1\r\n\x13");
+        line.pty.write("V,2.5.1\r\nH,0,1\r\n\x13\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
         QCOMPARE(session.received(), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
         QCOMPARE(bars, (QList<int>{0, 1}));
-        QVERIFY(ArchivedFiles().isEmpty());  // left to the saving
+        // Every byte that came, the end mark and what followed it too.
+        QCOMPARE(ArchivedFiles().size(), 1);
+        QCOMPARE(test::ReadAll(session.archivePath()), QByteArray("V,2.5.1\r\nH,0,1\r\n\x13\r\n"));
+    }
+
+    // The archive grows as the bytes come: a kill in the middle keeps them.
+    void archiveIsWrittenAsBytesArrive()
+    {
+        test::TempUserData dir;
+        Line line;
+        ReceiveSession session;
+        QSignalSpy finished(&session, &ReceiveSession::finished);
+        QVERIFY(session.start(line.port()));
+        line.pty.write("V,2.5.1\r\nH,0,1\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(ArchivedFiles().size(), 1, kWait);
+        const QString partial = QDir(AppPaths::TransfersDir()).filePath(ArchivedFiles().first());
+        QVERIFY(QFileInfo(partial).fileName().startsWith("partial-"));
+        QTRY_COMPARE_WITH_TIMEOUT(test::ReadAll(partial), QByteArray("V,2.5.1\r\nH,0,1\r\n"), kWait);
+        line.pty.write("D,0,0,1\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        QCOMPARE(ArchivedFiles().size(), 1);
+        QVERIFY(QFileInfo(session.archivePath()).fileName().startsWith("transfer-"));
+    }
+
+    // An archive that cannot be written is told at once; the transfer is
+    // still received whole.
+    void archiveFailureIsToldAtOnce()
+    {
+        test::TempUserData dir;
+        test::WriteAll(dir.file("transfers"), "a file where the folder should be");
+        Line line;
+        ReceiveSession session;
+        QSignalSpy failed(&session, &ReceiveSession::archiveFailed);
+        QSignalSpy finished(&session, &ReceiveSession::finished);
+        QVERIFY(session.start(line.port()));
+        line.pty.write("V,2.5.1\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, kWait);
+        QCOMPARE(finished.size(), 0);
+        line.pty.write("H,0,1\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(session.received(), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
+        QVERIFY(session.archivePath().isEmpty());
+        QVERIFY(!session.archiveError().isEmpty());
+    }
+
+    // The time-out counts the silence since the last byte, not the whole
+    // receive: a slow transfer longer than the time-out comes through.
+    void timeOutCountsSilence()
+    {
+        test::TempUserData dir;
+        Line line;
+        ReceiveSession session;
+        session.setTiming({20, 500});
+        QSignalSpy finished(&session, &ReceiveSession::finished);
+        QVERIFY(session.start(line.port()));
+        for (int i = 0; i < 6; ++i) {
+            line.pty.write("D,0,0,1\r\n");
+            QTest::qWait(100);
+        }
+        line.pty.write("\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        QCOMPARE(finished[0][0].value<End>(), End::Complete);
     }
 
     void receiveThatBreaksOff_data()

@@ -8,6 +8,7 @@
 #include "ReportCommands.h"
 #include "TestSupport.h"
 #include "TransferSaver.h"
+#include "transfer/TransferConversion.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "link/VirtualCaliper.h"
 #include "link/VirtualCaliperLine.h"
@@ -62,7 +63,8 @@ private slots:
     void receivedOutputThatCannotBeWritten()
     {
         QFETCH(int, output);
-        const QByteArray transfer = GenerateTransfer({}, 3, 7);
+        const QByteArray bytes = GenerateTransfer({}, 3, 7);
+        ReceivedTransfer transfer(bytes);
         const QString path = user_->file("no/such/folder/stand.out");
         TransferSaver saver(context_, nullptr);
         saver.setOpenWorkbooks(false);
@@ -72,13 +74,13 @@ private slots:
         const TransferSaver::Result result = saver.save(transfer, output);
         QCOMPARE(result, TransferSaver::Result::WriteFailed);
         QCOMPARE(dialogs_.messages().size(), 1);
-        QCOMPARE(dialogs_.messages()[0].text,
-                 QString("%1 cannot be written. Check that its folder exists and that the disk has room.")
-                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(dialogs_.messages()[0].text, QString("%1 was not saved: the folder %2 does not exist.")
+                                                  .arg(QDir::toNativeSeparators(path),
+                                                       QDir::toNativeSeparators(user_->file("no/such/folder"))));
         QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
         QVERIFY(!QDir(user_->file("no")).exists());
         // The transfer is kept for another try.
-        QCOMPARE(test::ReadAll(user_->file("input.dat")), transfer);
+        QCOMPARE(test::ReadAll(user_->file("input.dat")), transfer.transfer().toByteArray());
     }
 
     void reportWorkbookInAFolderThatDoesNotExist_data()
@@ -139,9 +141,10 @@ private slots:
 
     void receivedWorkbookSavedToAFullDisk()
     {
-        const QByteArray transfer = GenerateTransfer({}, 3, 7);
+        const QByteArray bytes = GenerateTransfer({}, 3, 7);
+        ReceivedTransfer transfer(bytes);
         // Room for the kept copies of the transfer, not for the workbook.
-        const rlim_t limit = static_cast<rlim_t>(transfer.size()) + 256;
+        const rlim_t limit = static_cast<rlim_t>(bytes.size()) + 256;
         const QString path = user_->file("stand.xlsx");
         test::WriteAll(path, kEarlier);
         TransferSaver saver(context_, nullptr);
@@ -161,7 +164,7 @@ private slots:
                      .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(test::ReadAll(path), kEarlier);
         // The transfer is kept for another try.
-        QCOMPARE(test::ReadAll(user_->file("input.dat")), transfer);
+        QCOMPARE(test::ReadAll(user_->file("input.dat")), transfer.transfer().toByteArray());
     }
 
     void userDataFolderNotWritableAtStart()
@@ -195,8 +198,10 @@ private slots:
         main.load();
         SharedVirtualCaliper().setOptions({});
         QVERIFY(received);
-        // Said once, at start, before the receive window; nothing else.
-        QCOMPARE(dialogs_.messages().size(), 1);
+        // Said at start, before the receive window, and again when a transfer
+        // came and could not be kept: it then lives only in the window.
+        QCOMPARE(dialogs_.messages().size(), 2);
+        QVERIFY(dialogs_.messages()[1].text.startsWith("The transfer could not be kept in "));
         QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Exclamation);
         QCOMPARE(dialogs_.messages()[0].text,
                  QString("The folder %1 cannot be written: received transfers are not kept there, "

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -144,7 +145,8 @@ private slots:
         QCOMPARE(bars.mid(bars.size() - 2), (QList<int>{95, 100}));
         const auto requests = run.dialogs.requests;
         QCOMPARE(requests.size(), 2);
-        QCOMPARE(requests[0].proposedName, QString(".TXT"));
+        // Before a name is chosen: the program's own, from the transfer.
+        QCOMPARE(requests[0].proposedName, QString("SAMPLE.TXT"));
         QCOMPARE(requests[1].proposedName, QString("stand.xlsx"));
         QVERIFY(QFileInfo(run.dir.file("stand.txt")).size() > 0);
         QVERIFY(QFileInfo(run.dir.file("stand.xlsx")).size() > 0);
@@ -171,12 +173,15 @@ private slots:
     void receiveBrokenOff_data()
     {
         QTest::addColumn<bool>("pulled");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("cable pulled") << true;
+        QTest::addColumn<bool>("saveWhatCame");
+        QTest::newRow("Cancel") << false << false;
+        QTest::newRow("cable pulled") << true << false;
+        QTest::newRow("cable pulled, saved") << true << true;
     }
     void receiveBrokenOff()
     {
         QFETCH(bool, pulled);
+        QFETCH(bool, saveWhatCame);
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
@@ -188,12 +193,26 @@ private slots:
         pty.write("V,2.5.1\r\nH,0,1\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
         if (pulled) {
+            // How much came and where it is kept, and the offer to save it.
+            for (int type : {kStoreTxt, kStoreXls, kStoreCsv})
+                window.outputBox(type)->setChecked(false);
+            window.outputBox(kStoreRaw)->setChecked(true);
+            run.dialogs.messageAnswers << (saveWhatCame ? QMessageBox::Yes : QMessageBox::No);
+            run.dialogs.fileAnswers << run.dir.file("part.raw");
             pty.closeMaster();
-            QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer error"), kWait);
-            QCOMPARE(run.dialogs.messages().size(), 1);
-            QVERIFY(run.dialogs.messages()[0].text.startsWith(
-                "Serial error, check used port and close other programs using serial port!\n"));
+            QTRY_COMPARE_WITH_TIMEOUT(run.dialogs.messages().size(), 1, kWait);
+            const QString text = run.dialogs.messages()[0].text;
+            QVERIFY2(text.startsWith(QString("The connection to the caliper on %1 broke off after 16 bytes: ")
+                                         .arg(pty.slavePath())),
+                     qPrintable(text));
+            QVERIFY2(text.contains("What arrived is kept in " + QDir::toNativeSeparators(AppPaths::TransfersDir())),
+                     qPrintable(text));
             QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::Critical);
+            QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(),
+                                      QString(saveWhatCame ? "Transfer ready" : "Transfer error"), kWait);
+            QCOMPARE(QFile::exists(run.dir.file("part.raw")), saveWhatCame);
+            if (saveWhatCame)
+                QCOMPARE(test::ReadAll(run.dir.file("part.raw")), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
         } else {
             Click(window.cancelButton());
             QCOMPARE(window.statusLabel()->text(), QString("Canceled"));
@@ -206,6 +225,51 @@ private slots:
         QVERIFY(run.archived()[0].startsWith("partial-"));
         QCOMPARE(test::ReadAll(QDir(AppPaths::TransfersDir()).filePath(run.archived()[0])),
                  QByteArray("V,2.5.1\r\nH,0,1\r\n"));
+    }
+
+    // One pipeline: a receive through the window and one through the command
+    // line keep the same bytes, the end mark and what followed it included,
+    // and write the same raw output.
+    void windowAndCommandLineKeepTheSameBytes()
+    {
+        const QByteArray bytes = "V,2.5.1\r\nT,Stand,0\r\nH,0,A1\r\n\x13\r\n";
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        frmReceive window(run.context);
+        window.setOpenWorkbooks(false);
+        window.show();
+        for (int type : {kStoreTxt, kStoreXls, kStoreCsv})
+            window.outputBox(type)->setChecked(false);
+        window.outputBox(kStoreRaw)->setChecked(true);
+        run.dialogs.fileAnswers << run.dir.file("window.raw");
+        run.context.settings.port = pty.slavePath();
+        Click(window.receiveButton());
+        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        pty.write(bytes);
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        QCOMPARE(run.archived().size(), 1);
+        const QByteArray windowKept = test::ReadAll(QDir(AppPaths::TransfersDir()).filePath(run.archived()[0]));
+
+        QTemporaryDir home;
+        PseudoTerminal line;
+        QVERIFY(line.open(false));
+        QProcess cli;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        cli.setProcessEnvironment(env);
+        cli.start(QCoreApplication::applicationDirPath() + "/caliprog-cli",
+                  {"receive", "--port", line.slavePath(), "--raw", home.filePath("cli.raw"), "--timeout", "20"});
+        QVERIFY(cli.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(line.isPcAttached(), kWait);
+        line.write(bytes);
+        QVERIFY(cli.waitForFinished(kWait));
+        QCOMPARE(cli.exitCode(), 0);
+        const QString kept = QString::fromLocal8Bit(cli.readAllStandardError()).section("kept in ", 1).section('\n', 0, 0);
+        QCOMPARE(test::ReadAll(kept), windowKept);
+        QCOMPARE(windowKept, bytes);
+        QCOMPARE(test::ReadAll(home.filePath("cli.raw")), test::ReadAll(run.dir.file("window.raw")));
     }
 
     void receiveFromAPortThatDoesNotOpen()

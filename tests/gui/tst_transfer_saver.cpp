@@ -5,6 +5,7 @@
 #include "dialogs/ScriptedDialogs.h"
 #include "shell/AppSettings.h"
 #include "shell/MemorySettingsStore.h"
+#include "transfer/TransferConversion.h"
 #include "windows/frmTulokset.h"
 
 #include <QClipboard>
@@ -46,6 +47,7 @@ private slots:
     void textThenTabSeparatedCarriesTheName()
     {
         TransferSaver saver(context, nullptr);
+        ReceivedTransfer example(Example());
         const QString txt = out->filePath("forest1.txt");
         const QString csv = out->filePath("forest1.CSV");
         dialogs.fileAnswers << txt << csv;
@@ -57,25 +59,27 @@ private slots:
             shownRows = w->gridView()->model()->rowCount();
             w->closeButton()->click();
         });
-        QCOMPARE(saver.save(Example(), kStoreTxt), TransferSaver::Result::Saved);
+        QCOMPARE(saver.save(example, kStoreTxt), TransferSaver::Result::Saved);
         QCOMPARE(caption, QString("Results"));
         QCOMPARE(shownRows, 11);
         QVERIFY(QApplication::clipboard()->text().startsWith("VELKOR CALIPROG\t\t\t\r\n\t\t\t\r\nBatch\tStand\tFelled\t\r\n"));
         QCOMPARE(test::ReadAll(txt).size(), 11 * 50);
         QCOMPARE(saver.storingName(), QString("forest1"));
 
-        QCOMPARE(saver.save(Example(), kStoreCsv), TransferSaver::Result::Saved);
+        QCOMPARE(saver.save(example, kStoreCsv), TransferSaver::Result::Saved);
         QCOMPARE(dialogs.requests.size(), 2);
-        QCOMPARE(dialogs.requests[0].proposedName, QString(".TXT"));
+        // Before a name is chosen: "transfer-" and the day, as the
+        // example's V record names no program.
+        QCOMPARE(dialogs.requests[0].proposedName,
+                 "transfer-" + QDate::currentDate().toString("yyyyMMdd") + ".TXT");
         QCOMPARE(dialogs.requests[0].title, QString("Text File (*.TXT)"));
         QVERIFY(dialogs.requests[0].filter.contains("*.txt"));
         QCOMPARE(dialogs.requests[1].proposedName, QString("forest1.CSV"));
         QVERIFY(dialogs.requests[1].filter.contains("*.CSV"));
         QVERIFY(test::ReadAll(csv).startsWith("VELKOR CALIPROG\t\t\t\t\t\t\r\nBatch\tStand"));
 
-        // The transfer is kept once for the receive; the working copy is gone.
-        QCOMPARE(Kept(*user).size(), 1);
-        QCOMPARE(test::ReadAll(user->file("transfers/" + Kept(*user).first())), Example());
+        // Keeping the transfer is the receive's; the working copy is gone.
+        QVERIFY(Kept(*user).isEmpty());
         QVERIFY(!QFile::exists(user->file("input.dat")));
     }
 
@@ -83,23 +87,30 @@ private slots:
     {
         TransferSaver saver(context, nullptr);
         saver.setOpenWorkbooks(false);
-        QByteArray received = Example() + "\x84\x94";  // bytes the mapping would change
-        dialogs.fileAnswers << out->filePath("a.b.raw") << out->filePath("forest") << out->filePath("x.xlsx");
-        QCOMPARE(saver.save(received, kStoreRaw), TransferSaver::Result::Saved);
+        const QByteArray received = Example() + "\x84\x94";  // bytes the mapping would change
+        ReceivedTransfer transfer(received);
+        dialogs.fileAnswers << out->filePath("a.b.raw") << out->filePath("forest") << out->filePath("forest.CSV")
+                            << out->filePath(".xlsx") << out->filePath("forest.xlsx");
+        QCOMPARE(saver.save(transfer, kStoreRaw), TransferSaver::Result::Saved);
         QCOMPARE(test::ReadAll(out->filePath("a.b.raw")), received);
         QCOMPARE(saver.storingName(), QString("a"));
 
-        QCOMPARE(saver.save(received, kStoreCsv), TransferSaver::Result::Saved);
+        // A name without extension comes back to the dialog with it.
+        QCOMPARE(saver.save(transfer, kStoreCsv), TransferSaver::Result::Saved);
         QCOMPARE(dialogs.requests[1].proposedName, QString("a.CSV"));
-        QVERIFY(QFile::exists(out->filePath("forest")));  // written as named, no extension added
+        QCOMPARE(dialogs.requests[2].proposedName, out->filePath("forest.CSV"));
+        QVERIFY(QFile::exists(out->filePath("forest.CSV")));
+        QVERIFY(!QFile::exists(out->filePath("forest")));
         QCOMPARE(saver.storingName(), QString("forest"));
 
-        QCOMPARE(saver.save(received, kStoreXls), TransferSaver::Result::Saved);
-        QCOMPARE(dialogs.requests[2].proposedName, QString("forest.xlsx"));
-        QVERIFY(dialogs.requests[2].filter.contains("*.xlsx"));
-        QCOMPARE(dialogs.requests[2].title, QString("Excel File (*.XLSX)"));
-        QVERIFY(test::ReadAll(out->filePath("x.xlsx")).startsWith("PK"));
-        QCOMPARE(Kept(*user).size(), 1);
+        // A name without a stem comes back with the proposed one.
+        QCOMPARE(saver.save(transfer, kStoreXls), TransferSaver::Result::Saved);
+        QCOMPARE(dialogs.requests[3].proposedName, QString("forest.xlsx"));
+        QVERIFY(dialogs.requests[3].filter.contains("*.xlsx"));
+        QCOMPARE(dialogs.requests[3].title, QString("Excel File (*.XLSX)"));
+        QCOMPARE(dialogs.requests[4].proposedName, out->filePath("forest.xlsx"));
+        QVERIFY(test::ReadAll(out->filePath("forest.xlsx")).startsWith("PK"));
+        QVERIFY(!QFile::exists(out->filePath(".xlsx")));
     }
 
     void transferErrorsShowTheirMessageAndSaveNothing()
@@ -107,45 +118,47 @@ private slots:
         TransferSaver saver(context, nullptr);
         QByteArray foreign = Example();
         foreign.replace("V,2.5.1", "V,2.4.1");
-        QCOMPARE(saver.save(foreign, kStoreTxt), TransferSaver::Result::TransferFailed);
-        QCOMPARE(saver.save(foreign, kStoreCsv), TransferSaver::Result::TransferFailed);
-        QCOMPARE(dialogs.requests.size(), 2);  // the message once per output, no save dialog
+        ReceivedTransfer foreignTransfer(foreign);
+        QCOMPARE(saver.save(foreignTransfer, kStoreTxt), TransferSaver::Result::TransferFailed);
+        QCOMPARE(saver.save(foreignTransfer, kStoreCsv), TransferSaver::Result::TransferFailed);
+        QCOMPARE(dialogs.requests.size(), 1);  // the message once per receive, no save dialog
         QCOMPARE(dialogs.requests[0].kind, ScriptedDialogs::Kind::Message);
         QCOMPARE(dialogs.requests[0].icon, MessageIcon::Critical);
         QCOMPARE(dialogs.requests[0].text, QString("Caliper and Pc version not compatible!\nCal v.2.4\nPc v.2.5"));
         QCOMPARE(test::ReadAll(user->file("input.dat")), foreign);  // stays
-        QCOMPARE(Kept(*user).size(), 1);
 
         dialogs.clear();
-        QCOMPARE(saver.save("V,2.5.1\r\nH,0" + QByteArray(",1").repeated(22) + "\r\n", kStoreXls),
-                 TransferSaver::Result::TransferFailed);
+        TransferSaver another(context, nullptr);
+        ReceivedTransfer bad("V,2.5.1\r\nH,0" + QByteArray(",1").repeated(22) + "\r\n");
+        QCOMPARE(another.save(bad, kStoreXls), TransferSaver::Result::TransferFailed);
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].icon, MessageIcon::Information);
         QCOMPARE(dialogs.requests[0].text, QString("Error on transferfile"));
-        QCOMPARE(Kept(*user).size(), 2);
         QVERIFY(QDir(out->path()).isEmpty());
     }
 
     void cancelAndFailedWritesKeepTheWorkingCopy()
     {
         TransferSaver saver(context, nullptr);
+        ReceivedTransfer example(Example());
         saver.setStoringName("earlier");
-        QCOMPARE(saver.save(Example(), kStoreCsv), TransferSaver::Result::Cancelled);
+        QCOMPARE(saver.save(example, kStoreCsv), TransferSaver::Result::Cancelled);
         QCOMPARE(saver.storingName(), QString("earlier"));
         QVERIFY(QFile::exists(user->file("input.dat")));
 
         dialogs.fileAnswers << out->filePath("no/such/folder/f.CSV");
-        QCOMPARE(saver.save(Example(), kStoreCsv), TransferSaver::Result::WriteFailed);
+        QCOMPARE(saver.save(example, kStoreCsv), TransferSaver::Result::WriteFailed);
         QCOMPARE(dialogs.messages().size(), 1);
-        QVERIFY(dialogs.messages()[0].text.startsWith(
-            QDir::toNativeSeparators(out->filePath("no/such/folder/f.CSV")) + " cannot be written."));
+        QCOMPARE(dialogs.messages()[0].text,
+                 QDir::toNativeSeparators(out->filePath("no/such/folder/f.CSV")) + " was not saved: the folder "
+                     + QDir::toNativeSeparators(out->filePath("no/such/folder")) + " does not exist.");
         QCOMPARE(dialogs.messages()[0].icon, MessageIcon::Critical);
         QVERIFY(QFile::exists(user->file("input.dat")));
 
         // A workbook that cannot be written is told as well.
         saver.setOpenWorkbooks(false);
         dialogs.fileAnswers << out->filePath("no/such/folder/f.xlsx");
-        QCOMPARE(saver.save(Example(), kStoreXls), TransferSaver::Result::WriteFailed);
+        QCOMPARE(saver.save(example, kStoreXls), TransferSaver::Result::WriteFailed);
         QCOMPARE(dialogs.messages().size(), 2);
         QVERIFY(QFile::exists(user->file("input.dat")));
     }
@@ -153,9 +166,10 @@ private slots:
     void failedTextFileShowsNoResults()
     {
         TransferSaver saver(context, nullptr);
+        ReceivedTransfer example(Example());
         dialogs.fileAnswers << out->filePath("no/such/folder/f.txt");
         // Were the results window shown, exec() would wait here for ever.
-        QCOMPARE(saver.save(Example(), kStoreTxt), TransferSaver::Result::WriteFailed);
+        QCOMPARE(saver.save(example, kStoreTxt), TransferSaver::Result::WriteFailed);
     }
 
 private:

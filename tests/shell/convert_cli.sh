@@ -30,14 +30,33 @@ head -c 2 "$work/f.xlsx" | grep -q PK || fail "workbook is not a zip"
 sed 's/^V,2\.5\.1/V,2.4.0/' "$data/example.trf" > "$work/old.trf"
 err=$("$cli" convert "$work/old.trf" --txt "$work/old.txt" --raw "$work/old.raw" 2>&1 >/dev/null); rc=$?
 [ $rc -eq 1 ] || fail "version mismatch exited $rc"
-[ "$err" = $'Caliper and Pc version not compatible!\nCal v.2.4\nPc v.2.5' ] || fail "version message: $err"
+[ "$err" = $'Caliper and Pc version not compatible!\nCal v.2.4\nPc v.2.5\nline 1' ] || fail "version message: $err"
 [ ! -e "$work/old.txt" ] && [ ! -e "$work/old.raw" ] || fail "version mismatch wrote a file"
 
 # A transfer error, in German.
 printf 'V,2.5.1\r\nT,S,1,0,0,,,,,,,a,b\r\nH,0,21\r\n' > "$work/bad.trf"
 err=$("$cli" convert "$work/bad.trf" --language 3000 --xlsx "$work/bad.xlsx" 2>&1); rc=$?
 [ $rc -eq 1 ] || fail "transfer error exited $rc"
-[ "$err" = "Fehler in der Übertragungsdatei" ] || fail "transfer error message: $err"
+# The line and the reason follow the message.
+[ "$err" = $'Fehler in der Übertragungsdatei\nline 3: list choice outside 1 to 20' ] || fail "transfer error message: $err"
+
+# Nothing the caliper sends: refused, nothing written.
+for content in '' $'\x13' $'hello\r\n'; do
+  printf '%s' "$content" > "$work/empty.trf"
+  err=$("$cli" convert "$work/empty.trf" --raw "$work/empty.raw" 2>&1); rc=$?
+  [ $rc -eq 1 ] || fail "empty transfer exited $rc"
+  grep -q "holds nothing from the caliper" <<<"$err" || fail "empty transfer message: $err"
+  [ ! -e "$work/empty.raw" ] || fail "empty transfer wrote an output"
+done
+
+# Line ends of every kind convert alike.
+tr -d '\n' < "$data/example.trf" > "$work/cr.trf"
+tr -d '\r' < "$data/example.trf" > "$work/lf.trf"
+for v in cr lf; do
+  "$cli" convert "$work/$v.trf" --csv "$work/$v.csv" || fail "$v line ends exited $?"
+done
+"$cli" convert "$data/example.trf" --csv "$work/crlf.csv" || fail "example exited $?"
+cmp -s "$work/crlf.csv" "$work/cr.csv" && cmp -s "$work/crlf.csv" "$work/lf.csv" || fail "line ends convert differently"
 [ ! -e "$work/bad.xlsx" ] || fail "transfer error wrote a workbook"
 # With the text output too (both layouts parsed), an earlier workbook stays.
 echo earlier > "$work/kept.xlsx"

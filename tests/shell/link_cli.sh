@@ -93,4 +93,25 @@ stop_sim
 [ $rc -eq 3 ] || fail "time-out exited $rc"
 [ ! -e "$work/late.raw" ] || fail "time-out wrote an output"
 
+# receive: Ctrl-C and SIGTERM end it as Cancel does, keeping what came and
+# saying where; no output is written.
+for signal in INT TERM; do
+  start_sim --slow --trees 200
+  "$cli" receive --port "$port" --raw "$work/cut.raw" 2>"$work/err" & cli_pid=$!
+  for _ in $(seq 100); do grep -q Receiving "$work/err" && break; sleep 0.05; done
+  sleep 0.3
+  kill -s "$signal" "$cli_pid"; wait "$cli_pid"; rc=$?
+  stop_sim
+  [ $rc -eq 1 ] || fail "SIG$signal exited $rc: $(cat "$work/err")"
+  kept=$(sed -n 's/^kept in //p' "$work/err")
+  case "$kept" in */partial-*) ;; *) fail "SIG$signal: no partial transfer named: $(cat "$work/err")" ;; esac
+  [ -s "$kept" ] || fail "SIG$signal: the partial transfer is empty"
+  grep -q "bytes received" "$work/err" || fail "SIG$signal: no count: $(cat "$work/err")"
+  [ ! -e "$work/cut.raw" ] || fail "SIG$signal wrote an output"
+done
+
+# receive asks for an output before it opens the port.
+err=$(timeout 5 "$cli" receive --port /dev/null 2>&1); rc=$?
+[ $rc -eq 2 ] && grep -q "receive needs at least one of" <<<"$err" || fail "no output: $rc $err"
+
 echo "link cli: ok"

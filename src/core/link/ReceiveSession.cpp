@@ -38,7 +38,7 @@ bool ReceiveSession::start(const QString& portSetting)
     });
     raw_.clear();
     received_.clear();
-    archivePath_.clear();
+    archive_ = std::make_unique<ArchiveWriter>();
     progress_ = 0;
     emit progress(0);
     setState(State::Waiting);
@@ -60,6 +60,9 @@ QByteArray ReceiveSession::takeChunk()
     const QByteArray chunk = line_->readAll();
     raw_ += chunk;
     received_ += chunk;
+    clock_.restart();  // the time-out counts silence
+    if (!archive_->failed() && !archive_->append(chunk))
+        emit archiveFailed(archive_->error());
     setState(State::Receiving);
     if (progress_ < 100)
         emit progress(++progress_);
@@ -96,8 +99,9 @@ void ReceiveSession::finish(End end)
         disconnect(line_.get(), nullptr, this, nullptr);
         line_->close();
     }
-    if (!raw_.isEmpty() && (end != End::Complete || archiveComplete_))
-        archivePath_ = ArchiveTransfer(raw_, end == End::Complete ? ArchiveKind::Complete : ArchiveKind::Partial);
+    if (!raw_.isEmpty() && !archive_->finish(end == End::Complete ? ArchiveKind::Complete : ArchiveKind::Partial)
+        && archive_->failed() && archive_->error().isEmpty())
+        emit archiveFailed(QString());
     setState(State::Idle);
     emit finished(end);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transfer/TransferArchive.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -11,8 +13,8 @@ namespace caliprog {
 class SerialLine;
 
 // Receives one transfer: polls the line, keeps what arrives, and ends at
-// the first DC3. Everything received is kept in the transfers archive, byte
-// for byte, before anyone parses it, a partial transfer too.
+// the first DC3. Everything received, the DC3 and what came with it too, is
+// written to the transfers archive as it arrives, a partial transfer too.
 class ReceiveSession : public QObject {
     Q_OBJECT
 public:
@@ -27,16 +29,13 @@ public:
     Q_ENUM(End)
     struct Timing {
         int pollMs = 50;
-        int timeoutMs = 0;  // 0: wait without limit
+        int timeoutMs = 0;  // silence since the last byte; 0: wait without limit
     };
 
     explicit ReceiveSession(QObject* parent = nullptr);
     ~ReceiveSession() override;
 
     void setTiming(const Timing& timing) { timing_ = timing; }
-    // Whether a complete transfer is archived here too; off when the
-    // caller's saving keeps it itself. Partial ones always are.
-    void setArchiveComplete(bool archive) { archiveComplete_ = archive; }
 
     // Opens the line the `port` setting names and starts waiting; false,
     // with failureReason(), when the port does not open.
@@ -49,7 +48,11 @@ public:
     const QByteArray& received() const { return received_; }
     // Where the bytes were kept; empty when nothing arrived or the archive
     // could not be written.
-    QString archivePath() const { return archivePath_; }
+    QString archivePath() const { return archive_->path(); }
+    // Why the archive could not be written; empty while it could.
+    QString archiveError() const { return archive_->error(); }
+    // Every byte that arrived, the end mark and what followed it included.
+    const QByteArray& receivedBytes() const { return raw_; }
     QString failureReason() const { return failureReason_; }
     int progressValue() const { return progress_; }
 
@@ -57,6 +60,9 @@ signals:
     void stateChanged(caliprog::ReceiveSession::State state);
     void progress(int percent);
     void finished(caliprog::ReceiveSession::End end);
+    // The archive could not be written (told once, at once): the transfer
+    // then lives only in received() until the caller stores it.
+    void archiveFailed(const QString& reason);
 
 private:
     void poll();
@@ -72,10 +78,9 @@ private:
     QElapsedTimer clock_;
     QByteArray raw_;
     QByteArray received_;
-    QString archivePath_;
+    std::unique_ptr<ArchiveWriter> archive_ = std::make_unique<ArchiveWriter>();
     QString failureReason_;
     int progress_ = 0;
-    bool archiveComplete_ = true;
 };
 
 }  // namespace caliprog

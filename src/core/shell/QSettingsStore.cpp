@@ -24,6 +24,10 @@ QStringList QSettingsStore::valueNames()
 std::optional<QString> QSettingsStore::value(const QString& name)
 {
     const QVariant v = settings_->value(name);
+    // An unquoted comma in a value written by hand (a cable's friendly name)
+    // makes the file format read a list: the value is the whole of it.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
     if (!v.isValid() || !v.canConvert<QString>())
         return std::nullopt;
     return v.toString();

@@ -1,6 +1,11 @@
 #include "transfer/OutputNames.h"
 
 #include "shell/AppSettings.h"
+#include "link/CaliperText.h"
+#include "link/CodePage.h"
+#include "program/NextField.h"
+#include "program/TextLines.h"
+#include "transfer/TransferOutputs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,12 +14,7 @@ namespace caliprog {
 
 QString OutputExtension(int storingType)
 {
-    switch (storingType) {
-    case kStoreTxt: return QStringLiteral(".TXT");
-    case kStoreXls: return QStringLiteral(".xlsx");
-    case kStoreRaw: return QStringLiteral(".RAW");
-    default: return QStringLiteral(".CSV");
-    }
+    return QString::fromLatin1(OutputTypeOf(storingType).extension);
 }
 
 QString ProposedOutputName(int storingType, const QString& storingName)
@@ -24,13 +24,34 @@ QString ProposedOutputName(int storingType, const QString& storingName)
 
 QString OutputFilter(int storingType)
 {
-    // Both cases: file systems that tell them apart should still list the files.
-    switch (storingType) {
-    case kStoreTxt: return QStringLiteral("Text Files (*.txt *.TXT)");
-    case kStoreXls: return QStringLiteral("Excel Files (*.xlsx *.XLSX)");
-    case kStoreRaw: return QStringLiteral("Raw data (*.raw *.RAW)");
-    default: return QStringLiteral("Text Files (tab-delimiter) (*.CSV *.csv)");
+    return QString::fromLatin1(OutputTypeOf(storingType).filter);
+}
+
+QString ProposedTransferName(QByteArrayView transfer, const QDate& day)
+{
+    QString name;
+    const QString text = FromCaliperText(DecodeAnsi(transfer));
+    for (QStringView line : SplitLines(text)) {
+        if (!line.startsWith(QLatin1Char('V')))
+            continue;
+        int position = 1;
+        NextField(line, position);  // V
+        NextField(line, position);  // the version
+        name = TrimBlanks(NextField(line, position)).toString();
+        break;
     }
+    // Characters no file system takes in a name, and a leading dot that
+    // would hide the file.
+    static const QString kUnfit = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : name)
+        if (c < QLatin1Char(' ') || kUnfit.contains(c))
+            c = QLatin1Char('_');
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("transfer-") + day.toString(QStringLiteral("yyyyMMdd"));
+    return name;
 }
 
 QString ReportNameFor(const QString& dataPath, const QString& extension)

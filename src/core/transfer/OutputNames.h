@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QDate>
 #include <QString>
 
 namespace caliprog {
@@ -11,6 +13,11 @@ QString OutputExtension(int storingType);
 QString ProposedOutputName(int storingType, const QString& storingName);
 // The dialog filter, in the form "Text Files (*.txt)".
 QString OutputFilter(int storingType);
+
+// The name a receive proposes before the user chose one: the program's name
+// from the transfer's V record, made fit for a file name; else "transfer-"
+// and the day (transfer-20260312).
+QString ProposedTransferName(QByteArrayView transfer, const QDate& day);
 
 // The name a report of a data file proposes: the data file's own name,
 // in its folder, with the extension (stand.raw gives stand.xlsx).

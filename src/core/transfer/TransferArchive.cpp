@@ -4,37 +4,120 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace caliprog {
 
-QString ArchiveTransfer(QByteArrayView transfer, ArchiveKind kind)
+namespace {
+
+QString Prefix(ArchiveKind kind)
 {
-    const QString dir = AppPaths::TransfersDir();
-    if (dir.isEmpty())
-        return {};
-    const QString stem = QStringLiteral("%1-%2")
-                             .arg(kind == ArchiveKind::Partial ? QStringLiteral("partial")
-                                                               : QStringLiteral("transfer"),
-                                  QDateTime::currentDateTime().toString(
-                                      QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-    // Never over an earlier copy: two receives in one millisecond get -2, -3.
+    return kind == ArchiveKind::Partial ? QStringLiteral("partial") : QStringLiteral("transfer");
+}
+
+QString TimeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+// Opens a new file under a name no earlier copy has: two receives in one
+// millisecond get -2, -3.
+bool OpenNew(QFile& file, const QString& dir, const QString& stem)
+{
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? stem : QStringLiteral("%1-%2").arg(stem).arg(n);
-        QFile file(QDir(dir).filePath(name + QStringLiteral(".dat")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (file.exists())
-                continue;
-            return {};
-        }
-        if (file.write(transfer.data(), transfer.size()) != transfer.size() || !file.flush()) {
-            file.close();
-            file.remove();
-            return {};
-        }
-        return file.fileName();
+        file.setFileName(QDir(dir).filePath(name + QStringLiteral(".dat")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!file.exists())
+            return false;
+    }
+    return false;
+}
+
+// A free name for the file under the other prefix, in the same folder.
+QString RenamedFor(const QString& path, ArchiveKind kind)
+{
+    const QFileInfo info(path);
+    const QString stem = info.completeBaseName().section(QLatin1Char('-'), 1);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = QStringLiteral("%1-%2%3.dat")
+                                 .arg(Prefix(kind), stem, n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        const QString candidate = info.dir().filePath(name);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
     }
     return {};
+}
+
+}  // namespace
+
+QString ArchiveTransfer(QByteArrayView transfer, ArchiveKind kind)
+{
+    ArchiveWriter writer;
+    if (!writer.append(transfer) || !writer.finish(kind))
+        return {};
+    return writer.path();
+}
+
+ArchiveWriter::~ArchiveWriter()
+{
+    if (file_.isOpen())
+        file_.close();
+}
+
+bool ArchiveWriter::fail(const QString& reason)
+{
+    failed_ = true;
+    error_ = reason;
+    if (file_.isOpen())
+        file_.close();
+    return false;
+}
+
+bool ArchiveWriter::append(QByteArrayView chunk)
+{
+    if (failed_)
+        return false;
+    if (!file_.isOpen()) {
+        const QString dir = AppPaths::TransfersDir();
+        if (dir.isEmpty())
+            return fail(QStringLiteral("the folder cannot be made"));
+        if (!OpenNew(file_, dir, Prefix(ArchiveKind::Partial) + QLatin1Char('-') + TimeStamp()))
+            return fail(file_.errorString());
+    }
+    if (file_.write(chunk.data(), chunk.size()) != chunk.size() || !file_.flush())
+        return fail(file_.errorString());
+    return true;
+}
+
+bool ArchiveWriter::finish(ArchiveKind kind)
+{
+    if (failed_ || !file_.isOpen())
+        return false;
+    // On the disk before anyone takes the transfer for kept.
+#ifdef Q_OS_WIN
+    if (::_commit(file_.handle()) != 0)
+#else
+    if (::fsync(file_.handle()) != 0)
+#endif
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file_.close();
+    if (kind == ArchiveKind::Complete) {
+        const QString target = RenamedFor(file_.fileName(), kind);
+        // A name that cannot be changed still holds every byte.
+        if (!target.isEmpty())
+            file_.rename(target);
+    }
+    return true;
 }
 
 }  // namespace caliprog

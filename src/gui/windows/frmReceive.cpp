@@ -6,13 +6,15 @@
 #include "link/PortList.h"
 #include "shell/Language.h"
 #include "shell/Version.h"
-#include "transfer/TransferArchive.h"
+#include "shell/AppPaths.h"
+#include "transfer/TransferConversion.h"
 #include "windows/frmLanguage.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +26,12 @@
 #include <QVBoxLayout>
 
 namespace caliprog::gui {
+
+namespace {
+constexpr int kArchiveFailedText = 390;
+constexpr int kPortBrokeText = 391;
+constexpr int kNotStoredText = 396;
+}  // namespace
 
 frmReceive::frmReceive(AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context)
@@ -97,6 +105,8 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
     connect(mnuSendProgramReceive_, &QAction::triggered, this, [this] {
         if (sendProgram_)
             sendProgram_();
+        // The load window may have chosen another port.
+        refreshPorts();
     });
     connect(cmdReceive_, &QPushButton::clicked, this, &frmReceive::onReceive);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmReceive::onCancel);
@@ -108,8 +118,7 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
             lblstatus_->setText(Tx(235));
     });
     connect(&session_, &ReceiveSession::finished, this, &frmReceive::onFinished);
-    // The saving keeps a complete transfer in the archive itself.
-    session_.setArchiveComplete(false);
+    connect(&session_, &ReceiveSession::archiveFailed, this, &frmReceive::onArchiveFailed);
 
     // Load step.
     ApplyReceiveTexts();
@@ -118,10 +127,22 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
         Check1_[i]->setChecked(ticked[i]);
     mnuLanguageReceive_->setVisible(true);
     mnuSendProgramReceive_->setVisible(true);
+    refreshPorts();
+}
+
+void frmReceive::refreshPorts()
+{
+    loading_ = true;
     const PortChoice ports = FillPortList(SystemPorts(), context_.settings);
+    Combo1_->clear();
     Combo1_->addItems(ports.items);
     Combo1_->setCurrentIndex(ports.selected);
     loading_ = false;
+}
+
+QString frmReceive::portText() const
+{
+    return PortNameForSetting(context_.settings.port);
 }
 
 void frmReceive::ApplyReceiveTexts()
@@ -170,7 +191,8 @@ void frmReceive::onReceive()
     }
     if (!session_.start(context_.settings.port)) {
         context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(145) + QLatin1Char('\n') + session_.failureReason());
+                                 Tx(145) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
+                                     + session_.failureReason());
         return;
     }
     EnableButtons(false);
@@ -195,14 +217,10 @@ void frmReceive::onFinished(ReceiveSession::End end)
 {
     switch (end) {
     case ReceiveSession::End::Complete:
-        storeTransfer();
+        storeTransfer(session_.receivedBytes());
         break;
     case ReceiveSession::End::PortFailed:
-        // What arrived is in the archive; the user learns the line broke.
-        EnableButtons(true);
-        lblstatus_->setText(Tx(221));
-        context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(145) + QLatin1Char('\n') + session_.failureReason());
+        onPortBroke();
         break;
     case ReceiveSession::End::Cancelled:
     case ReceiveSession::End::TimedOut:
@@ -210,22 +228,62 @@ void frmReceive::onFinished(ReceiveSession::End end)
     }
 }
 
-void frmReceive::storeTransfer()
+void frmReceive::onArchiveFailed(const QString& reason)
+{
+    context_.dialogs.message(this, MessageIcon::Critical,
+                             Tx(kArchiveFailedText)
+                                 .arg(QDir::toNativeSeparators(AppPaths::TransfersDir().isEmpty()
+                                                                   ? AppPaths::UserDataLocation()
+                                                                   : AppPaths::TransfersDir()),
+                                      reason));
+}
+
+void frmReceive::onPortBroke()
+{
+    // The line broke: say how much came and where it is kept, and offer to
+    // save that much through the outputs.
+    EnableButtons(true);
+    lblstatus_->setText(Tx(221));
+    const QByteArray received = session_.receivedBytes();
+    const QString kept = session_.archivePath().isEmpty() ? QStringLiteral("-")
+                                                          : QDir::toNativeSeparators(session_.archivePath());
+    const QString text = Tx(kPortBrokeText).arg(portText()).arg(received.size()).arg(session_.failureReason(), kept);
+    if (received.isEmpty()) {
+        context_.dialogs.message(this, MessageIcon::Critical,
+                                 Tx(145) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
+                                     + session_.failureReason());
+        return;
+    }
+    if (context_.dialogs.message(this, MessageIcon::Critical, text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        storeTransfer(received);
+}
+
+void frmReceive::storeTransfer(const QByteArray& received)
 {
     Gauge1_->setValue(95);
     lblstatus_->setText(QString());
+    ReceivedTransfer transfer(received);
     TransferSaver saver(context_, this);
     saver.setOpenWorkbooks(openWorkbooks_);
-    bool saving = false;
-    // The boxes count as they are ticked now, in item order.
-    for (int item = 0; item < 4; ++item) {
-        if (!Check1_[item]->isChecked())
-            continue;
-        saving = true;
-        saver.save(session_.received(), item);
+    for (;;) {
+        bool saved = false;
+        bool refused = false;
+        // The boxes count as they are ticked now, in item order.
+        for (int item = 0; item < 4; ++item) {
+            if (!Check1_[item]->isChecked())
+                continue;
+            const TransferSaver::Result result = saver.save(transfer, item);
+            saved = saved || result == TransferSaver::Result::Saved;
+            refused = refused || result == TransferSaver::Result::TransferFailed;
+        }
+        // Held nowhere but here: the user decides before it is gone.
+        if (saved || refused || !session_.archivePath().isEmpty()
+            || context_.dialogs.message(this, MessageIcon::Exclamation, Tx(kNotStoredText),
+                                        QMessageBox::Yes | QMessageBox::No)
+                   != QMessageBox::Yes)
+            break;
     }
-    if (!saving)
-        ArchiveTransfer(session_.received());
     lblstatus_->setText(Tx(223));
     Gauge1_->setValue(100);
     QApplication::beep();

@@ -56,7 +56,14 @@ private:
     void onCancel();
     void onPortChosen(int index);
     void onFinished(ReceiveSession::End end);
-    void storeTransfer();
+    void onArchiveFailed(const QString& reason);
+    void onPortBroke();
+    // Saves the ticked outputs of what arrived; when the archive could not
+    // keep it and no output was saved, offers to save it again.
+    void storeTransfer(const QByteArray& received);
+    // Fills the port list anew from the system and the settings.
+    void refreshPorts();
+    QString portText() const;
 
     AppContext& context_;
     std::function<void()> sendProgram_;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "transfer/TransferOutputs.h"
+#include "transfer/TransferParser.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace caliprog {
+
+// A received transfer on its way to the outputs: the bytes as they came
+// (the end mark and what followed it included) and, parsed once per layout
+// when first asked for, the table. The receive window saves one output at
+// a time through it; ConvertTransfer saves them all at once.
+class ReceivedTransfer {
+public:
+    explicit ReceivedTransfer(QByteArray received);
+
+    const QByteArray& received() const { return received_; }
+    // What the outputs hold: the bytes before the end mark.
+    QByteArrayView transfer() const { return transfer_; }
+    const ParsedTransfer& parsed(TransferLayout layout);
+
+    std::optional<SaveFailure> save(int storingType, const QString& path);
+
+private:
+    QByteArray received_;
+    QByteArrayView transfer_;
+    std::unique_ptr<ParsedTransfer> block_;
+    std::unique_ptr<ParsedTransfer> flat_;
+};
+
+struct OutputRequest {
+    int storingType;
+    QString path;
+};
+
+struct ConversionResult {
+    // The transfer was refused: nothing was written.
+    std::optional<TransferFailure> refused;
+    // The outputs that could not be saved; the others were.
+    std::vector<SaveFailure> failures;
+
+    bool ok() const { return !refused && failures.empty(); }
+};
+
+// Saves every asked output of a transfer. Nothing is put in place before
+// the transfer has parsed in every layout asked for, so a refused transfer
+// writes nothing. The two parses run side by side, and the workbook, the
+// longest output, starts as soon as its layout is parsed.
+ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs);
+
+}  // namespace caliprog
