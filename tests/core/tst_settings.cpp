@@ -178,6 +178,21 @@ private slots:
         QCOMPARE(store.value("storingtype"), std::optional<QString>("10"));
     }
 
+    // A value written by hand with a comma in it (a cable's friendly name)
+    // is read whole, not as a list.
+    void commaHoldingValuesAreReadWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("caliprog.conf");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nfriendlyname=Prolific USB-to-Serial, Comm Port\ndefaultSettings=0\n");
+        file.close();
+        QSettingsStore store(path);
+        QCOMPARE(store.value("friendlyname"), std::optional<QString>("Prolific USB-to-Serial, Comm Port"));
+        QCOMPARE(LoadSettings(store).friendlyname, QString("Prolific USB-to-Serial, Comm Port"));
+    }
+
     void qsettingsStoreReportsAnUnwritableKey()
     {
         // A folder that cannot exist: its parent is a file.

@@ -6,6 +6,7 @@
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferArchive.h"
+#include "transfer/TransferConversion.h"
 #include "transfer/TransferParser.h"
 #include "transfer/TransferValues.h"
 
@@ -194,6 +195,67 @@ private slots:
         QFETCH(QString, completed);
         QCOMPARE(ReportNameFor("/data/stand.RAW", ".xlsx"), QString("/data/stand.xlsx"));
         QCOMPARE(CompletedSaveName(chosen, ReportNameFor("/data/stand.RAW", ".xlsx"), ".xlsx"), completed);
+    }
+
+    // The workbook's limits are named before anything is written; the
+    // other outputs are saved all the same.
+    void workbookLimitsAreNamed()
+    {
+        QTemporaryDir dir;
+        const QByteArray longName(33000, 'n');
+        const QByteArray transfer = "V,2.5.1\r\nT," + longName + ",0\r\nH,0,1\r\n";
+        const ConversionResult result = ConvertTransfer(
+            transfer, {{kStoreXls, dir.filePath("t.xlsx")}, {kStoreCsv, dir.filePath("t.csv")}});
+        QVERIFY(!result.refused);
+        QCOMPARE(result.failures.size(), size_t(1));
+        const SaveFailure& failure = result.failures[0];
+        QCOMPARE(failure.kind, SaveFailure::TextTooLong);
+        QCOMPARE(failure.row, 2);
+        QCOMPARE(failure.column, 1);
+        QCOMPARE(failure.message(),
+                 QString("The workbook %1 was not saved: the text in row 2, column 1 is longer than a cell can "
+                         "hold (32,767 characters).")
+                     .arg(QDir::toNativeSeparators(dir.filePath("t.xlsx"))));
+        QVERIFY(!QFile::exists(dir.filePath("t.xlsx")));
+        QVERIFY(QFile::exists(dir.filePath("t.csv")));
+
+        ParsedTransfer many;
+        many.grid.reset(1048577, 1);
+        const std::optional<SaveFailure> rows = WorkbookLimitFailure(many, "big.xlsx");
+        QVERIFY(rows && rows->kind == SaveFailure::TooManyRows);
+        QVERIFY(rows->message().contains("1048577 rows"));
+        many.grid.setRowCount(1048576);
+        QVERIFY(!WorkbookLimitFailure(many, "big.xlsx"));
+    }
+
+    void failedSavesNameTheirCause()
+    {
+        QTemporaryDir dir;
+        const SaveFailure missing = FailureOfWrite(dir.filePath("gone/x.TXT"));
+        QCOMPARE(missing.kind, SaveFailure::FolderMissing);
+        QCOMPARE(missing.folder, dir.filePath("gone"));
+        const SaveFailure other = FailureOfWrite(dir.filePath("x.TXT"), "Permission denied");
+        QCOMPARE(other.kind, SaveFailure::CannotWrite);
+        QVERIFY(other.message().endsWith("\nPermission denied"));
+    }
+
+    void proposedTransferNames_data()
+    {
+        QTest::addColumn<QByteArray>("transfer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("program name") << QByteArray("V,2.5.1,STAND7,Spruce,0,1\r\nH,0,1\r\n") << "STAND7";
+        QTest::newRow("no name") << QByteArray("V,2.5.1\r\nH,0,1\r\n") << "transfer-20261215";
+        QTest::newRow("no V record") << QByteArray("H,0,1\r\n") << "transfer-20261215";
+        QTest::newRow("unfit characters") << QByteArray("V,2.5.1,a/b:c*d\r\n") << "a_b_c_d";
+        QTest::newRow("a dot first") << QByteArray("V,2.5.1,.hidden\r\n") << "hidden";
+        QTest::newRow("caliper letters") << QByteArray("V,2.5.1,K\x84yr\x84\r\n") << QString::fromUtf8("Käyrä");
+    }
+
+    void proposedTransferNames()
+    {
+        QFETCH(QByteArray, transfer);
+        QFETCH(QString, name);
+        QCOMPARE(ProposedTransferName(transfer, QDate(2026, 12, 15)), name);
     }
 
     void openDialogFolders()

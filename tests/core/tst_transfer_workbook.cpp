@@ -5,6 +5,7 @@
 #include "transfer/TransferWorkbook.h"
 #include "xlsx/WorkbookWriter.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -132,6 +133,24 @@ private slots:
         QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
         QVERIFY(WriteTransferWorkbook(good, path, [] { return true; }));
         QVERIFY(test::ReadAll(path).startsWith("PK"));
+        // Nothing but the workbook is left in its folder.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.xlsx"});
+    }
+
+    // Built beside its target: no temporary folder is needed, so a full or
+    // missing one cannot fail the save.
+    void builtBesideItsTarget()
+    {
+        QTemporaryDir dir;
+        const QByteArray earlier = qgetenv("TMPDIR");
+        qputenv("TMPDIR", dir.filePath("no-such-folder").toLocal8Bit());
+        const ParsedTransfer good = ParseTransfer("V,2.5.1\r\nT,Stand,0\r\nH,0,North\r\n", TransferLayout::Flat);
+        const bool written = WriteTransferWorkbook(good, dir.filePath("stand.xlsx"));
+        qputenv("TMPDIR", earlier);
+        QVERIFY(written);
+        const QJsonObject cells = test::ReadWorkbookCells(dir.filePath("stand.xlsx"))["cells"].toObject();
+        QCOMPARE(cells["A3"].toObject()["v"].toString(), QString("North"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stand.xlsx"});
     }
 };
 

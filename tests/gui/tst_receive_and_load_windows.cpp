@@ -272,6 +272,69 @@ private slots:
         QCOMPARE(test::ReadAll(home.filePath("cli.raw")), test::ReadAll(run.dir.file("window.raw")));
     }
 
+    // A transfer with nothing from the caliper in it: said, nothing saved,
+    // the bytes kept all the same.
+    void transferWithoutRecordsSavesNothing()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        frmReceive window(run.context);
+        window.show();
+        run.context.settings.port = pty.slavePath();
+        Click(window.receiveButton());
+        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        pty.write("\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        QCOMPARE(run.dialogs.requests.size(), 1);
+        QCOMPARE(run.dialogs.requests[0].kind, ScriptedDialogs::Kind::Message);
+        QCOMPARE(run.dialogs.requests[0].text, Tx(389));
+        QCOMPARE(run.archived().size(), 1);
+        QCOMPARE(test::ReadAll(QDir(AppPaths::TransfersDir()).filePath(run.archived()[0])), QByteArray("\r\n\x13"));
+    }
+
+    // The archive cannot be written: told at once, and the transfer is
+    // offered again until it is saved somewhere.
+    void transferNotKeptIsOfferedAgain()
+    {
+        Run run;
+        test::WriteAll(run.dir.file("transfers"), "a file where the folder should be");
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        frmReceive window(run.context);
+        window.setOpenWorkbooks(false);
+        window.show();
+        for (int type : {kStoreTxt, kStoreXls, kStoreCsv})
+            window.outputBox(type)->setChecked(false);
+        window.outputBox(kStoreRaw)->setChecked(true);
+        run.dialogs.messageAnswers << QMessageBox::Ok << QMessageBox::Yes;
+        run.dialogs.fileAnswers << QString() << run.dir.file("second.raw");
+        run.context.settings.port = pty.slavePath();
+        Click(window.receiveButton());
+        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        pty.write("V,2.5.1\r\nH,0,1\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        const auto messages = run.dialogs.messages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages[0].text.startsWith("The transfer could not be kept in "));
+        QCOMPARE(messages[1].text, Tx(396));
+        QCOMPARE(test::ReadAll(run.dir.file("second.raw")), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
+    }
+
+    // The load window may choose another port: the receive window follows.
+    void portListFollowsTheLoadWindow()
+    {
+        Run run;
+        const QString path = run.program("N,1\r\n");
+        frmReceive window(run.context);
+        window.setSendProgram([&] { run.context.settings.port = "virtual"; });
+        window.show();
+        window.portList()->setCurrentIndex(0);
+        QVERIFY(window.portList()->currentText() != "Virtual caliper");
+        window.sendProgramAction()->trigger();
+        QCOMPARE(window.portList()->currentText(), QString("Virtual caliper"));
+    }
+
     void receiveFromAPortThatDoesNotOpen()
     {
         Run run;
@@ -283,7 +346,8 @@ private slots:
         const QStringList lines = run.dialogs.messages()[0].text.split('\n');
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], Tx(145));
-        QVERIFY(!lines[1].isEmpty());  // the system's reason
+        QVERIFY(lines[1].startsWith("/dev/no-such-caliper-port: "));  // the port and the system's reason
+        QVERIFY(lines[1].size() > 27);
         QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::Critical);
         QCOMPARE(window.statusLabel()->text(), QString("Idle"));
         QVERIFY(window.receiveButton()->isEnabled() && !window.cancelButton()->isEnabled());

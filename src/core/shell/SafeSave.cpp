@@ -1,7 +1,14 @@
 #include "shell/SafeSave.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace caliprog {
 
@@ -35,6 +42,36 @@ bool SaveCopyOf(const QString& built, const QString& target)
         return false;
     }
     return CommitChecked(file);
+}
+
+bool SaveBytes(const QString& target, QByteArrayView bytes)
+{
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return CommitChecked(file);
+}
+
+std::unique_ptr<QFile> OpenScratchFile(const QString& folder)
+{
+#ifdef Q_OS_LINUX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        auto file = std::make_unique<QFile>();
+        if (file->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+            return file;
+        ::close(fd);
+    }
+#endif
+    // File systems without unnamed files.
+    auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".caliprog-XXXXXX")));
+    if (!file->open())
+        return nullptr;
+    return file;
 }
 
 }  // namespace caliprog

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <memory>
+
+class QFile;
 class QSaveFile;
 class QString;
 
@@ -14,5 +18,14 @@ bool CommitChecked(QSaveFile& file);
 // Puts a copy of a file built elsewhere (a temporary folder) under target,
 // the same way: all of it or nothing, the earlier file kept on failure.
 bool SaveCopyOf(const QString& built, const QString& target);
+
+// Writes bytes under target the same way.
+bool SaveBytes(const QString& target, QByteArrayView bytes);
+
+// A scratch file open for reading and writing in folder (beside the file
+// being built, so no other disk need have room): an unnamed one where the
+// system has them, which a kill leaves nothing of; elsewhere a hidden file
+// removed when it is closed. Nothing when it cannot be made.
+std::unique_ptr<QFile> OpenScratchFile(const QString& folder);
 
 }  // namespace caliprog

@@ -5,6 +5,7 @@
 #include "xlsx/WorkbookWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -33,9 +34,6 @@ constexpr int kSheetCompression = 3;
 constexpr std::size_t kChunkSize = 1 << 20;
 constexpr std::size_t kQueuedChunks = 4;
 
-// Files in the temporary folder: the deflated worksheet, the whole workbook.
-const QString kDeflatedSheetName = QStringLiteral("sheet1.deflated");
-const QString kBuiltName = QStringLiteral("book.xlsx");
 
 constexpr char kContentTypes[] =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -142,7 +140,7 @@ std::string CellReference(int column, int row)
 // still being made. Chunks wait in a short queue, so memory stays flat.
 class StreamingWorkbook::Pipe {
 public:
-    explicit Pipe(const QString& path) : file_(path) {}
+    explicit Pipe(QFile& file) : file_(file) {}
 
     ~Pipe()
     {
@@ -152,7 +150,7 @@ public:
 
     bool start()
     {
-        if (!file_.open(QIODevice::WriteOnly)
+        if (!file_.isOpen()
             || deflateInit2(&stream_, kSheetCompression, Z_DEFLATED, -MAX_WBITS, 8,
                             Z_DEFAULT_STRATEGY)
                    != Z_OK)
@@ -185,8 +183,7 @@ public:
         }
         worker_.join();
         deflateEnd(&stream_);
-        file_.close();
-        return complete && !failed_ && file_.error() == QFileDevice::NoError;
+        return complete && !failed_ && file_.flush() && file_.error() == QFileDevice::NoError;
     }
 
     // Known once finish() is done.
@@ -247,7 +244,7 @@ private:
         return true;
     }
 
-    QFile file_;
+    QFile& file_;
     z_stream stream_{};
     std::thread worker_;
     std::mutex mutex_;
@@ -267,7 +264,7 @@ namespace {
 // Hands libzip the worksheet deflated already, with its sizes and checksum
 // known, so it is copied as it is and needs no zip64 records below 4 GB.
 struct DeflatedSource {
-    QFile file;
+    QFile* file = nullptr;
     zip_stat_t stat{};
     zip_error_t error{};
 
@@ -276,12 +273,12 @@ struct DeflatedSource {
         auto* source = static_cast<DeflatedSource*>(state);
         switch (command) {
         case ZIP_SOURCE_OPEN:
-            if (source->file.open(QIODevice::ReadOnly))
+            if (source->file->seek(0))
                 return 0;
             zip_error_set(&source->error, ZIP_ER_OPEN, 0);
             return -1;
         case ZIP_SOURCE_READ: {
-            const qint64 n = source->file.read(static_cast<char*>(data),
+            const qint64 n = source->file->read(static_cast<char*>(data),
                                                static_cast<qint64>(std::min<zip_uint64_t>(length, 1 << 20)));
             if (n >= 0)
                 return n;
@@ -289,7 +286,6 @@ struct DeflatedSource {
             return -1;
         }
         case ZIP_SOURCE_CLOSE:
-            source->file.close();
             return 0;
         case ZIP_SOURCE_STAT:
             *static_cast<zip_stat_t*>(data) = source->stat;
@@ -309,13 +305,25 @@ struct DeflatedSource {
     }
 };
 
-bool WritePackage(const QString& path, const std::vector<std::pair<const char*, std::string>>& parts,
-                  DeflatedSource& sheet)
+// The whole package, in memory: it is put under its name through the safe
+// save, so nothing but that one file is ever made beside it.
+std::optional<QByteArray> WritePackage(const std::vector<std::pair<const char*, std::string>>& parts,
+                                       DeflatedSource& sheet)
 {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr)
-        return false;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (target == nullptr) {
+        zip_error_fini(&error);
+        return std::nullopt;
+    }
+    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (archive == nullptr) {
+        zip_source_free(target);
+        return std::nullopt;
+    }
+    zip_source_keep(target);  // read back after the archive is closed
     bool ok = true;
     auto add = [&](const char* name, zip_source_t* source) {
         if (source == nullptr || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0) {
@@ -330,9 +338,19 @@ bool WritePackage(const QString& path, const std::vector<std::pair<const char*, 
         add("xl/worksheets/sheet1.xml", zip_source_function(archive, &DeflatedSource::Callback, &sheet));
     if (!ok || zip_close(archive) != 0) {
         zip_discard(archive);  // a failed close leaves the archive open
-        return false;
+        zip_source_free(target);
+        return std::nullopt;
     }
-    return true;
+    std::optional<QByteArray> result;
+    zip_stat_t stat;
+    if (zip_source_stat(target, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 && zip_source_open(target) == 0) {
+        QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
+        if (zip_source_read(target, bytes.data(), stat.size) == static_cast<zip_int64_t>(stat.size))
+            result = std::move(bytes);
+        zip_source_close(target);
+    }
+    zip_source_free(target);
+    return result;
 }
 
 }  // namespace
@@ -340,8 +358,13 @@ bool WritePackage(const QString& path, const std::vector<std::pair<const char*, 
 StreamingWorkbook::StreamingWorkbook(const QString& path, const Layout& layout)
     : path_(path), dateFormat_(layout.dateFormat)
 {
-    pipe_ = std::make_unique<Pipe>(temp_.filePath(kDeflatedSheetName));
-    if (!temp_.isValid() || !pipe_->start()) {
+    scratch_ = OpenScratchFile(QFileInfo(path).absolutePath());
+    if (!scratch_) {
+        ok_ = false;
+        return;
+    }
+    pipe_ = std::make_unique<Pipe>(*scratch_);
+    if (!pipe_->start()) {
         ok_ = false;
         return;
     }
@@ -470,10 +493,10 @@ bool StreamingWorkbook::finish()
         xml_ += R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
         flushChunk(true);
     }
-    if (!pipe_->finish(ok_) || !ok_)
+    if (!pipe_ || !pipe_->finish(ok_) || !ok_)
         return false;
     DeflatedSource sheet;
-    sheet.file.setFileName(temp_.filePath(kDeflatedSheetName));
+    sheet.file = scratch_.get();
     zip_stat_init(&sheet.stat);
     sheet.stat.valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
                         | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
@@ -484,21 +507,23 @@ bool StreamingWorkbook::finish()
     sheet.stat.encryption_method = ZIP_EM_NONE;
     sheet.stat.mtime = std::time(nullptr);
     zip_error_init(&sheet.error);
-    const bool written = WritePackage(temp_.filePath(kBuiltName),
-                                      {{"[Content_Types].xml", kContentTypes},
+    package_ = WritePackage({{"[Content_Types].xml", kContentTypes},
                                        {"_rels/.rels", kPackageRelations},
                                        {"docProps/app.xml", kAppProperties},
                                        {"xl/workbook.xml", kWorkbook},
                                        {"xl/_rels/workbook.xml.rels", kWorkbookRelations},
-                                       {"xl/styles.xml", StylesXml(dateFormat_)}},
-                                      sheet);
+                             {"xl/styles.xml", StylesXml(dateFormat_)}},
+                            sheet);
     zip_error_fini(&sheet.error);
-    return written;
+    scratch_.reset();
+    return package_.has_value();
 }
 
 bool StreamingWorkbook::commit(const std::function<bool()>& keep)
 {
-    return finish() && keep() && SaveCopyOf(temp_.filePath(kBuiltName), path_);
+    const bool done = finish() && keep() && SaveBytes(path_, *package_);
+    package_.reset();
+    return done;
 }
 
 }  // namespace caliprog

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
+#include <QByteArray>
+#include <QFile>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,10 +13,12 @@ namespace caliprog {
 
 // A workbook of one worksheet written row by row, for data of any size:
 // the worksheet is deflated on a second thread while its rows are still
-// being made, and memory stays flat. Numbers are written with the shortest
-// text that reads back as the same double. Built in a temporary folder and
-// put in place by commit(), so a failed export leaves an earlier file as it
-// was.
+// being made. Numbers are written with the shortest text that reads back as
+// the same double. The deflated worksheet waits in a scratch file beside the
+// target (unnamed where the system allows, so a kill leaves nothing), the
+// finished package in memory (about a tenth of the worksheet), and commit()
+// puts it in place through the safe save: a failed export leaves an earlier
+// file as it was, and needs no room on any other disk.
 class StreamingWorkbook {
 public:
     struct Layout {
@@ -55,7 +59,8 @@ private:
     bool finish();
 
     QString path_;
-    QTemporaryDir temp_;
+    std::unique_ptr<QFile> scratch_;  // the deflated worksheet, beside the target
+    std::optional<QByteArray> package_;
     QString dateFormat_;
     std::unique_ptr<Pipe> pipe_;
     std::string xml_;
