@@ -57,6 +57,24 @@ struct Run {
     }
 };
 
+// Ticks one output box and unticks the others.
+void OnlyOutput(frmReceive& window, int storingType)
+{
+    for (int type : {kStoreTxt, kStoreXls, kStoreRaw, kStoreCsv})
+        window.outputBox(type)->setChecked(type == storingType);
+}
+
+void Click(QPushButton* button);
+
+// Starts the window's receive on the pseudo-terminal and waits until the
+// port is open.
+bool StartReceiving(Run& run, frmReceive& window, PseudoTerminal& pty)
+{
+    run.context.settings.port = pty.slavePath();
+    Click(window.receiveButton());
+    return QTest::qWaitFor([&] { return pty.isPcAttached(); }, 10000);
+}
+
 void Click(QPushButton* button)
 {
     QVERIFY(button->isEnabled());
@@ -187,16 +205,12 @@ private slots:
         QVERIFY(pty.open(false));
         frmReceive window(run.context);
         window.show();
-        run.context.settings.port = pty.slavePath();
-        Click(window.receiveButton());
-        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        QVERIFY(StartReceiving(run, window, pty));
         pty.write("V,2.5.1\r\nH,0,1\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
         if (pulled) {
             // How much came and where it is kept, and the offer to save it.
-            for (int type : {kStoreTxt, kStoreXls, kStoreCsv})
-                window.outputBox(type)->setChecked(false);
-            window.outputBox(kStoreRaw)->setChecked(true);
+            OnlyOutput(window, kStoreRaw);
             run.dialogs.messageAnswers << (saveWhatCame ? QMessageBox::Yes : QMessageBox::No);
             run.dialogs.fileAnswers << run.dir.file("part.raw");
             pty.closeMaster();
@@ -239,13 +253,9 @@ private slots:
         frmReceive window(run.context);
         window.setOpenWorkbooks(false);
         window.show();
-        for (int type : {kStoreTxt, kStoreXls, kStoreCsv})
-            window.outputBox(type)->setChecked(false);
-        window.outputBox(kStoreRaw)->setChecked(true);
+        OnlyOutput(window, kStoreRaw);
         run.dialogs.fileAnswers << run.dir.file("window.raw");
-        run.context.settings.port = pty.slavePath();
-        Click(window.receiveButton());
-        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        QVERIFY(StartReceiving(run, window, pty));
         pty.write(bytes);
         QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
         QCOMPARE(run.archived().size(), 1);
@@ -281,9 +291,7 @@ private slots:
         QVERIFY(pty.open(false));
         frmReceive window(run.context);
         window.show();
-        run.context.settings.port = pty.slavePath();
-        Click(window.receiveButton());
-        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        QVERIFY(StartReceiving(run, window, pty));
         pty.write("\r\n\x13");
         QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
         QCOMPARE(run.dialogs.requests.size(), 1);
@@ -304,14 +312,10 @@ private slots:
         frmReceive window(run.context);
         window.setOpenWorkbooks(false);
         window.show();
-        for (int type : {kStoreTxt, kStoreXls, kStoreCsv})
-            window.outputBox(type)->setChecked(false);
-        window.outputBox(kStoreRaw)->setChecked(true);
+        OnlyOutput(window, kStoreRaw);
         run.dialogs.messageAnswers << QMessageBox::Ok << QMessageBox::Yes;
         run.dialogs.fileAnswers << QString() << run.dir.file("second.raw");
-        run.context.settings.port = pty.slavePath();
-        Click(window.receiveButton());
-        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+        QVERIFY(StartReceiving(run, window, pty));
         pty.write("V,2.5.1\r\nH,0,1\r\n\x13");
         QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
         const auto messages = run.dialogs.messages();

@@ -1,5 +1,6 @@
 #include "xlsx/StreamingWorkbook.h"
 #include "xlsx/CellText.h"
+#include "xlsx/TemplateZip.h"
 
 #include "shell/SafeSave.h"
 #include "xlsx/WorkbookWriter.h"
@@ -310,47 +311,18 @@ struct DeflatedSource {
 std::optional<QByteArray> WritePackage(const std::vector<std::pair<const char*, std::string>>& parts,
                                        DeflatedSource& sheet)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (target == nullptr) {
-        zip_error_fini(&error);
-        return std::nullopt;
-    }
-    zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (archive == nullptr) {
-        zip_source_free(target);
-        return std::nullopt;
-    }
-    zip_source_keep(target);  // read back after the archive is closed
-    bool ok = true;
-    auto add = [&](const char* name, zip_source_t* source) {
-        if (source == nullptr || zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0) {
+    return WriteZipArchive([&](zip_t* archive) {
+        auto add = [&](const char* name, zip_source_t* source) {
+            if (source != nullptr && zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) >= 0)
+                return true;
             zip_source_free(source);
-            ok = false;
-        }
-    };
-    for (const auto& [name, data] : parts)
-        if (ok)
-            add(name, zip_source_buffer(archive, data.data(), data.size(), 0));
-    if (ok)
-        add("xl/worksheets/sheet1.xml", zip_source_function(archive, &DeflatedSource::Callback, &sheet));
-    if (!ok || zip_close(archive) != 0) {
-        zip_discard(archive);  // a failed close leaves the archive open
-        zip_source_free(target);
-        return std::nullopt;
-    }
-    std::optional<QByteArray> result;
-    zip_stat_t stat;
-    if (zip_source_stat(target, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 && zip_source_open(target) == 0) {
-        QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-        if (zip_source_read(target, bytes.data(), stat.size) == static_cast<zip_int64_t>(stat.size))
-            result = std::move(bytes);
-        zip_source_close(target);
-    }
-    zip_source_free(target);
-    return result;
+            return false;
+        };
+        for (const auto& [name, data] : parts)
+            if (!add(name, zip_source_buffer(archive, data.data(), data.size(), 0)))
+                return false;
+        return add("xl/worksheets/sheet1.xml", zip_source_function(archive, &DeflatedSource::Callback, &sheet));
+    });
 }
 
 }  // namespace

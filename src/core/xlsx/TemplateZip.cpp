@@ -83,7 +83,7 @@ std::optional<std::vector<ZipPart>> ReadZipParts(const QByteArray& archiveData)
     return parts;
 }
 
-std::optional<QByteArray> WriteZipParts(const std::vector<ZipPart>& parts)
+std::optional<QByteArray> WriteZipArchive(const std::function<bool(zip*)>& addEntries)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -99,24 +99,7 @@ std::optional<QByteArray> WriteZipParts(const std::vector<ZipPart>& parts)
         return std::nullopt;
     }
     zip_source_keep(target);  // read back after the archive is closed
-    bool ok = true;
-    for (const ZipPart& part : parts) {
-        zip_source_t* data = zip_source_buffer(archive, part.data.constData(),
-                                               static_cast<zip_uint64_t>(part.data.size()), 0);
-        if (data == nullptr) {
-            ok = false;
-            break;
-        }
-        const zip_int64_t index =
-            zip_file_add(archive, part.name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(data);
-            ok = false;
-            break;
-        }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
-    }
-    if (!ok || zip_close(archive) != 0) {
+    if (!addEntries(archive) || zip_close(archive) != 0) {
         zip_discard(archive);  // a failed close leaves the archive open
         zip_source_free(target);
         return std::nullopt;
@@ -132,6 +115,25 @@ std::optional<QByteArray> WriteZipParts(const std::vector<ZipPart>& parts)
     }
     zip_source_free(target);
     return result;
+}
+
+std::optional<QByteArray> WriteZipParts(const std::vector<ZipPart>& parts)
+{
+    return WriteZipArchive([&](zip_t* archive) {
+        for (const ZipPart& part : parts) {
+            zip_source_t* data = zip_source_buffer(archive, part.data.constData(),
+                                                   static_cast<zip_uint64_t>(part.data.size()), 0);
+            if (data == nullptr)
+                return false;
+            const zip_int64_t index = zip_file_add(archive, part.name.toUtf8().constData(), data, ZIP_FL_ENC_UTF_8);
+            if (index < 0) {
+                zip_source_free(data);
+                return false;
+            }
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+        }
+        return true;
+    });
 }
 
 }  // namespace caliprog

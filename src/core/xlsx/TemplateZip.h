@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
+
+struct zip;  // libzip's archive
 
 namespace caliprog {
 
@@ -29,5 +32,9 @@ std::optional<std::vector<ZipPart>> ReadZipParts(const QByteArray& archive);
 
 // A new archive of these parts, compressed, in this order; nothing on failure.
 std::optional<QByteArray> WriteZipParts(const std::vector<ZipPart>& parts);
+
+// A new archive in memory, its entries added by addEntries (false: give up);
+// nothing on failure.
+std::optional<QByteArray> WriteZipArchive(const std::function<bool(zip*)>& addEntries);
 
 }  // namespace caliprog
