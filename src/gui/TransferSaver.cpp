@@ -80,21 +80,23 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
     if (storingName_.isEmpty())
         storingName_ = ProposedTransferName(transfer.transfer(), QDate::currentDate());
 
-    const QString path = askPath(storingType);
-    if (path.isEmpty())
-        return Result::Cancelled;
-    storingName_ = StoringNameFromTitle(QFileInfo(path).fileName());
-
-    std::optional<SaveFailure> failure;
-    {
-        BusyCursor busy;
-        failure = transfer.save(storingType, path);
-    }
-    if (failure) {
-        // The target is untouched and the transfer stays at hand: say so,
-        // or the user takes the data for saved.
+    // A failed save is said and the dialog comes again, until the output is
+    // saved or the user cancels: an output is never skipped unseen.
+    QString path;
+    for (bool failed = false;; failed = true) {
+        path = askPath(storingType);
+        if (path.isEmpty())
+            return failed ? Result::WriteFailed : Result::Cancelled;
+        storingName_ = StoringNameFromTitle(QFileInfo(path).fileName());
+        std::optional<SaveFailure> failure;
+        {
+            BusyCursor busy;
+            failure = transfer.save(storingType, path);
+        }
+        if (!failure)
+            break;
+        // The target is untouched and the transfer stays at hand.
         context_.dialogs.message(parent_, MessageIcon::Critical, failure->message());
-        return Result::WriteFailed;
     }
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);

@@ -185,6 +185,7 @@ private slots:
         QTest::newRow("only the extension") << "/data/.xlsx" << "/data/stand.xlsx";
         QTest::newRow("only a dot") << "/data/." << "/data/stand.xlsx";
         QTest::newRow("no extension") << "/data/plot 7" << "/data/plot 7.xlsx";
+        QTest::newRow("a trailing dot") << "/data/plot." << "/data/plot.xlsx";
         QTest::newRow("another extension kept") << "/data/plot.XLSX" << "/data/plot.XLSX";
         QTest::newRow("dotted name") << "/data/a.b.xlsx" << "/data/a.b.xlsx";
     }

@@ -163,6 +163,20 @@ private slots:
         QVERIFY(QFile::exists(user->file("input.dat")));
     }
 
+    // A save that fails is said, and the dialog comes again for the same
+    // output: it is never skipped unseen.
+    void aFailedSaveIsAskedAgain()
+    {
+        TransferSaver saver(context, nullptr);
+        ReceivedTransfer example(Example());
+        dialogs.fileAnswers << out->filePath("no/such/folder/f.CSV") << out->filePath("f.CSV");
+        QCOMPARE(saver.save(example, kStoreCsv), TransferSaver::Result::Saved);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.requests.size(), 3);  // dialog, message, dialog
+        QCOMPARE(dialogs.requests[2].kind, ScriptedDialogs::Kind::SaveFile);
+        QVERIFY(QFile::exists(out->filePath("f.CSV")));
+    }
+
     void failedTextFileShowsNoResults()
     {
         TransferSaver saver(context, nullptr);

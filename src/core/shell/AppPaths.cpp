@@ -1,4 +1,5 @@
 #include "shell/AppPaths.h"
+#include "shell/BuildInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,7 +25,7 @@ QString DataDir()
     if (!g_dataDir.isEmpty())
         return g_dataDir;
     const QDir binDir(QCoreApplication::applicationDirPath());
-    return QDir::cleanPath(binDir.filePath(QStringLiteral("../" CALIPROG_DATA_SUBDIR)));
+    return QDir::cleanPath(binDir.filePath(QStringLiteral("../") + QLatin1String(kDataSubdir)));
 }
 
 QString ReadyTablesDir()

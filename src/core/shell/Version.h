@@ -1,13 +1,12 @@
 #pragma once
 
+#include "shell/BuildInfo.h"
+
 #include <QString>
 
-// The application's version; transfers and program files carry major.minor.
+// The application's version (from the project, through the generated
+// header); transfers and program files carry major.minor.
 namespace caliprog {
-
-inline constexpr int kVersionMajor = CALIPROG_VERSION_MAJOR;
-inline constexpr int kVersionMinor = CALIPROG_VERSION_MINOR;
-inline constexpr int kVersionRevision = CALIPROG_VERSION_PATCH;
 
 // "2.5.3"
 inline QString VersionText()

@@ -69,6 +69,9 @@ QString CompletedSaveName(const QString& chosen, const QString& proposed, const 
     if (info.completeBaseName().isEmpty()) {
         name = QFileInfo(proposed).fileName();
     } else if (info.suffix().isEmpty()) {
+        // "stand." gets ".CSV", not "..CSV".
+        while (name.endsWith(QLatin1Char('.')))
+            name.chop(1);
         name += extension;
     }
     return info.dir().filePath(name);

@@ -74,8 +74,11 @@ SaveFailure FailureOfWrite(const QString& path, const QString& reason)
         failure.folder = folder;
         return failure;
     }
+    // Only a real, writable disk can be full (/proc and the like have no room
+    // at all and refuse new files for other reasons).
     const QStorageInfo storage(folder);
-    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kNearlyFull)
+    if (storage.isValid() && storage.isReady() && !storage.isReadOnly() && storage.bytesTotal() > 0
+        && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kNearlyFull)
         failure.kind = SaveFailure::DiskFull;
     return failure;
 }
@@ -84,13 +87,18 @@ std::optional<SaveFailure> WorkbookLimitFailure(const ParsedTransfer& parsed, co
 {
     const ResultGrid& grid = parsed.grid;
     if (grid.rowCount() > kSheetRows) {
-        SaveFailure failure{SaveFailure::TooManyRows, path, {}, {}, grid.rowCount()};
+        SaveFailure failure;
+        failure.kind = SaveFailure::TooManyRows;
+        failure.path = path;
+        failure.rows = grid.rowCount();
         return failure;
     }
     for (int r = 1; r <= grid.rowCount(); ++r)
         for (int c = 1; c <= grid.columnCount(); ++c)
             if (grid.textView(c, r).size() > kCellCharacters) {
-                SaveFailure failure{SaveFailure::TextTooLong, path};
+                SaveFailure failure;
+                failure.kind = SaveFailure::TextTooLong;
+                failure.path = path;
                 failure.row = r;
                 failure.column = c;
                 return failure;

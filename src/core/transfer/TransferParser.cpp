@@ -58,11 +58,11 @@ QByteArrayView CutAtEndMarker(QByteArrayView received)
 namespace {
 
 struct Failure : std::runtime_error {
-    explicit Failure(const char* what, TransferFailure::Kind kind = TransferFailure::BadTransfer)
-        : std::runtime_error(what), kind(kind)
+    explicit Failure(const char* what, TransferFailure::Kind failureKind = TransferFailure::BadTransfer)
+        : std::runtime_error(what), kind(failureKind)
     {
     }
-    Failure(TransferFailure::Kind kind, const char* what) : Failure(what, kind) {}
+    Failure(TransferFailure::Kind failureKind, const char* what) : Failure(what, failureKind) {}
     TransferFailure::Kind kind;
 };
 

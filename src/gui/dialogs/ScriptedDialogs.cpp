@@ -14,7 +14,7 @@ QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString&
 QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& filter,
                                   const QString& proposedName)
 {
-    requests.append({Kind::SaveFile, title, {}, filter, proposedName, MessageIcon::None});
+    requests.append({Kind::SaveFile, title, {}, filter, proposedName, MessageIcon::None, {}});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
@@ -23,7 +23,7 @@ QMessageBox::StandardButton ScriptedDialogs::message(QWidget*, MessageIcon icon,
                                                      QMessageBox::StandardButtons buttons,
                                                      const QString& title)
 {
-    requests.append({Kind::Message, title, text, {}, {}, icon});
+    requests.append({Kind::Message, title, text, {}, {}, icon, {}});
     if (!messageAnswers.isEmpty())
         return messageAnswers.dequeue();
     for (int bit = 0; bit < 32; ++bit) {
@@ -36,7 +36,7 @@ QMessageBox::StandardButton ScriptedDialogs::message(QWidget*, MessageIcon icon,
 
 bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter& printer)
 {
-    requests.append({Kind::Printer, {}, {}, {}, {}, MessageIcon::None});
+    requests.append({Kind::Printer, {}, {}, {}, {}, MessageIcon::None, {}});
     if (printerAccepted) {
         printer.setCopyCount(printerCopies);
         if (!printerOutputFile.isEmpty()) {
