@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all setup build run test fuzz package bench clean
+.PHONY: all setup build run test sanitize tsan fuzz package bench clean
 
 all: build
 
@@ -18,6 +18,24 @@ run: build
 
 test: build
 	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+
+# The core, command-line and fuzz-seed tests again, built with ASan and
+# UBSan (the windows' tests run in `make test`). Leaks are not looked for:
+# Qt keeps some allocations for the life of the process.
+SAN_BUILD ?= build-sanitize
+SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+sanitize:
+	@bash scripts/setup.sh "$(SAN_BUILD)" -DCALIPROG_SANITIZE=address,undefined
+	cmake --build "$(SAN_BUILD)" -j$(JOBS) --target headless
+	cd "$(SAN_BUILD)" && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
+	  -R '^(core|shell|fuzz)/' -E 'install_prefix'
+
+# The workbook writer's threads under ThreadSanitizer.
+TSAN_BUILD ?= build-tsan
+tsan:
+	@bash scripts/setup.sh "$(TSAN_BUILD)" -DCALIPROG_SANITIZE=thread
+	cmake --build "$(TSAN_BUILD)" -j$(JOBS) --target tst_streaming_workbook tst_transfer_workbook caliprog_data
+	cd "$(TSAN_BUILD)" && TSAN_OPTIONS=halt_on_error=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_(streaming|transfer)_workbook'
 
 # Real libFuzzer runs (clang), longer than the ones `make test` does.
 FUZZ_BUILD ?= build-fuzz

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (only those
 # missing), then configures the CMake build tree.
+#   setup.sh [BUILD_DIR [CMAKE_OPTION...]]
+# CALIPROG_WERROR=ON in the environment makes warnings errors (CI).
 set -euo pipefail
 build_dir=${1:-build}
+shift || true
+cmake_options=("$@")
+[ -z "${CALIPROG_WERROR:-}" ] || cmake_options+=("-DCALIPROG_WERROR=$CALIPROG_WERROR")
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
@@ -26,7 +31,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S "$here" -B "$build_dir" > /dev/null
+  cmake -S "$here" -B "$build_dir" "${cmake_options[@]}" > /dev/null
 else
-  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}"
 fi

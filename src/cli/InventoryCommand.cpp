@@ -39,8 +39,8 @@ std::optional<int> LoadDataForCalculation(int calculation, const QString& path, 
     case LoadStatus::Unreadable:
         err << "caliprog-cli: cannot read " << path << '\n';
         return kExitUnusable;
-    case LoadStatus::Malformed: err << Tx(186) << '\n'; return kExitFailed;
-    case LoadStatus::WrongProgram: err << Tx(191) << '\n'; return kExitFailed;
+    case LoadStatus::Malformed: err << Tx(TextId::TransferFileError) << '\n'; return kExitFailed;
+    case LoadStatus::WrongProgram: err << Tx(TextId::CalculationNotForFile) << '\n'; return kExitFailed;
     }
     return kExitFailed;
 }
@@ -57,7 +57,7 @@ int Inventory(const QStringList& args)
     if (coefficientsPath.isEmpty()) {
         const UserCubicTable table = PrepareUserCubicFile();
         if (!table.replacedCopy.isEmpty())
-            err << "caliprog-cli: " << Tx(387).arg(table.replacedCopy) << '\n';
+            err << "caliprog-cli: " << Tx(TextId::CoefficientTableReplaced).arg(table.replacedCopy) << '\n';
         coefficientsPath = table.path;
     }
     CubicTable coefficients;
@@ -78,7 +78,7 @@ int Inventory(const QStringList& args)
     ResultGrid grid;
     SpeciesRows rows;
     if (!RunInventory(store, coefficients, grid, rows)) {
-        err << Tx(186) << '\n';
+        err << Tx(TextId::TransferFileError) << '\n';
         return kExitFailed;
     }
     const QString gridPath = options->value(QStringLiteral("grid"));

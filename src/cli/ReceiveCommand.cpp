@@ -110,7 +110,7 @@ int Receive(const QStringList& args)
     session.setTiming({50, int(seconds * 1000)});
     QObject::connect(&session, &ReceiveSession::stateChanged, [&](ReceiveSession::State state) {
         if (state == ReceiveSession::State::Receiving)
-            err << Tx(235) << Qt::endl;
+            err << Tx(TextId::Receiving) << Qt::endl;
     });
     QObject::connect(&session, &ReceiveSession::archiveFailed, [&](const QString& reason) {
         err << "caliprog-cli: the transfer cannot be kept in " << AppPaths::TransfersDir() << ": " << reason
@@ -123,10 +123,10 @@ int Receive(const QStringList& args)
     });
     CancelOnSignal cancelOnSignal(session);
     if (!session.start(port)) {
-        err << Tx(145) << '\n' << port << ": " << session.failureReason() << '\n';
+        err << Tx(TextId::SerialError) << '\n' << port << ": " << session.failureReason() << '\n';
         return kExitUnusable;
     }
-    err << Tx(178) << ' ' << port << Qt::endl;
+    err << Tx(TextId::Waiting) << ' ' << port << Qt::endl;
     QCoreApplication::exec();
 
     const QString kept = session.archivePath();
@@ -139,10 +139,10 @@ int Receive(const QStringList& args)
         err << "caliprog-cli: nothing came for " << seconds << " s\n";
         return kExitTimedOut;
     case End::Cancelled:
-        err << "caliprog-cli: " << Tx(177) << ", " << session.receivedBytes().size() << " bytes received\n";
+        err << "caliprog-cli: " << Tx(TextId::Cancelled) << ", " << session.receivedBytes().size() << " bytes received\n";
         return kExitFailed;
     case End::PortFailed:
-        err << Tx(145) << '\n' << port << ": " << session.failureReason() << '\n';
+        err << Tx(TextId::SerialError) << '\n' << port << ": " << session.failureReason() << '\n';
         return kExitFailed;
     }
     return SaveOutputs(session.receivedBytes(), *requests, err);

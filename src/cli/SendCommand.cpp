@@ -40,25 +40,25 @@ int Send(const QStringList& args)
     QObject::connect(&session, &UploadSession::finished, [&](Result result) {
         switch (result) {
         case Result::Acknowledged:
-            out << Tx(144) << '\n';
+            out << Tx(TextId::ProgramLoaded) << '\n';
             exitCode = kExitOk;
             break;
         case Result::TimedOut:
-            out << Tx(186) << '\n';
+            out << Tx(TextId::TransferFileError) << '\n';
             exitCode = kExitFailed;
             break;
         case Result::EmptyFile:
-            err << Tx(148) << '\n';
+            err << Tx(TextId::NothingToLoad) << '\n';
             exitCode = kExitUnusable;
             break;
         case Result::FileUnusable:
         case Result::Unreadable:
-            err << Tx(175) << ": " << options->positional.first() << '\n';
+            err << Tx(TextId::CannotOpenFile) << ": " << options->positional.first() << '\n';
             exitCode = kExitUnusable;
             break;
         case Result::PortUnusable:
         case Result::PortFailed:
-            err << Tx(145) << '\n' << port << ": " << session.failureReason() << '\n';
+            err << Tx(TextId::SerialError) << '\n' << port << ": " << session.failureReason() << '\n';
             exitCode = result == Result::PortUnusable ? kExitUnusable : kExitFailed;
             break;
         case Result::Cancelled:

@@ -9,7 +9,7 @@ bool SaveSettingsOrWarn(AppContext& context, uint16_t mask, QWidget* parent)
 {
     if (SaveSettings(context.store, context.settings, mask))
         return true;
-    context.dialogs.message(parent, MessageIcon::None, Tx(170));
+    context.dialogs.message(parent, MessageIcon::None, Tx(TextId::SettingsNotSaved));
     return false;
 }
 

@@ -11,7 +11,7 @@ namespace caliprog::gui {
 
 namespace {
 
-constexpr int kManualMissingText = 384;
+constexpr TextId kManualMissingText = TextId::ManualCannotOpen;
 
 class ButtonTexts : public QTranslator {
 public:
@@ -23,11 +23,11 @@ public:
             return {};
         const QByteArray source = QByteArray(sourceText).replace('&', "");
         if (source == "Yes")
-            return Tx(173);
+            return Tx(TextId::Yes);
         if (source == "No")
-            return Tx(174);
+            return Tx(TextId::No);
         if (source == "Cancel")
-            return Tx(131);
+            return Tx(TextId::Cancel);
         return {};
     }
 };

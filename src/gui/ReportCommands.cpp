@@ -25,8 +25,8 @@ namespace caliprog::gui {
 
 namespace {
 
-constexpr int kCannotWriteWorkbookText = 385;
-constexpr int kCoefficientTableReplacedText = 387;
+constexpr TextId kCannotWriteWorkbookText = TextId::CannotWriteFile;
+constexpr TextId kCoefficientTableReplacedText = TextId::CoefficientTableReplaced;
 
 const QString kDataFilter = QStringLiteral("Calliper data (*.raw *.RAW)");
 
@@ -69,7 +69,7 @@ void ReportCommands::finished(const QString& workbookPath)
 
 QString ReportCommands::loadData(int calculation, CalculationStore& store)
 {
-    const QString path = context_.dialogs.openFile(parent_, Tx(199), kDataFilter);
+    const QString path = context_.dialogs.openFile(parent_, Tx(TextId::Report), kDataFilter);
     if (path.isEmpty())
         return {};
     const LoadStatus status = LoadCalculationFile(calculation, path, store);
@@ -85,7 +85,7 @@ QString ReportCommands::askReportName(const QString& dataPath)
     const QString extension = OutputExtension(kStoreXls);
     QString proposed = ReportNameFor(dataPath, extension);
     for (;;) {
-        const QString chosen = context_.dialogs.saveFile(parent_, Tx(199), OutputFilter(kStoreXls), proposed);
+        const QString chosen = context_.dialogs.saveFile(parent_, Tx(TextId::Report), OutputFilter(kStoreXls), proposed);
         const QString completed = CompletedSaveName(chosen, proposed, extension);
         if (completed == chosen)
             return chosen;
@@ -117,12 +117,12 @@ void ReportCommands::runInventory()
 
     // The results window holds the grid, hidden, while the report is made.
     frmTulokset results(context_, parent_);
-    results.setWindowTitle(Tx(198));
+    results.setWindowTitle(Tx(TextId::Results));
     SpeciesRows rows;
     const bool computed = RunInventory(store, cubic_->table(), results.grid(), rows);
     closeCubicWindow();
     if (!computed) {
-        context_.dialogs.message(parent_, MessageIcon::Critical, Tx(186));
+        context_.dialogs.message(parent_, MessageIcon::Critical, Tx(TextId::TransferFileError));
         return;
     }
 

@@ -9,7 +9,7 @@ namespace caliprog::gui {
 
 QString CaliprogDeradSend(AppContext& context, QWidget* parent)
 {
-    return context.dialogs.openFile(parent, Tx(128), QStringLiteral("Calliper programs (*.prg *.PRG)"));
+    return context.dialogs.openFile(parent, Tx(TextId::LoadTable), QStringLiteral("Calliper programs (*.prg *.PRG)"));
 }
 
 void sending(AppContext& context, QWidget* parent)

@@ -45,7 +45,7 @@ QString TransferSaver::askPath(int storingType)
 void TransferSaver::showResults(const ParsedTransfer& parsed)
 {
     frmTulokset results(context_, parent_);
-    results.setWindowTitle(Tx(198));
+    results.setWindowTitle(Tx(TextId::Results));
     results.setGrid(parsed.grid);
     QApplication::clipboard()->setText(TabSeparatedText(parsed.grid));
     results.exec();

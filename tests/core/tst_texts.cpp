@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "shell/Language.h"
+#include "shell/TextId.h"
 #include "shell/TextTable.h"
 
 #include <QtTest>
@@ -7,11 +8,6 @@
 using namespace caliprog;
 
 namespace {
-// Ids that no window loads; every other English id is requested somewhere.
-const QSet<int> kNeverLoaded = {102, 104, 111, 136, 169, 172, 175, 176, 179, 180, 181, 182,
-                                184, 192, 194, 195, 196, 220, 221, 222, 224, 225, 226, 227,
-                                228, 229, 230, 231, 232, 233, 234, 236, 240, 249};
-
 QList<int> EnglishIds()
 {
     QList<int> ids;
@@ -36,15 +32,28 @@ private slots:
         QCOMPARE(TextTable::instance().text(9), QString(" "));
     }
 
-    void everyRequestedIdExistsInEverySelectableBlock()
+    // The names of the texts are the English block's ids, no more, no less.
+    void everyTextHasItsName()
     {
-        const QList<int> ids = EnglishIds();
+        QList<int> named;
+        for (TextId id : kTextIds)
+            named << static_cast<int>(id);
+        QList<int> english;
+        for (int id = 100; id < 1000; ++id)
+            if (TextTable::instance().contains(kEnglish + id))
+                english << id;
+        QCOMPARE(named, english);
+    }
+
+    void everyNamedTextExistsInEverySelectableBlock()
+    {
         for (const LanguageOption& option : LanguageOptions()) {
             if (!option.selectable)
                 continue;
-            for (int id : ids) {
-                if (kNeverLoaded.contains(id))
-                    continue;
+            for (TextId name : kTextIds) {
+                const int id = static_cast<int>(name);
+                if (option.base == kCzech && name == TextId::SelectSerialNumber)
+                    continue;  // the Czech block never had it
                 const int tableId = option.base + id;
                 QVERIFY2(TextTable::instance().contains(tableId),
                          qPrintable(QString("%1 lacks id %2").arg(option.caption).arg(id)));

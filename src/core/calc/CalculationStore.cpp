@@ -6,6 +6,7 @@
 #include "program/NextField.h"
 #include "program/TextLines.h"
 #include "shell/Language.h"
+#include "shell/TextId.h"
 
 #include <QFile>
 #include <limits>
@@ -316,11 +317,11 @@ int LoadStatusTextId(LoadStatus status)
 {
     switch (status) {
     case LoadStatus::Ready: return 0;
-    case LoadStatus::WrongProgram: return 191;
+    case LoadStatus::WrongProgram: return static_cast<int>(TextId::CalculationNotForFile);
     case LoadStatus::Unreadable:
     case LoadStatus::Malformed: break;
     }
-    return 186;
+    return static_cast<int>(TextId::TransferFileError);
 }
 
 LoadStatus LoadCalculationData(int calculation, const QByteArray& data, CalculationStore& store)

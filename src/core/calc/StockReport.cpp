@@ -21,21 +21,21 @@ constexpr int kWorkbookFailed = 1004;
 
 // Text ids of the descriptions.
 enum : int {
-    kTextCancelled = 360,
-    kTextWorkbookUnreadable = 361,
-    kTextReportNotSaved = 362,
-    kTextNoClassCount = 363,
-    kTextClassNotNumber = 364,
-    kTextClassTooLarge = 365,
-    kTextClassValueRange = 366,
-    kTextTooManyFields = 367,
-    kTextLotFactor = 368,
-    kTextCountOverflow = 369,
-    kTextBadCode = 370,
-    kTextCodeRange = 371,
-    kTextNoPage = 372,
-    kTextNoBatch = 373,
-    kTextHiddenPage = 388,
+    kTextCancelled = static_cast<int>(TextId::CancelSelected),
+    kTextWorkbookUnreadable = static_cast<int>(TextId::WorkbookUnreadable),
+    kTextReportNotSaved = static_cast<int>(TextId::ReportNotSaved),
+    kTextNoClassCount = static_cast<int>(TextId::NoClassCount),
+    kTextClassNotNumber = static_cast<int>(TextId::ClassNotNumber),
+    kTextClassTooLarge = static_cast<int>(TextId::ClassTooLarge),
+    kTextClassValueRange = static_cast<int>(TextId::ClassValueRange),
+    kTextTooManyFields = static_cast<int>(TextId::TooManyFieldsForReport),
+    kTextLotFactor = static_cast<int>(TextId::LotFactorNotNumber),
+    kTextCountOverflow = static_cast<int>(TextId::ClassCountOverflow),
+    kTextBadCode = static_cast<int>(TextId::UnreadableCode),
+    kTextCodeRange = static_cast<int>(TextId::CodeOutOfRange),
+    kTextNoPage = static_cast<int>(TextId::NoPageForBatch),
+    kTextNoBatch = static_cast<int>(TextId::NoBatchToReport),
+    kTextHiddenPage = static_cast<int>(TextId::TemplateHidesPage),
 };
 
 constexpr int kPageRows = 60;

@@ -8,9 +8,9 @@ namespace caliprog {
 
 namespace {
 
-constexpr int kGpsDataTextId = 205;
-constexpr int kValuesTextId = 117;
-constexpr int kGpsNameTextId = 204;
+constexpr TextId kGpsDataTextId = TextId::GpsData;
+constexpr TextId kValuesTextId = TextId::Values;
+constexpr TextId kGpsNameTextId = TextId::Gps;
 constexpr int kStoreBytes = 34000;
 constexpr int kRecordOverhead = 4;
 

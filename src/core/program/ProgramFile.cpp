@@ -17,9 +17,9 @@ namespace caliprog {
 
 namespace {
 
-constexpr int kGpsKindMissingText = 300;
-constexpr int kWordFileText = 301;
-constexpr int kCannotWriteText = 302;
+constexpr TextId kGpsKindMissingText = TextId::GpsKindMissing;
+constexpr TextId kWordFileText = TextId::WordFileUnreadable;
+constexpr TextId kCannotWriteText = TextId::TableNotWritten;
 
 // --- Reading ------------------------------------------------------------------
 

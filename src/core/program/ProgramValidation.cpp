@@ -107,31 +107,31 @@ QString ValidationMessage(ValidationRule rule)
     switch (rule) {
     case R::H1:
     case R::M1:
-        return Tx(139);
+        return Tx(TextId::TypeRequired);
     case R::H2:
     case R::M2:
-        return Tx(140);
+        return Tx(TextId::TextNeedsAValue);
     case R::H3:
     case R::M3:
-        return Tx(141);
+        return Tx(TextId::LengthRequired);
     case R::H5:
-        return Tx(142);
+        return Tx(TextId::LengthOneToTen);
     case R::H4:
     case R::M4:
-        return Tx(242);
+        return Tx(TextId::LengthOneToEight);
     case R::H6:
     case R::M5:
-        return Tx(143);
+        return Tx(TextId::DecimalsTooMany);
     case R::M6:
-        return Tx(121) + QLatin1Char(' ') + Tx(243);
+        return Tx(TextId::Minimum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
     case R::M7:
-        return Tx(122) + QLatin1Char(' ') + Tx(243);
+        return Tx(TextId::Maximum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
     case R::M8:
-        return Tx(248);
+        return Tx(TextId::MaximumBelowMinimum);
     case R::M9:
-        return Tx(125) + QLatin1Char(' ') + Tx(243);
+        return Tx(TextId::Default) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
     case R::M10:
-        return Tx(252);
+        return Tx(TextId::AskIfError);
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/TextId.h"
+
 #include <QString>
 #include <array>
 
@@ -39,7 +41,9 @@ int LanguageBaseFromSetting(const QString& language);
 
 // The text with this id (without the base) in the current language.
 QString Tx(int id);
+inline QString Tx(TextId id) { return Tx(static_cast<int>(id)); }
 // The text with this id in the given language.
 QString TxIn(int languageBase, int id);
+inline QString TxIn(int languageBase, TextId id) { return TxIn(languageBase, static_cast<int>(id)); }
 
 }  // namespace caliprog

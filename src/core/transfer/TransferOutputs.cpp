@@ -19,11 +19,11 @@ constexpr qsizetype kCellCharacters = 32767;
 constexpr qint64 kNearlyFull = 64 * 1024;
 
 enum : int {
-    kTextCannotWrite = 385,
-    kTextTooManyRows = 392,
-    kTextTooLong = 393,
-    kTextDiskFull = 394,
-    kTextFolderMissing = 395,
+    kTextCannotWrite = static_cast<int>(TextId::CannotWriteFile),
+    kTextTooManyRows = static_cast<int>(TextId::WorkbookTooManyRows),
+    kTextTooLong = static_cast<int>(TextId::WorkbookTextTooLong),
+    kTextDiskFull = static_cast<int>(TextId::DiskFull),
+    kTextFolderMissing = static_cast<int>(TextId::FolderMissing),
 };
 
 }  // namespace

@@ -24,18 +24,18 @@ TransferLayout LayoutFor(int storingType)
 int TransferFailure::textId() const
 {
     switch (kind) {
-    case VersionMismatch: return 187;
-    case NoRecords: return 389;
+    case VersionMismatch: return static_cast<int>(TextId::VersionsIncompatible);
+    case NoRecords: return static_cast<int>(TextId::TransferWithoutRecords);
     case BadTransfer: break;
     }
-    return 186;
+    return static_cast<int>(TextId::TransferFileError);
 }
 
 QString TransferFailure::message() const
 {
     if (kind != VersionMismatch)
         return Tx(textId());
-    return Tx(187) + QLatin1Char('\n') + QStringLiteral("Cal v.") + caliperVersion
+    return Tx(TextId::VersionsIncompatible) + QLatin1Char('\n') + QStringLiteral("Cal v.") + caliperVersion
            + QLatin1Char('\n') + QStringLiteral("Pc v.") + MajorMinorText();
 }
 

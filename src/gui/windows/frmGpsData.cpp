@@ -18,7 +18,7 @@ frmGpsData::frmGpsData(int gpsSelection, const CaliperProgram& program, QWidget*
     setObjectName(QStringLiteral("frmGpsData"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(Tx(205));
+    setWindowTitle(Tx(TextId::GpsData));
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));

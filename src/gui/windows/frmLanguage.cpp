@@ -46,9 +46,9 @@ frmLanguage::frmLanguage(AppContext& context, QWidget* parent)
 
 void frmLanguage::SetHeaders()
 {
-    setWindowTitle(Tx(171));
-    cmdOK_->setText(Tx(138));
-    cmdCancel_->setText(Tx(131));
+    setWindowTitle(Tx(TextId::ChooseLanguage));
+    cmdOK_->setText(Tx(TextId::Ok));
+    cmdCancel_->setText(Tx(TextId::Cancel));
 }
 
 void frmLanguage::onOk()

@@ -79,12 +79,12 @@ frmLataus::frmLataus(AppContext& context, QWidget* parent) : QDialog(parent), co
     connect(&session_, &UploadSession::finished, this, &frmLataus::onFinished);
 
     // Load step.
-    setWindowTitle(Tx(128));
-    Label3_->setText(Tx(129));
-    cmdAsenna_->setText(Tx(130));
-    cmdCancel_->setText(Tx(131));
-    cmdClose_->setText(Tx(132));
-    Label1_->setText(Tx(133));
+    setWindowTitle(Tx(TextId::LoadTable));
+    Label3_->setText(Tx(TextId::TableLabel));
+    cmdAsenna_->setText(Tx(TextId::Load));
+    cmdCancel_->setText(Tx(TextId::Cancel));
+    cmdClose_->setText(Tx(TextId::Close));
+    Label1_->setText(Tx(TextId::SerialPort));
     ShowT3LXOhje();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
@@ -126,23 +126,23 @@ void frmLataus::onFinished(UploadSession::Result result)
     EnableButtons(true);
     switch (result) {
     case Result::Acknowledged:
-        context_.dialogs.message(this, MessageIcon::None, Tx(144));
+        context_.dialogs.message(this, MessageIcon::None, Tx(TextId::ProgramLoaded));
         accept();
         break;
     case Result::TimedOut:
-        context_.dialogs.message(this, MessageIcon::None, Tx(186));
+        context_.dialogs.message(this, MessageIcon::None, Tx(TextId::TransferFileError));
         break;
     case Result::EmptyFile:
         reject();
-        context_.dialogs.message(parentWidget(), MessageIcon::Critical, Tx(148));
+        context_.dialogs.message(parentWidget(), MessageIcon::Critical, Tx(TextId::NothingToLoad));
         break;
     case Result::FileUnusable:
-        context_.dialogs.message(this, MessageIcon::Critical, Tx(175));
+        context_.dialogs.message(this, MessageIcon::Critical, Tx(TextId::CannotOpenFile));
         break;
     case Result::PortUnusable:
     case Result::PortFailed:
         context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(145) + QLatin1Char('\n') + session_.failureReason());
+                                 Tx(TextId::SerialError) + QLatin1Char('\n') + session_.failureReason());
         break;
     case Result::Cancelled:
     case Result::Unreadable:

@@ -43,10 +43,10 @@ namespace caliprog::gui {
 
 namespace {
 
-constexpr int kUnsavedText = 380;
-constexpr int kUserFolderNotWritableText = 386;
-constexpr int kCannotReadText = 381;
-constexpr int kReadStoppedText = 382;
+constexpr TextId kUnsavedText = TextId::UnsavedChanges;
+constexpr TextId kUserFolderNotWritableText = TextId::UserFolderNotWritable;
+constexpr TextId kCannotReadText = TextId::CannotReadFile;
+constexpr TextId kReadStoppedText = TextId::TableReadInPart;
 constexpr int kDigitsLimit = 32767;  // the decimals box has no limit of its own
 constexpr int kMeasureItemLength = 8;  // what a measure field's list item may be typed as
 
@@ -384,34 +384,35 @@ void frmMain::buildGrid()
 
 void frmMain::applyTexts()
 {
-    mnuFile_->setTitle(Tx(101));
-    mnuFileClear_->setText(Tx(197));
-    mnuFileOpen_->setText(Tx(193));
-    mnuFileSave_->setText(Tx(103));
-    mnuFileExit_->setText(Tx(202));
-    mnuCalliper_->setTitle(Tx(106));
-    mnuCalliperSend_->setText(Tx(107));
-    mnuCalliperReceive_->setText(Tx(108));
-    mnuSettings_->setTitle(Tx(167));
-    mnuLanguage_->setText(Tx(168));
-    mnuCalculation_->setTitle(Tx(199));
-    mnuHelp_->setTitle(Tx(109));
-    mnuHelpInfo_->setText(Tx(110));
-    mnuHelpHelp_->setText(Tx(257));
-    mnuHelpHelp2_->setText(Tx(250));
+    mnuFile_->setTitle(Tx(TextId::MenuFile));
+    mnuFileClear_->setText(Tx(TextId::NewTable));
+    mnuFileOpen_->setText(Tx(TextId::OpenTable));
+    mnuFileSave_->setText(Tx(TextId::SaveTable));
+    mnuFileExit_->setText(Tx(TextId::ExitCaliprog));
+    mnuCalliper_->setTitle(Tx(TextId::MenuTransfers));
+    mnuCalliperSend_->setText(Tx(TextId::SendTableToCaliper));
+    mnuCalliperReceive_->setText(Tx(TextId::ReceiveTableFromCaliper));
+    mnuSettings_->setTitle(Tx(TextId::MenuSettings));
+    mnuLanguage_->setText(Tx(TextId::Language));
+    mnuCalculation_->setTitle(Tx(TextId::Report));
+    mnuHelp_->setTitle(Tx(TextId::MenuHelp));
+    mnuHelpInfo_->setText(Tx(TextId::AboutVelkorCaliprog));
+    mnuHelpHelp_->setText(Tx(TextId::CaliprogHelp));
+    mnuHelpHelp2_->setText(Tx(TextId::CalipersManual));
 
-    Label3_->setText(Tx(189));
-    Label4_->setText(Tx(190));
-    Frame4_->setTitle(Tx(120));
-    Frame1_->setTitle(Tx(112) + QStringLiteral(" 1 && 2"));
-    Frame7_->setTitle(Tx(112) + QStringLiteral(" 3 && 4"));
-    Frame6_->setTitle(Tx(238));
+    Label3_->setText(Tx(TextId::ProgramName));
+    Label4_->setText(Tx(TextId::ProgramDescription));
+    Frame4_->setTitle(Tx(TextId::StartingTreeNumber));
+    Frame1_->setTitle(Tx(TextId::BatchFields) + QStringLiteral(" 1 && 2"));
+    Frame7_->setTitle(Tx(TextId::BatchFields) + QStringLiteral(" 3 && 4"));
+    Frame6_->setTitle(Tx(TextId::LotFields));
+    static constexpr TextId kHeads[] = {TextId::Name, TextId::Type, TextId::Length, TextId::Decimals};
     for (qsizetype i = 0; i < Label1_.size(); ++i)
-        Label1_[i]->setText(Tx(113 + static_cast<int>(i % 4)));
-    batchPreview_->setTitle(Tx(118) + QStringLiteral(" 1"));
-    lotPreview_->setTitle(Tx(239));
-    measurePreview_->setTitle(Tx(119));
-    Frame2_->setTitle(Tx(137));
+        Label1_[i]->setText(Tx(kHeads[i % 4]));
+    batchPreview_->setTitle(Tx(TextId::BatchDisplay) + QStringLiteral(" 1"));
+    lotPreview_->setTitle(Tx(TextId::LotDisplay));
+    measurePreview_->setTitle(Tx(TextId::MeasureDisplay));
+    Frame2_->setTitle(Tx(TextId::DataFields));
     QStringList heads;
     for (const GridRow& r : kGridRows)
         heads << Tx(r.textId);
@@ -478,7 +479,7 @@ void frmMain::showAbout()
 {
     context_.dialogs.message(
         this, MessageIcon::None,
-        QStringLiteral("Velkor Caliprog\n%1 %2").arg(Tx(151), VersionText()));
+        QStringLiteral("Velkor Caliprog\n%1 %2").arg(Tx(TextId::Version), VersionText()));
 }
 
 void frmMain::setManuals(const QString& dir, DocumentOpener open)
@@ -529,7 +530,7 @@ void frmMain::newTable()
     measurePreview_->nameLine()->clear();
     measurePreview_->valueLine()->clear();
     measurePreview_->unitLine()->clear();
-    Label5_->setText(Tx(245) + QStringLiteral(": "));
+    Label5_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": "));
     setWindowTitle(QStringLiteral("Velkor Caliprog [Noname.prg]"));
 }
 
@@ -537,7 +538,7 @@ bool frmMain::openTable()
 {
     if (!settleChanges())
         return false;
-    const QString path = context_.dialogs.openFile(this, Tx(193), ProgramFilter(), AppPaths::ReadyTablesDir());
+    const QString path = context_.dialogs.openFile(this, Tx(TextId::OpenTable), ProgramFilter(), AppPaths::ReadyTablesDir());
     if (path.isEmpty())
         return false;
     // Read into a copy: a file that cannot be read leaves the program as it was.
@@ -579,7 +580,7 @@ bool frmMain::saveTable()
     }
     // A ready table is saved as the user's own, never over the installed one.
     const QString proposed = currentPath_.isEmpty() ? QStringLiteral("Noname.prg") : ProposedTablePath(currentPath_);
-    QString path = context_.dialogs.saveFile(this, Tx(103), ProgramFilter(), proposed);
+    QString path = context_.dialogs.saveFile(this, Tx(TextId::SaveTable), ProgramFilter(), proposed);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -703,7 +704,7 @@ void frmMain::FormatHeader(int slot)
 
 void frmMain::setBatchTitle(int slot)
 {
-    batchPreview_->setTitle(Tx(118) + QLatin1Char(' ') + QString::number(BatchGroup(slot)));
+    batchPreview_->setTitle(Tx(TextId::BatchDisplay) + QLatin1Char(' ') + QString::number(BatchGroup(slot)));
     batchGroup_ = BatchGroup(slot);
 }
 
@@ -815,7 +816,7 @@ void frmMain::nextMeasurePage()
 
 void frmMain::refreshCapacity()
 {
-    Label5_->setText(Tx(245) + QStringLiteral(": ") + QString::number(MaxMeasurements(program_)));
+    Label5_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ") + QString::number(MaxMeasurements(program_)));
 }
 
 // --- Dialogs of the fields --------------------------------------------------------

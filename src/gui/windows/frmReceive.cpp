@@ -28,9 +28,9 @@
 namespace caliprog::gui {
 
 namespace {
-constexpr int kArchiveFailedText = 390;
-constexpr int kPortBrokeText = 391;
-constexpr int kNotStoredText = 396;
+constexpr TextId kArchiveFailedText = TextId::TransferNotKept;
+constexpr TextId kPortBrokeText = TextId::CableBrokeOff;
+constexpr TextId kNotStoredText = TextId::TransferNotStored;
 }  // namespace
 
 frmReceive::frmReceive(AppContext& context, QWidget* parent)
@@ -115,7 +115,7 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
     connect(&session_, &ReceiveSession::progress, Gauge1_, &QProgressBar::setValue);
     connect(&session_, &ReceiveSession::stateChanged, this, [this](ReceiveSession::State state) {
         if (state == ReceiveSession::State::Receiving)
-            lblstatus_->setText(Tx(235));
+            lblstatus_->setText(Tx(TextId::Receiving));
     });
     connect(&session_, &ReceiveSession::finished, this, &frmReceive::onFinished);
     connect(&session_, &ReceiveSession::archiveFailed, this, &frmReceive::onArchiveFailed);
@@ -151,20 +151,20 @@ void frmReceive::ApplyReceiveTexts()
                        .arg(kVersionMajor)
                        .arg(kVersionMinor)
                        .arg(kVersionRevision));
-    mnuLanguageReceive_->setText(Tx(168));
-    mnuSendProgramReceive_->setText(Tx(107));
-    Text1_->setPlainText(QStringList{Tx(157), Tx(241), Tx(164), Tx(165), Tx(166)}.join(
+    mnuLanguageReceive_->setText(Tx(TextId::Language));
+    mnuSendProgramReceive_->setText(Tx(TextId::SendTableToCaliper));
+    Text1_->setPlainText(QStringList{Tx(TextId::LoadStepSelectPort), Tx(TextId::SelectDataType), Tx(TextId::ReceiveStepPressReceive), Tx(TextId::ReceiveStepStartSending), Tx(TextId::ReceiveStepWait)}.join(
         QStringLiteral("\r\n")));
-    lblstatus_->setText(Tx(135));
-    cmdReceive_->setText(Tx(134));
-    cmdCancel_->setText(Tx(131));
-    cmdClose_->setText(Tx(132));
-    Label1_->setText(Tx(133));
-    Frame1_->setTitle(Tx(188));
-    Check1_[kStoreTxt]->setText(Tx(254));
-    Check1_[kStoreXls]->setText(Tx(255));
-    Check1_[kStoreRaw]->setText(Tx(256));
-    Check1_[kStoreCsv]->setText(Tx(258));
+    lblstatus_->setText(Tx(TextId::Idle));
+    cmdReceive_->setText(Tx(TextId::Receive));
+    cmdCancel_->setText(Tx(TextId::Cancel));
+    cmdClose_->setText(Tx(TextId::Close));
+    Label1_->setText(Tx(TextId::SerialPort));
+    Frame1_->setTitle(Tx(TextId::StoredAs));
+    Check1_[kStoreTxt]->setText(Tx(TextId::TextFileFilter));
+    Check1_[kStoreXls]->setText(Tx(TextId::ExcelFileFilter));
+    Check1_[kStoreRaw]->setText(Tx(TextId::RawDataFilter));
+    Check1_[kStoreCsv]->setText(Tx(TextId::CsvFileFilter));
 }
 
 void frmReceive::EnableButtons(bool flag)
@@ -186,25 +186,25 @@ void frmReceive::onReceive()
     const bool anyTicked = std::any_of(Check1_.begin(), Check1_.end(),
                                        [](const QCheckBox* box) { return box->isChecked(); });
     if (!anyTicked) {
-        context_.dialogs.message(this, MessageIcon::Critical, Tx(244));
+        context_.dialogs.message(this, MessageIcon::Critical, Tx(TextId::NoStoringTypeSelected));
         return;
     }
     if (!session_.start(context_.settings.port)) {
         context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(145) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
+                                 Tx(TextId::SerialError) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
                                      + session_.failureReason());
         return;
     }
     EnableButtons(false);
     Gauge1_->setValue(0);
-    lblstatus_->setText(Tx(178));
+    lblstatus_->setText(Tx(TextId::Waiting));
 }
 
 void frmReceive::onCancel()
 {
     session_.cancel();
     EnableButtons(true);
-    lblstatus_->setText(Tx(177));
+    lblstatus_->setText(Tx(TextId::Cancelled));
 }
 
 void frmReceive::onPortChosen(int index)
@@ -243,14 +243,14 @@ void frmReceive::onPortBroke()
     // The line broke: say how much came and where it is kept, and offer to
     // save that much through the outputs.
     EnableButtons(true);
-    lblstatus_->setText(Tx(221));
+    lblstatus_->setText(Tx(TextId::TransferError));
     const QByteArray received = session_.receivedBytes();
     const QString kept = session_.archivePath().isEmpty() ? QStringLiteral("-")
                                                           : QDir::toNativeSeparators(session_.archivePath());
     const QString text = Tx(kPortBrokeText).arg(portText()).arg(received.size()).arg(session_.failureReason(), kept);
     if (received.isEmpty()) {
         context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(145) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
+                                 Tx(TextId::SerialError) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
                                      + session_.failureReason());
         return;
     }
@@ -284,7 +284,7 @@ void frmReceive::storeTransfer(const QByteArray& received)
                    != QMessageBox::Yes)
             break;
     }
-    lblstatus_->setText(Tx(223));
+    lblstatus_->setText(Tx(TextId::TransferReady));
     Gauge1_->setValue(100);
     QApplication::beep();
     EnableButtons(true);

@@ -68,11 +68,11 @@ frmTulokset::frmTulokset(AppContext& context, QWidget* parent)
     vaSpread1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     vaSpread1_->verticalHeader()->setDefaultSectionSize(vaSpread1_->fontMetrics().height() + 4);
 
-    cmdPrint_ = new QPushButton(Tx(200), this);
+    cmdPrint_ = new QPushButton(Tx(TextId::Print), this);
     cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
-    cmdSave_ = new QPushButton(Tx(201), this);
+    cmdSave_ = new QPushButton(Tx(TextId::SaveAs), this);
     cmdSave_->setObjectName(QStringLiteral("cmdSave"));
-    cmdClose_ = new QPushButton(Tx(132), this);
+    cmdClose_ = new QPushButton(Tx(TextId::Close), this);
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
 
     auto* buttons = new QHBoxLayout;
@@ -166,7 +166,7 @@ bool frmTulokset::printGrid(QPrinter& printer)
 void frmTulokset::onSave()
 {
     const QString path =
-        context_.dialogs.saveFile(this, Tx(201), OutputFilter(kStoreTxt), QString());
+        context_.dialogs.saveFile(this, Tx(TextId::SaveAs), OutputFilter(kStoreTxt), QString());
     if (path.isEmpty())
         return;
     WriteFixedWidthFile(grid(), path);  // a failed write ends silently

@@ -18,8 +18,8 @@ namespace caliprog::gui {
 
 namespace {
 
-constexpr int kCannotReadText = 381;
-constexpr int kListNotSavedText = 383;
+constexpr TextId kCannotReadText = TextId::CannotReadFile;
+constexpr TextId kListNotSavedText = TextId::ListNotSaved;
 
 QString ListFilter()
 {
@@ -37,7 +37,7 @@ frmValues::frmValues(AppContext& context, CaliperProgram& program, QWidget* pare
 
     sprHlist_ = new SpreadGrid(1, kValueItems, this);
     sprHlist_->setObjectName(QStringLiteral("sprHlist"));
-    sprHlist_->setHorizontalHeaderLabels({Tx(126)});
+    sprHlist_->setHorizontalHeaderLabels({Tx(TextId::List)});
     sprHlist_->horizontalHeader()->setStretchLastSection(true);
     sprHlist_->verticalHeader()->setDefaultSectionSize(sprHlist_->fontMetrics().height() + 6);
     sprHlist_->setMinimumHeight(sprHlist_->horizontalHeader()->sizeHint().height()
@@ -45,22 +45,22 @@ frmValues::frmValues(AppContext& context, CaliperProgram& program, QWidget* pare
     sprHlist_->setMinimumWidth(sprHlist_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10 + 40);
     setTypingLimit(kValueItemLength);
 
-    cmdOK_ = new QPushButton(Tx(138), this);
+    cmdOK_ = new QPushButton(Tx(TextId::Ok), this);
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel_ = new QPushButton(Tx(131), this);
+    cmdCancel_ = new QPushButton(Tx(TextId::Cancel), this);
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdLoad_ = new QPushButton(Tx(247), this);
+    cmdLoad_ = new QPushButton(Tx(TextId::LoadList), this);
     cmdLoad_->setObjectName(QStringLiteral("cmdLoad"));
-    cmdSave_ = new QPushButton(Tx(246), this);
+    cmdSave_ = new QPushButton(Tx(TextId::SaveList), this);
     cmdSave_->setObjectName(QStringLiteral("cmdSave"));
     for (QPushButton* button : {cmdOK_, cmdCancel_, cmdLoad_, cmdSave_})
         button->setAutoDefault(false);
 
     mnuFile_ = new QMenu(this);
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileLoad_ = mnuFile_->addAction(Tx(247));
+    mnuFileLoad_ = mnuFile_->addAction(Tx(TextId::LoadList));
     mnuFileLoad_->setObjectName(QStringLiteral("mnuFileLoad"));
-    mnuFileSave_ = mnuFile_->addAction(Tx(246));
+    mnuFileSave_ = mnuFile_->addAction(Tx(TextId::SaveList));
     mnuFileSave_->setObjectName(QStringLiteral("mnuFileSave"));
 
     auto* layout = new QGridLayout(this);
@@ -108,7 +108,7 @@ void frmValues::onOk()
 
 void frmValues::loadList()
 {
-    const QString path = context_.dialogs.openFile(this, Tx(247), ListFilter());
+    const QString path = context_.dialogs.openFile(this, Tx(TextId::LoadList), ListFilter());
     if (path.isEmpty())
         return;
     const std::optional<QStringList> rows = ReadListFile(path);
@@ -127,7 +127,7 @@ void frmValues::saveList()
     for (QChar& c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
             c = QLatin1Char('_');
-    QString path = context_.dialogs.saveFile(this, Tx(246), ListFilter(),
+    QString path = context_.dialogs.saveFile(this, Tx(TextId::SaveList), ListFilter(),
                                              (name.isEmpty() ? QStringLiteral("List") : name)
                                                  + QStringLiteral(".lst"));
     if (path.isEmpty())
