@@ -35,7 +35,7 @@ TSAN_BUILD ?= build-tsan
 tsan:
 	@bash scripts/setup.sh "$(TSAN_BUILD)" -DCALIPROG_SANITIZE=thread
 	cmake --build "$(TSAN_BUILD)" -j$(JOBS) --target tst_streaming_workbook tst_transfer_workbook caliprog_data
-	cd "$(TSAN_BUILD)" && TSAN_OPTIONS=halt_on_error=1 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_(streaming|transfer)_workbook'
+	cd "$(TSAN_BUILD)" && TSAN_OPTIONS=halt_on_error=1:die_after_fork=0 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_(streaming|transfer)_workbook'
 
 # Real libFuzzer runs (clang), longer than the ones `make test` does.
 FUZZ_BUILD ?= build-fuzz
@@ -65,4 +65,4 @@ bench: build
 	bash bench/run.sh "$(BUILD)/bin" $(BENCH_RECORDS)
 
 clean:
-	rm -rf "$(BUILD)"
+	rm -rf "$(BUILD)" "$(SAN_BUILD)" "$(TSAN_BUILD)" "$(FUZZ_BUILD)"

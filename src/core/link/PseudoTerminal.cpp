@@ -1,8 +1,9 @@
 #include "link/PseudoTerminal.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -122,21 +123,31 @@ void PseudoTerminal::closeSlave() {}
 
 QByteArray PseudoTerminal::readUntil(QByteArrayView marker, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
     QByteArray bytes;
-    for (;;) {
+    // True once the marker has come; what follows it waits for the next read.
+    const auto arrived = [&] {
         bytes += readAvailable();
         const qsizetype at = marker.isEmpty() ? -1 : bytes.indexOf(marker);
-        if (at >= 0) {
-            pending_ = bytes.mid(at + marker.size());
-            bytes.truncate(at + marker.size());
-            return bytes;
-        }
-        if (deadline.hasExpired())
-            return bytes;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
+        if (at < 0)
+            return false;
+        pending_ = bytes.mid(at + marker.size());
+        bytes.truncate(at + marker.size());
+        return true;
+    };
+    if (arrived() || master_ < 0)
+        return bytes;
+    // Wait in the event loop, so the PC's side sharing this thread runs, and
+    // read whenever the master has something.
+    QEventLoop loop;
+    QSocketNotifier notifier(static_cast<qintptr>(master_), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+        if (arrived())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    arrived();
+    return bytes;
 }
 
 }  // namespace caliprog
