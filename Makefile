@@ -24,8 +24,10 @@ test: build
 # Qt keeps some allocations for the life of the process.
 SAN_BUILD ?= build-sanitize
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# Warnings are errors in `make test` only: with the sanitizers' instrumentation
+# GCC warns falsely inside Qt's headers (-Warray-bounds in qendian.h).
 sanitize:
-	@bash scripts/setup.sh "$(SAN_BUILD)" -DCALIPROG_SANITIZE=address,undefined
+	@CALIPROG_WERROR=OFF bash scripts/setup.sh "$(SAN_BUILD)" -DCALIPROG_SANITIZE=address,undefined
 	cmake --build "$(SAN_BUILD)" -j$(JOBS) --target headless
 	cd "$(SAN_BUILD)" && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
 	  -R '^(core|shell|fuzz)/' -E 'install_prefix'
@@ -33,7 +35,7 @@ sanitize:
 # The workbook writer's threads under ThreadSanitizer.
 TSAN_BUILD ?= build-tsan
 tsan:
-	@bash scripts/setup.sh "$(TSAN_BUILD)" -DCALIPROG_SANITIZE=thread
+	@CALIPROG_WERROR=OFF bash scripts/setup.sh "$(TSAN_BUILD)" -DCALIPROG_SANITIZE=thread
 	cmake --build "$(TSAN_BUILD)" -j$(JOBS) --target tst_streaming_workbook tst_transfer_workbook caliprog_data
 	cd "$(TSAN_BUILD)" && TSAN_OPTIONS=halt_on_error=1:die_after_fork=0 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_(streaming|transfer)_workbook'
 

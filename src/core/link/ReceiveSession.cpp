@@ -99,9 +99,12 @@ void ReceiveSession::finish(End end)
         disconnect(line_.get(), nullptr, this, nullptr);
         line_->close();
     }
-    if (!raw_.isEmpty() && !archive_->finish(end == End::Complete ? ArchiveKind::Complete : ArchiveKind::Partial)
-        && archive_->failed() && archive_->error().isEmpty())
-        emit archiveFailed(QString());
+    if (!raw_.isEmpty()) {
+        // A write that failed earlier was told then; a sync that fails now is told now.
+        const bool toldAlready = archive_->failed();
+        if (!archive_->finish(end == End::Complete ? ArchiveKind::Complete : ArchiveKind::Partial) && !toldAlready)
+            emit archiveFailed(archive_->error());
+    }
     setState(State::Idle);
     emit finished(end);
 }
