@@ -83,16 +83,8 @@ QString ReportCommands::loadData(int calculation, CalculationStore& store)
 QString ReportCommands::askReportName(const QString& dataPath)
 {
     const QString extension = OutputExtension(kStoreXls);
-    QString proposed = ReportNameFor(dataPath, extension);
-    for (;;) {
-        const QString chosen = context_.dialogs.saveFile(parent_, Tx(TextId::Report), OutputFilter(kStoreXls), proposed);
-        const QString completed = CompletedSaveName(chosen, proposed, extension);
-        if (completed == chosen)
-            return chosen;
-        // Asked again with the name made whole, so that the dialog asks
-        // before it replaces a file of that name.
-        proposed = completed;
-    }
+    return AskWholeSaveName(context_.dialogs, parent_, Tx(TextId::Report), OutputFilter(kStoreXls),
+                            ReportNameFor(dataPath, extension), extension);
 }
 
 void ReportCommands::runInventory()

@@ -28,18 +28,8 @@ TransferSaver::TransferSaver(AppContext& context, QWidget* parent)
 QString TransferSaver::askPath(int storingType)
 {
     const OutputType& type = OutputTypeOf(storingType);
-    const QString extension = QString::fromLatin1(type.extension);
-    QString proposed = ProposedOutputName(storingType, storingName_);
-    for (;;) {
-        const QString chosen = context_.dialogs.saveFile(parent_, Tx(type.titleTextId),
-                                                         OutputFilter(storingType), proposed);
-        const QString completed = CompletedSaveName(chosen, proposed, extension);
-        if (completed == chosen)
-            return chosen;
-        // Asked again with the name made whole: the dialog asks before it
-        // replaces a file of that name.
-        proposed = completed;
-    }
+    return AskWholeSaveName(context_.dialogs, parent_, Tx(type.titleTextId), OutputFilter(storingType),
+                            ProposedOutputName(storingType, storingName_), QString::fromLatin1(type.extension));
 }
 
 void TransferSaver::showResults(const ParsedTransfer& parsed)

@@ -16,11 +16,6 @@
 
 namespace caliprog {
 
-TransferLayout LayoutFor(int storingType)
-{
-    return storingType == 0 ? TransferLayout::Block : TransferLayout::Flat;
-}
-
 int TransferFailure::textId() const
 {
     switch (kind) {

@@ -16,7 +16,6 @@ namespace caliprog {
 // text output). Flat layout: one name row, one row per tree repeating its
 // batch and lot values (workbook, raw and tab-separated outputs).
 enum class TransferLayout { Block, Flat };
-TransferLayout LayoutFor(int storingType);
 
 inline constexpr int kMaxBatchFields = 21;
 inline constexpr int kMaxLotFields = 6;

@@ -33,4 +33,10 @@ public:
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
+// A save dialog whose answer is a whole name: one without a stem or without
+// an extension comes back to the dialog made whole, so that the dialog
+// itself asks before it replaces a file of that name. Empty when cancelled.
+QString AskWholeSaveName(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& filter,
+                         QString proposed, const QString& extension);
+
 }  // namespace caliprog::gui

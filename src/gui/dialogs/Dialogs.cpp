@@ -1,0 +1,19 @@
+#include "dialogs/Dialogs.h"
+
+#include "transfer/OutputNames.h"
+
+namespace caliprog::gui {
+
+QString AskWholeSaveName(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& filter,
+                         QString proposed, const QString& extension)
+{
+    for (;;) {
+        const QString chosen = dialogs.saveFile(parent, title, filter, proposed);
+        const QString completed = CompletedSaveName(chosen, proposed, extension);
+        if (completed == chosen)
+            return chosen;
+        proposed = completed;
+    }
+}
+
+}  // namespace caliprog::gui
