@@ -1,6 +1,7 @@
 // The calculation data reader and what runs on its store: the inventory and
 // the stock tables.
 #include "calc/CalculationStore.h"
+#include "app/Language.h"
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
 #include "calc/StockReport.h"
@@ -22,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return table;
     }();
     CalculationStore store;
-    if (LoadCalculationData(kInventoryCalculation, bytes, store) == LoadStatus::Ready) {
+    if (LoadCalculationData(kInventoryCalculation, bytes, store, LanguageBase()) == LoadStatus::Ready) {
         ResultGrid grid;
         SpeciesRows rows;
         RunInventory(store, coefficients, grid, rows);
     }
-    if (LoadCalculationData(kAnyCalculation, bytes, store) == LoadStatus::Ready) {
+    if (LoadCalculationData(kAnyCalculation, bytes, store, LanguageBase()) == LoadStatus::Ready) {
         const std::vector<StockClass> classes = {{10, 0, 99}, {20, 100, 199}, {99, 200, 32767}};
         StockTables tables;
         StockFailure failure;

@@ -1,5 +1,6 @@
 // The cubic.val reader and writer.
 #include "calc/CubicTable.h"
+#include "app/Language.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -13,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool separatorSet = (SetDecimalSeparator(QLatin1Char('.')), true);
     Q_UNUSED(separatorSet);
     CubicTable table;
-    ReadCubicText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), table);
+    ReadCubicText(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), table, LanguageBase());
     NormalizeDecimal(table.text(1, 1), QLatin1Char(','));
-    const QByteArray written = CubicText(table);
+    const QByteArray written = CubicText(table, LanguageBase());
     // What was written reads back to what it holds.
     CubicTable again;
-    ReadCubicText(written, again);
-    if (CubicText(again) != written)
+    ReadCubicText(written, again, LanguageBase());
+    if (CubicText(again, LanguageBase()) != written)
         __builtin_trap();
     return 0;
 }

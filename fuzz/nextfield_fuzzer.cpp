@@ -1,5 +1,5 @@
 // The comma-field reader under every line reader: any line, any position.
-#include "program/NextField.h"
+#include "text/NextField.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // program: validate it and build the file it would save.
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int base = size > 0 ? (data[0] % 10) * 1000 : kEnglish;
     SetLanguageBase(base);
     CaliperProgram program;
-    ReadProgramData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), program);
+    ReadProgramData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), program, LanguageBase());
     MaxMeasurements(program);
     ValidateProgram(program);
     // No word files: the program's own lines are built, no file is read.

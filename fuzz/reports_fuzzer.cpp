@@ -3,11 +3,12 @@
 // installed template. Nothing may crash, and a filled template must open
 // again.
 #include "calc/CalculationStore.h"
+#include "app/Language.h"
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
 #include "calc/StockReport.h"
-#include "shell/AppPaths.h"
+#include "app/AppPaths.h"
 #include "transfer/ResultGrid.h"
 #include "xlsx/TemplateWorkbook.h"
 
@@ -32,12 +33,12 @@ void RunInventoryReport(const QByteArray& bytes)
 {
     static const CubicTable coefficients = [] {
         CubicTable table;
-        LoadCubicFile(AppPaths::DataFile(QStringLiteral("cubic.val")), table);
+        LoadCubicFile(AppPaths::DataFile(QStringLiteral("cubic.val")), table, LanguageBase());
         return table;
     }();
     static QTemporaryDir dir;
     CalculationStore store;
-    if (LoadCalculationData(kInventoryCalculation, bytes, store) != LoadStatus::Ready)
+    if (LoadCalculationData(kInventoryCalculation, bytes, store, LanguageBase()) != LoadStatus::Ready)
         return;
     ResultGrid grid;
     SpeciesRows rows;
@@ -57,7 +58,7 @@ void RunStockReport(const QByteArray& bytes)
     if (templateBytes.isEmpty() || classes.empty())
         std::abort();  // the installed data is missing
     CalculationStore store;
-    if (LoadCalculationData(kAnyCalculation, bytes, store) != LoadStatus::Ready)
+    if (LoadCalculationData(kAnyCalculation, bytes, store, LanguageBase()) != LoadStatus::Ready)
         return;
     StockTables tables;
     StockFailure failure;

@@ -1,6 +1,6 @@
 // The transfer parser and the text outputs over any bytes, in three code
 // pages: no crash, no hang, and a failed parse leaves an empty grid.
-#include "shell/Language.h"
+#include "app/Language.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferParser.h"
 
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetLanguageBase(kBases[size % 3]);
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
-        const ParsedTransfer t = ParseTransfer(bytes, layout);
+        const ParsedTransfer t = ParseTransfer(bytes, layout, LanguageBase());
         if (!t.ok()) {
             if (t.grid.rowCount() != 0 || t.failure->message().isEmpty())
                 std::abort();
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DateColumns(t);
         QBuffer sink;
         sink.open(QIODevice::WriteOnly);
-        if (!WriteFixedWidth(t.grid, sink) || !WriteTabSeparated(t.grid, sink))
+        if (!WriteFixedWidth(t.grid, sink, LanguageBase()) || !WriteTabSeparated(t.grid, sink, LanguageBase()))
             std::abort();
     }
     return 0;

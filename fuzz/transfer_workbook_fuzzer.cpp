@@ -1,7 +1,7 @@
 // The workbook of a transfer over any bytes: its worksheet is well-formed
 // XML with one cell for every non-empty cell of the grid, in order, and
 // every text reads back as the grid holds it.
-#include "shell/Language.h"
+#include "app/Language.h"
 #include "transfer/TransferParser.h"
 #include "transfer/TransferWorkbook.h"
 #include "xlsx/CellText.h"
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QTemporaryDir dir;
     SetLanguageBase(kBases[size % 3]);
     const ParsedTransfer t =
-        ParseTransfer(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), TransferLayout::Flat);
+        ParseTransfer(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), TransferLayout::Flat, LanguageBase());
     if (!t.ok())
         return 0;
     const QString path = dir.filePath(QStringLiteral("t.xlsx"));

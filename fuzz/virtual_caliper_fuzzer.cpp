@@ -2,7 +2,7 @@
 // same bytes taken as the program its transfers are generated from. The
 // first byte chooses how the input is split into reads.
 #include "link/UploadFrames.h"
-#include "link/VirtualCaliper.h"
+#include "sim/VirtualCaliper.h"
 
 #include <QByteArray>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // wrapped into a package, so that the XML readers are reached past the
 // archive's checksums.
 #include "calc/CalculationStore.h"
+#include "app/Language.h"
 #include "calc/StockReport.h"
 #include "xlsx/TemplateWorkbook.h"
 #include "xlsx/TemplateZip.h"
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReadStockClasses(*book, failure);
     static const CalculationStore store = [] {
         CalculationStore s;
-        LoadCalculationData(kAnyCalculation, "H,0,1,a\r\nW,0,0,1,b,2,3\r\nD,0,0,1,150\r\n", s);
+        LoadCalculationData(kAnyCalculation, "H,0,1,a\r\nW,0,0,1,b,2,3\r\nD,0,0,1,150\r\n", s, LanguageBase());
         return s;
     }();
     static const StockTables tables = [] {

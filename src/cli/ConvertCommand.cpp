@@ -1,5 +1,6 @@
 // caliprog-cli convert: a transfer file to the outputs a receive saves.
 #include "Commands.h"
+#include "app/Language.h"
 #include "Options.h"
 #include "TransferOutputOptions.h"
 #include "transfer/TransferConversion.h"
@@ -40,7 +41,7 @@ QStringList OutputOptionNames()
 
 int SaveOutputs(QByteArrayView received, const std::vector<OutputRequest>& requests, QTextStream& err)
 {
-    const ConversionResult result = ConvertTransfer(received, requests);
+    const ConversionResult result = ConvertTransfer(received, requests, LanguageBase());
     if (result.refused) {
         err << result.refused->messageWithPlace() << '\n';
         return kExitFailed;

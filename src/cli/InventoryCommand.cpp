@@ -5,7 +5,7 @@
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/ResultGrid.h"
 
@@ -34,7 +34,7 @@ std::optional<Options> CalculationOptions(const QStringList& args, const char* c
 std::optional<int> LoadDataForCalculation(int calculation, const QString& path, CalculationStore& store,
                                           QTextStream& err)
 {
-    switch (LoadCalculationFile(calculation, path, store)) {
+    switch (LoadCalculationFile(calculation, path, store, LanguageBase())) {
     case LoadStatus::Ready: return std::nullopt;
     case LoadStatus::Unreadable:
         err << "caliprog-cli: cannot read " << path << '\n';
@@ -61,7 +61,7 @@ int Inventory(const QStringList& args)
         coefficientsPath = table.path;
     }
     CubicTable coefficients;
-    if (!LoadCubicFile(coefficientsPath, coefficients)) {
+    if (!LoadCubicFile(coefficientsPath, coefficients, LanguageBase())) {
         err << "caliprog-cli: cannot read the coefficient table " << coefficientsPath << '\n';
         return kExitUnusable;
     }
@@ -82,7 +82,7 @@ int Inventory(const QStringList& args)
         return kExitFailed;
     }
     const QString gridPath = options->value(QStringLiteral("grid"));
-    if (!gridPath.isEmpty() && !WriteFixedWidthFile(grid, gridPath)) {
+    if (!gridPath.isEmpty() && !WriteFixedWidthFile(grid, gridPath, LanguageBase())) {
         err << "caliprog-cli: cannot write " << gridPath << '\n';
         return kExitUnusable;
     }

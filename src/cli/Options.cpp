@@ -1,9 +1,9 @@
 #include "Options.h"
 
 #include "link/PortList.h"
-#include "shell/AppSettings.h"
-#include "shell/Language.h"
-#include "shell/QSettingsStore.h"
+#include "app/AppSettings.h"
+#include "app/Language.h"
+#include "app/QSettingsStore.h"
 
 namespace caliprog::cli {
 

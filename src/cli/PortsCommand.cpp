@@ -2,8 +2,8 @@
 #include "Commands.h"
 #include "Options.h"
 #include "link/PortList.h"
-#include "shell/AppSettings.h"
-#include "shell/QSettingsStore.h"
+#include "app/AppSettings.h"
+#include "app/QSettingsStore.h"
 
 #include <QTextStream>
 

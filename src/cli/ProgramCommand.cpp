@@ -1,6 +1,7 @@
 // program check / program rewrite: a .PRG file read as the editor's Open
 // command reads it, validated as its Save command validates it.
 #include "Commands.h"
+#include "app/Language.h"
 #include "Options.h"
 
 #include "program/ProgramFile.h"
@@ -43,7 +44,7 @@ int Run(const QStringList& args, int files, const char* usage,
     const QString& in = paths.first();
     CaliperProgram program;
     const ProgramReadResult read =
-        QFileInfo(in).isFile() ? ReadProgramFile(in, program) : ProgramReadResult{};
+        QFileInfo(in).isFile() ? ReadProgramFile(in, program, LanguageBase()) : ProgramReadResult{};
     if (!read.opened) {
         err << "caliprog-cli: " << in << ": no such file, or it cannot be read\n";
         return kExitUnusable;
@@ -75,7 +76,7 @@ int Rewrite(const QStringList& args)
     return Run(args, 2, "program rewrite IN.prg OUT.prg [--language BASE]",
                [](const CaliperProgram& program, const QStringList& paths, QTextStream&,
                   QTextStream& err) {
-                   const ProgramWriteResult written = WriteProgramFile(paths[1], program);
+                   const ProgramWriteResult written = WriteProgramFile(paths[1], program, LanguageBase());
                    if (written.ok())
                        return kExitOk;
                    err << "caliprog-cli: " << written.message() << '\n';

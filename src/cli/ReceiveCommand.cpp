@@ -4,8 +4,8 @@
 #include "Options.h"
 #include "TransferOutputOptions.h"
 #include "link/ReceiveSession.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -2,7 +2,7 @@
 #include "Commands.h"
 #include "Options.h"
 #include "link/UploadSession.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -66,7 +66,7 @@ int Send(const QStringList& args)
         }
         QCoreApplication::exit(exitCode);
     });
-    session.start(options->positional.first(), port);
+    session.start(options->positional.first(), port, LanguageBase());
     if (session.state() == UploadSession::State::Idle)
         return exitCode;
     return QCoreApplication::exec();

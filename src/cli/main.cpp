@@ -1,5 +1,6 @@
 #include "Commands.h"
-#include "shell/Version.h"
+#include "app/Version.h"
+#include "sim/VirtualCaliperLine.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -30,6 +31,7 @@ void PrintHelp(QTextStream& out)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    caliprog::InstallVirtualCaliper();
     QCoreApplication::setOrganizationName(QStringLiteral("Velkor"));
     QCoreApplication::setApplicationName(QStringLiteral("Caliprog2"));
 

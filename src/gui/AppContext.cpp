@@ -1,7 +1,7 @@
 #include "AppContext.h"
 
 #include "dialogs/Dialogs.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 namespace caliprog::gui {
 

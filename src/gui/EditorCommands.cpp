@@ -1,6 +1,6 @@
 #include "EditorCommands.h"
 
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

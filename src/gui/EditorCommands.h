@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Manuals.h"
+#include "app/Manuals.h"
 
 #include <QString>
 #include <functional>

@@ -8,8 +8,8 @@
 #include "calc/InventoryReport.h"
 #include "calc/StockReport.h"
 #include "dialogs/Dialogs.h"
-#include "shell/Language.h"
-#include "shell/AppSettings.h"
+#include "app/Language.h"
+#include "app/AppSettings.h"
 #include "transfer/OutputNames.h"
 #include "windows/frmCubic.h"
 #include "windows/frmTulokset.h"
@@ -72,7 +72,7 @@ QString ReportCommands::loadData(int calculation, CalculationStore& store)
     const QString path = context_.dialogs.openFile(parent_, Tx(TextId::Report), kDataFilter);
     if (path.isEmpty())
         return {};
-    const LoadStatus status = LoadCalculationFile(calculation, path, store);
+    const LoadStatus status = LoadCalculationFile(calculation, path, store, LanguageBase());
     if (status == LoadStatus::Ready)
         return path;
     context_.dialogs.message(parent_, status == LoadStatus::WrongProgram ? MessageIcon::None : MessageIcon::Critical,

@@ -2,7 +2,7 @@
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 #include "windows/frmLataus.h"
 
 namespace caliprog::gui {

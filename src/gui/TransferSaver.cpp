@@ -3,8 +3,8 @@
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferConversion.h"
@@ -68,7 +68,7 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
         return Result::TransferFailed;
     }
     if (storingName_.isEmpty())
-        storingName_ = ProposedTransferName(transfer.transfer(), QDate::currentDate());
+        storingName_ = ProposedTransferName(transfer.transfer(), QDate::currentDate(), LanguageBase());
 
     // A failed save is said and the dialog comes again, until the output is
     // saved or the user cancels: an output is never skipped unseen.

@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "dialogs/QtDialogs.h"
-#include "shell/QSettingsStore.h"
+#include "app/QSettingsStore.h"
+#include "sim/VirtualCaliperLine.h"
 #include "windows/frmMain.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    caliprog::InstallVirtualCaliper();
     QCoreApplication::setOrganizationName(QStringLiteral("Velkor"));
     QCoreApplication::setApplicationName(QStringLiteral("Caliprog2"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,8 +1,9 @@
 #include "TestSupport.h"
+#include "app/Language.h"
 #include "calc/CalculationStore.h"
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
-#include "shell/AppPaths.h"
+#include "app/AppPaths.h"
 #include "transfer/ResultGrid.h"
 
 #include <QLocale>
@@ -32,7 +33,7 @@ CalculationStore Store(const QStringList& lines)
     for (const QString& line : lines)
         data += line.toLatin1() + "\r\n";
     CalculationStore store;
-    const LoadStatus status = LoadCalculationData(kInventoryCalculation, data, store);
+    const LoadStatus status = LoadCalculationData(kInventoryCalculation, data, store, LanguageBase());
     if (status != LoadStatus::Ready)
         qWarning("fixture not read: %d", int(status));
     return store;
@@ -231,7 +232,7 @@ private slots:
         QByteArray text = "1,5;2\r\n\r\n;7;;\r\n";
         for (int line = 4; line <= 40; ++line)
             text += "9;8;7;6;5;4;3;2\r\n";
-        ReadCubicText(text, table);
+        ReadCubicText(text, table, LanguageBase());
         QCOMPARE(table.text(1, 1), QString("1,5"));
         QCOMPARE(table.text(1, 2), QString("2"));
         QVERIFY(table.text(1, 3).isEmpty());
@@ -242,7 +243,7 @@ private slots:
         QCOMPARE(table.text(40, 6), QString("4"));  // fields beyond the sixth dropped
         QCOMPARE(table.text(50, 1), QString("kept"));
 
-        const QList<QByteArray> lines = CubicText(table).split('\n');
+        const QList<QByteArray> lines = CubicText(table, LanguageBase()).split('\n');
         QCOMPARE(lines.size(), 62);  // 61 lines, each ended by CR LF
         QCOMPARE(lines[0], QByteArray("1.5;2;;;;\r"));
         QCOMPARE(lines[2], QByteArray(";7;;;;\r"));
@@ -253,7 +254,7 @@ private slots:
     void cubicFileBeyondItsRows()
     {
         CubicTable table;
-        ReadCubicText(QByteArray("1\n").repeated(70) + "x\n", table);
+        ReadCubicText(QByteArray("1\n").repeated(70) + "x\n", table, LanguageBase());
         QCOMPARE(table.text(61, 1), QString("1"));
     }
 
@@ -263,12 +264,12 @@ private slots:
         const QString path = user.file("cubic.val");
         test::WriteAll(path, "old\r\n");
         CubicTable table;
-        QVERIFY(!SaveCubicFile(user.file("missing/cubic.val"), table));
-        QVERIFY(SaveCubicFile(path, table));
+        QVERIFY(!SaveCubicFile(user.file("missing/cubic.val"), table, LanguageBase()));
+        QVERIFY(SaveCubicFile(path, table, LanguageBase()));
         QCOMPARE(test::ReadAll(path), QByteArray(";;;;;\r\n").repeated(61));
         CubicTable reread;
-        QVERIFY(LoadCubicFile(path, reread));
-        QVERIFY(!LoadCubicFile(user.file("none.val"), reread));
+        QVERIFY(LoadCubicFile(path, reread, LanguageBase()));
+        QVERIFY(!LoadCubicFile(user.file("none.val"), reread, LanguageBase()));
     }
 
     void defaultTableIsCopiedAndComplete()
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(path, user.file("cubic.val"));
         QCOMPARE(test::ReadAll(path), test::ReadAll(AppPaths::DataFile("cubic.val")));
         CubicTable table;
-        QVERIFY(LoadCubicFile(path, table));
+        QVERIFY(LoadCubicFile(path, table, LanguageBase()));
         // Every coefficient a number, growing with the diameter class.
         for (int f = 1; f <= kCubingFormCount; ++f) {
             double previous = 0;
@@ -319,7 +320,7 @@ private slots:
                                       {"spruce", 0.022927, 1.91505, 0.99146, 2.82541, -1.53547},
                                       {"birch", 0.011197, 2.10253, 0.98600, 3.98519, -2.65900}};
         CubicTable table;
-        QVERIFY(LoadCubicFile(AppPaths::DataFile("cubic.val"), table));
+        QVERIFY(LoadCubicFile(AppPaths::DataFile("cubic.val"), table, LanguageBase()));
         const int diameterClass = DiameterClass(qRound(diameterCm * 10));
         const double volume = table.text(diameterClass, 1).toDouble() * heightM;
         for (const Function& f : functions) {
@@ -335,7 +336,7 @@ private slots:
     void defaultCoefficientsArePlausible()
     {
         CubicTable table;
-        QVERIFY(LoadCubicFile(AppPaths::DataFile("cubic.val"), table));
+        QVERIFY(LoadCubicFile(AppPaths::DataFile("cubic.val"), table, LanguageBase()));
         for (int c = 1; c <= kDiameterClassCount; ++c) {
             const double d = c + 9;
             const double basalAreaDm2 = M_PI / 4 * d * d / 100;  // per metre: dm2 x 10 dm

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "calc/CalculationStore.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QtTest>
 
@@ -19,7 +19,7 @@ QByteArray Data(const QStringList& lines)
 
 LoadStatus Load(const QStringList& lines, CalculationStore& store, int calculation = kInventoryCalculation)
 {
-    return LoadCalculationData(calculation, Data(lines), store);
+    return LoadCalculationData(calculation, Data(lines), store, LanguageBase());
 }
 
 const QString kInventoryVersion = QStringLiteral("V,2.5.1,INVENT,Inventario,0,1,1,0000,");
@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(LoadStatusTextId(LoadStatus::Malformed), 186);
         QCOMPARE(LoadStatusTextId(LoadStatus::Unreadable), 186);
         CalculationStore store;
-        QCOMPARE(LoadCalculationFile(1, test::TestDataFile("calc/no-such-file.raw"), store),
+        QCOMPARE(LoadCalculationFile(1, test::TestDataFile("calc/no-such-file.raw"), store, LanguageBase()),
                  LoadStatus::Unreadable);
     }
 
@@ -285,7 +285,7 @@ private slots:
         // may end in CR, LF or CR LF.
         CalculationStore store;
         const QByteArray data = kInventoryVersion.toLatin1() + "\rH,0,1\n\xD2,0,0,4,Sur\r\nD,0,3,1,9";
-        QCOMPARE(LoadCalculationData(1, data, store), LoadStatus::Ready);
+        QCOMPARE(LoadCalculationData(1, data, store, LanguageBase()), LoadStatus::Ready);
         QCOMPARE(store.lotValues(1, 4)[1], QString("Sur"));
         QCOMPARE(store.tree(1, 4, 1)[0], 9);
     }
@@ -295,7 +295,7 @@ private slots:
         // The caliper writes Ä and ä at their code page 437 bytes.
         CalculationStore store;
         const QByteArray data = "M,Laji,1,0,0,0,0,0,,0,0,,M\x84nty,Kuusi\r\n";
-        QCOMPARE(LoadCalculationData(kAnyCalculation, data, store), LoadStatus::Ready);
+        QCOMPARE(LoadCalculationData(kAnyCalculation, data, store, LanguageBase()), LoadStatus::Ready);
         QCOMPARE(store.measureDef(1).item(1), QString::fromUtf8("Mänty"));
     }
 };

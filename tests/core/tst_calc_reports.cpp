@@ -5,7 +5,7 @@
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
 #include "calc/StockReport.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 #include "transfer/ResultGrid.h"
 
 #include <QJsonArray>
@@ -57,7 +57,7 @@ CalculationStore Store(const QStringList& lines, int calculation)
     for (const QString& line : lines)
         data += line.toUtf8() + "\r\n";
     CalculationStore store;
-    if (LoadCalculationData(calculation, data, store) != LoadStatus::Ready)
+    if (LoadCalculationData(calculation, data, store, LanguageBase()) != LoadStatus::Ready)
         qWarning("fixture not read");
     return store;
 }
@@ -497,7 +497,7 @@ private slots:
         QVERIFY(classes);
         QCOMPARE(classes->front().value, qint16(6));
         CalculationStore store;
-        QCOMPARE(LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), store),
+        QCOMPARE(LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), store, LanguageBase()),
                  LoadStatus::Ready);
         StockTables tables;
         QVERIFY(ComputeStock(store, *classes, tables, failure));

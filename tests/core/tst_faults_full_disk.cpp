@@ -3,6 +3,7 @@
 // (RLIMIT_FSIZE): the write is cut short, then refused, as on a full disk,
 // with no mount rights needed.
 #include "FullDisk.h"
+#include "app/Language.h"
 #include "TestSupport.h"
 #include "program/CaliperProgram.h"
 #include "program/ProgramFile.h"
@@ -28,12 +29,12 @@ private slots:
         const QString path = dir.filePath("plot.prg");
         test::WriteAll(path, kEarlier);
         CaliperProgram program;
-        const ProgramReadResult read = ReadProgramFile(test::TestDataFile("editor/sample.prg"), program);
+        const ProgramReadResult read = ReadProgramFile(test::TestDataFile("editor/sample.prg"), program, LanguageBase());
         QVERIFY(read.opened && read.stop == ReadStop::None);
         ProgramWriteResult result;
         {
             test::FullDisk full;
-            result = WriteProgramFile(path, program);
+            result = WriteProgramFile(path, program, LanguageBase());
         }
         QCOMPARE(result.status, ProgramWriteResult::Status::CannotWrite);
         QCOMPARE(test::ReadAll(path), kEarlier);

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "link/CaliperText.h"
-#include "link/CodePage.h"
-#include "program/NextField.h"
-#include "shell/Language.h"
+#include "text/CaliperText.h"
+#include "text/CodePage.h"
+#include "text/NextField.h"
+#include "app/Language.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferParser.h"
 
@@ -73,9 +73,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         test::LanguageGuard language(base);
         const QString text = QString::fromUtf8("Äö");
-        const QString mapped = ToCaliperText(text);
-        QCOMPARE(EncodeAnsi(mapped), bytes);
-        QCOMPARE(FromCaliperText(DecodeAnsi(bytes)), base == 5000 ? QString("??") : text);
+        const QString mapped = ToCaliperText(text, LanguageBase());
+        QCOMPARE(CodecFor(LanguageBase()).encode(mapped), bytes);
+        QCOMPARE(FromCaliperText(CodecFor(LanguageBase()).decode(bytes), LanguageBase()), base == 5000 ? QString("??") : text);
     }
 
     void allSixLettersRoundTrip()
@@ -84,20 +84,20 @@ private slots:
         for (int base : {0, 1000, 2000, 3000, 6000, 7000, 8000}) {
             test::LanguageGuard language(base);
             const QString pc = QString::fromUtf8("ÄÖÅäöå xyz");
-            const QByteArray wire = EncodeAnsi(ToCaliperText(pc));
+            const QByteArray wire = CodecFor(LanguageBase()).encode(ToCaliperText(pc, LanguageBase()));
             QCOMPARE(wire, QByteArray("\x8E\x99\x8F\x84\x94\x86 xyz"));
-            QCOMPARE(FromCaliperText(DecodeAnsi(wire)), pc);
-            QCOMPARE(ToCaliperText(ToCaliperText(pc)), ToCaliperText(pc));
+            QCOMPARE(FromCaliperText(CodecFor(LanguageBase()).decode(wire), LanguageBase()), pc);
+            QCOMPARE(ToCaliperText(ToCaliperText(pc), LanguageBase()), ToCaliperText(pc, LanguageBase()));
         }
     }
 
     void mappingLeavesOtherTextAlone()
     {
         test::LanguageGuard english(1000);
-        QCOMPARE(ToCaliperText(QString()), QString());
-        QCOMPARE(ToCaliperText("Pine 23,5"), QString("Pine 23,5"));
+        QCOMPARE(ToCaliperText(QString(), LanguageBase()), QString());
+        QCOMPARE(ToCaliperText("Pine 23,5", LanguageBase()), QString("Pine 23,5"));
         // A PC text that holds a caliper byte's character turns into a letter.
-        QCOMPARE(FromCaliperText(QString::fromUtf8("Ž™")), QString::fromUtf8("ÄÖ"));
+        QCOMPARE(FromCaliperText(QString::fromUtf8("Ž™"), LanguageBase()), QString::fromUtf8("ÄÖ"));
     }
 
     void codePagesDecodeEveryByteOneToOne()
@@ -141,13 +141,13 @@ private slots:
                 const bool mapped = mappingOn && letter >= 0 && codec.holds(pcLetters[letter]);
                 // The transfer: a batch value holding the byte, saved as text.
                 const QByteArray transfer = "V,2.5.1\r\nT,Name,0\r\nH,0,a" + QByteArray(1, byte) + "b\r\n";
-                const ParsedTransfer parsed = ParseTransfer(transfer, TransferLayout::Flat);
+                const ParsedTransfer parsed = ParseTransfer(transfer, TransferLayout::Flat, LanguageBase());
                 QVERIFY2(parsed.ok(), qPrintable(where));
                 const QString value = parsed.grid.text(1, 3);
                 QCOMPARE(value, "a" + (mapped ? QString(pcLetters[letter]) : QString(codec.decode(byte))) + "b");
                 QBuffer text;
                 text.open(QIODevice::WriteOnly);
-                QVERIFY(WriteFixedWidth(parsed.grid, text));
+                QVERIFY(WriteFixedWidth(parsed.grid, text, LanguageBase()));
                 QVERIFY2(text.data().contains("a" + (mapped ? codec.encode(QString(pcLetters[letter])) : QByteArray(1, byte)) + "b"),
                          qPrintable(where));
                 // The upload: a character the file holds goes out as its own

@@ -1,11 +1,12 @@
 // What the link costs: an upload paced at 20 ms a line, the end time-out,
 // and receiving a large transfer. Measured and printed, never asserted.
 #include "TestSupport.h"
+#include "app/Language.h"
 #include "link/ReceiveSession.h"
 #include "link/UploadFrames.h"
 #include "link/UploadSession.h"
-#include "link/VirtualCaliper.h"
-#include "link/VirtualCaliperLine.h"
+#include "sim/VirtualCaliper.h"
+#include "sim/VirtualCaliperLine.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -28,6 +29,8 @@ QByteArray Program(int lines)
 class LinkBenchmarks : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallVirtualCaliper(); }
+
     void init() { SharedVirtualCaliper().setOptions({}); }
 
     void uploadOfFiftyLines()
@@ -38,7 +41,7 @@ private slots:
         UploadSession session;
         QSignalSpy finished(&session, &UploadSession::finished);
         QBENCHMARK_ONCE {
-            session.start(dir.file("p.prg"), "virtual");
+            session.start(dir.file("p.prg"), "virtual", LanguageBase());
             QVERIFY(finished.wait(30000));
         }
         QCOMPARE(finished[0][0].value<UploadSession::Result>(), UploadSession::Result::Acknowledged);
@@ -57,7 +60,7 @@ private slots:
         QElapsedTimer clock;
         QBENCHMARK_ONCE {
             clock.start();
-            session.start(dir.file("p.prg"), "virtual");
+            session.start(dir.file("p.prg"), "virtual", LanguageBase());
             QVERIFY(finished.wait(30000));
         }
         qInfo("time-out after %lld ms", clock.elapsed());

@@ -3,8 +3,8 @@
 #include "link/PseudoTerminal.h"
 #include "link/ReceiveSession.h"
 #include "link/UploadSession.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,7 +93,7 @@ private slots:
         QList<int> bars;
         connect(&session, &UploadSession::progress, this, [&](int p) { bars << p; });
 
-        session.start(ProgramFile(dir, file), line.port());
+        session.start(ProgramFile(dir, file), line.port(), LanguageBase());
         QCOMPARE(session.state(), UploadSession::State::WaitingForReady);
         QCOMPARE(line.pty.readUntil("\r", kWait), QByteArray("\r"));
         line.pty.write("\r\n-");
@@ -115,7 +115,7 @@ private slots:
         Line line;
         UploadSession session;
         QSignalSpy finished(&session, &UploadSession::finished);
-        session.start(ProgramFile(dir, "N,1\r\n"), line.port());
+        session.start(ProgramFile(dir, "N,1\r\n"), line.port(), LanguageBase());
         line.pty.readUntil("\r", kWait);
         line.pty.write("\r\n");
         QTest::qWait(120);
@@ -137,7 +137,7 @@ private slots:
         UploadSession session;
         session.setTiming({20, 300});
         QSignalSpy finished(&session, &UploadSession::finished);
-        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\n"), line.port());
+        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\n"), line.port(), LanguageBase());
         line.pty.readUntil("\r", kWait);
         line.pty.write("\r\n-**");
         line.pty.readUntil("SN,1", kWait);
@@ -153,7 +153,7 @@ private slots:
         Line line;
         UploadSession session;
         QSignalSpy finished(&session, &UploadSession::finished);
-        session.start(ProgramFile(dir, "N,1\r\n"), line.port());
+        session.start(ProgramFile(dir, "N,1\r\n"), line.port(), LanguageBase());
         QCOMPARE(line.pty.readUntil("\r", kWait), QByteArray("\r"));
         session.cancel();
         QCOMPARE(finished.size(), 1);
@@ -170,7 +170,7 @@ private slots:
         UploadSession session;
         session.setTiming({300, 8000});
         QSignalSpy finished(&session, &UploadSession::finished);
-        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\n"), line.port());
+        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\n"), line.port(), LanguageBase());
         line.pty.readUntil("\r", kWait);
         line.pty.write("\r\n-");
         QCOMPARE(line.pty.readUntil("\n", kWait), QByteArray("SN,1\x11\r\n"));
@@ -190,7 +190,7 @@ private slots:
         UploadSession session;
         QSignalSpy finished(&session, &UploadSession::finished);
         const QString source = ProgramFile(dir, "N,1\r\n");
-        session.start(source, line.port());
+        session.start(source, line.port(), LanguageBase());
         line.pty.readUntil("\r", kWait);
         line.pty.write("\r\n-");
         QVERIFY(line.pty.readUntil("\x13", kWait).endsWith("STSUM188\x11\x13"));
@@ -202,7 +202,7 @@ private slots:
         QVERIFY2(waited >= 7900 && waited < 8000 + kWait, qPrintable(QString::number(waited)));
 
         test::WriteAll(source, "N,2\r\n");
-        session.start(source, line.port());
+        session.start(source, line.port(), LanguageBase());
         QCOMPARE(line.pty.readUntil("\r", kWait), QByteArray("\r"));
         line.pty.write("\r\n-");
         QCOMPARE(line.pty.readUntil("\x13", kWait), QByteArray("SN,2\x11\r\nSTSUM189\x11\x13"));
@@ -219,7 +219,7 @@ private slots:
         Line line;
         UploadSession session;
         QSignalSpy finished(&session, &UploadSession::finished);
-        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\nN,4\r\nN,5\r\n"), line.port());
+        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\nN,4\r\nN,5\r\n"), line.port(), LanguageBase());
         line.pty.readUntil("\r", kWait);
         line.pty.write("\r\n-");
         QElapsedTimer clock;
@@ -254,7 +254,7 @@ private slots:
         UploadSession session;
         QSignalSpy finished(&session, &UploadSession::finished);
         session.start(file == "-" ? dir.file("none.prg") : ProgramFile(dir, file),
-                      port.isEmpty() ? line.port() : port);
+                      port.isEmpty() ? line.port() : port, LanguageBase());
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].value<Result>(), result);
         QCOMPARE(session.failureReason().isEmpty(), result != Result::PortUnusable);
@@ -269,7 +269,7 @@ private slots:
         UploadSession session;
         session.setTiming({200, 8000});
         QSignalSpy finished(&session, &UploadSession::finished);
-        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\n"), line.port());
+        session.start(ProgramFile(dir, "N,1\r\nN,2\r\nN,3\r\n"), line.port(), LanguageBase());
         line.pty.readUntil("\r", kWait);
         line.pty.write("\r\n-");
         line.pty.readUntil("\n", kWait);

@@ -4,10 +4,10 @@
 #include "link/ReceiveSession.h"
 #include "link/UploadFrames.h"
 #include "link/UploadSession.h"
-#include "link/VirtualCaliper.h"
-#include "link/VirtualCaliperLine.h"
-#include "shell/Language.h"
-#include "shell/Version.h"
+#include "sim/VirtualCaliper.h"
+#include "sim/VirtualCaliperLine.h"
+#include "app/Language.h"
+#include "app/Version.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferParser.h"
 #include "transfer/TransferWorkbook.h"
@@ -76,6 +76,8 @@ QByteArray AsReported(const QByteArray& line)
 class VirtualCaliperTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallVirtualCaliper(); }
+
     void cleanup() { SetLanguageBase(kEnglish); }
 
     void answersAnUpload_data()
@@ -145,10 +147,10 @@ private slots:
         QVERIFY(lines[7].startsWith("H,0,1,"));
 
         for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
-            const ParsedTransfer parsed = ParseTransfer(CutAtEndMarker(transfer), layout);
+            const ParsedTransfer parsed = ParseTransfer(CutAtEndMarker(transfer), layout, LanguageBase());
             QVERIFY2(parsed.ok(), qPrintable(parsed.failure ? parsed.failure->detail : QString()));
         }
-        const ParsedTransfer flat = ParseTransfer(CutAtEndMarker(transfer), TransferLayout::Flat);
+        const ParsedTransfer flat = ParseTransfer(CutAtEndMarker(transfer), TransferLayout::Flat, LanguageBase());
         QCOMPARE(flat.grid.rowCount(), 2 + 24);
         QCOMPARE(flat.grid.text(6, 2), QString("L\u00E4pimitta"));
         for (int row = 3; row <= flat.grid.rowCount(); ++row) {
@@ -165,7 +167,7 @@ private slots:
         VirtualCaliper device;
         const QByteArray sample = device.transfer();  // nothing loaded yet
         QVERIFY(sample.contains("M,Species,1,8,0,0,0,0,,,1,,Pine,Spruce,Birch\r\n"));
-        QVERIFY(ParseTransfer(CutAtEndMarker(sample), TransferLayout::Flat).ok());
+        QVERIFY(ParseTransfer(CutAtEndMarker(sample), TransferLayout::Flat, LanguageBase()).ok());
         QVERIFY(sample != device.transfer());  // each transfer has other trees
 
         VirtualCaliperOptions options;
@@ -237,7 +239,7 @@ private slots:
         test::WriteAll(dir.file("plot.prg"), file);
         UploadSession upload;
         QSignalSpy uploaded(&upload, &UploadSession::finished);
-        upload.start(dir.file("plot.prg"), "virtual");
+        upload.start(dir.file("plot.prg"), "virtual", LanguageBase());
         QTRY_COMPARE_WITH_TIMEOUT(uploaded.size(), 1, kWait);
         QCOMPARE(uploaded[0][0].value<UploadSession::Result>(), UploadSession::Result::Acknowledged);
         QCOMPARE(SharedVirtualCaliper().program(), kProgram);
@@ -251,12 +253,12 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(lines[i], AsReported(kProgram[i]) + "\r");
 
-        const ParsedTransfer block = ParseTransfer(receive.received(), TransferLayout::Block);
-        const ParsedTransfer flat = ParseTransfer(receive.received(), TransferLayout::Flat);
+        const ParsedTransfer block = ParseTransfer(receive.received(), TransferLayout::Block, LanguageBase());
+        const ParsedTransfer flat = ParseTransfer(receive.received(), TransferLayout::Flat, LanguageBase());
         QVERIFY(block.ok() && flat.ok());
         QCOMPARE(flat.grid.text(6, 2), QString("L\u00E4pimitta"));
-        QVERIFY(WriteFixedWidthFile(block.grid, dir.file("out.txt")));
-        QVERIFY(WriteTabSeparatedFile(flat.grid, dir.file("out.csv")));
+        QVERIFY(WriteFixedWidthFile(block.grid, dir.file("out.txt"), LanguageBase()));
+        QVERIFY(WriteTabSeparatedFile(flat.grid, dir.file("out.csv"), LanguageBase()));
         QVERIFY(WriteRawFile(receive.received(), dir.file("out.raw")));
         QVERIFY(WriteTransferWorkbook(flat, dir.file("out.xlsx")));
         QCOMPARE(test::ReadAll(dir.file("out.raw")), receive.received());

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "app/Language.h"
 #include "program/ListFile.h"
 
 #include <QtTest>
@@ -14,7 +15,7 @@ private slots:
 
     void lineKIsRowK()
     {
-        const QStringList rows = ReadListData("Pine\r\n  Spruce  \r\n\r\nBirch");
+        const QStringList rows = ReadListData("Pine\r\n  Spruce  \r\n\r\nBirch", LanguageBase());
         QCOMPARE(rows.size(), 20);
         QCOMPARE(rows.mid(0, 4), (QStringList{"Pine", "  Spruce  ", "", "Birch"}));
         // Rows after the last line count as blank.
@@ -26,7 +27,7 @@ private slots:
         QByteArray bytes;
         for (int i = 1; i <= 25; ++i)
             bytes += "Item" + QByteArray::number(i) + "\r\n";
-        const QStringList rows = ReadListData(bytes);
+        const QStringList rows = ReadListData(bytes, LanguageBase());
         QCOMPARE(rows.size(), 20);
         QCOMPARE(rows.last(), QString("Item20"));
     }
@@ -39,25 +40,25 @@ private slots:
         rows[0] = "Pine";
         rows[2] = "  Spruce  ";
         rows[3] = "   ";
-        QVERIFY(WriteListFile(path, rows));
+        QVERIFY(WriteListFile(path, rows, LanguageBase()));
         QCOMPARE(ReadAll(path), QByteArray("Pine\r\n  Spruce  \r\n"));
         // Loaded again, the blank row between them is gone.
-        QCOMPARE(ReadListFile(path)->mid(0, 3), (QStringList{"Pine", "  Spruce  ", " "}));
+        QCOMPARE(ReadListFile(path, LanguageBase())->mid(0, 3), (QStringList{"Pine", "  Spruce  ", " "}));
 
-        QVERIFY(WriteListFile(path, QStringList(20, "")));
+        QVERIFY(WriteListFile(path, QStringList(20, ""), LanguageBase()));
         QCOMPARE(ReadAll(path), QByteArray());
     }
 
     void failuresKeepWhatWasThere()
     {
         QTemporaryDir dir;
-        QVERIFY(!ReadListFile(dir.filePath("missing.lst")));
+        QVERIFY(!ReadListFile(dir.filePath("missing.lst"), LanguageBase()));
         QString error;
-        QVERIFY(!WriteListFile(dir.filePath("no/such/dir.lst"), {"A"}, &error));
+        QVERIFY(!WriteListFile(dir.filePath("no/such/dir.lst"), {"A"}, LanguageBase(), &error));
         QVERIFY(!error.isEmpty());
         const QString path = dir.filePath("kept.lst");
         WriteAll(path, "Old\r\n");
-        QVERIFY(!WriteListFile(dir.path(), {"A"}));  // a folder cannot be replaced
+        QVERIFY(!WriteListFile(dir.path(), {"A"}, LanguageBase()));  // a folder cannot be replaced
         QCOMPARE(ReadAll(path), QByteArray("Old\r\n"));
     }
 
@@ -66,9 +67,9 @@ private slots:
         test::LanguageGuard czech(kCzech);
         QTemporaryDir dir;
         const QString path = dir.filePath("cz.lst");
-        QVERIFY(WriteListFile(path, {QString::fromUtf8("Smrk ztepilý"), QString::fromUtf8("Borovice")}));
+        QVERIFY(WriteListFile(path, {QString::fromUtf8("Smrk ztepilý"), QString::fromUtf8("Borovice")}, LanguageBase()));
         QCOMPARE(ReadAll(path), QByteArray("Smrk ztepil\xFD\r\nBorovice\r\n"));
-        QCOMPARE(ReadListFile(path)->first(), QString::fromUtf8("Smrk ztepilý"));
+        QCOMPARE(ReadListFile(path, LanguageBase())->first(), QString::fromUtf8("Smrk ztepilý"));
     }
 };
 

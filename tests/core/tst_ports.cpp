@@ -1,5 +1,6 @@
 #include "link/PortList.h"
-#include "shell/AppSettings.h"
+#include "sim/VirtualCaliperLine.h"
+#include "app/AppSettings.h"
 
 #include <QtTest>
 
@@ -33,6 +34,8 @@ const QString kProlific = "Prolific USB-to-Serial Comm Port (COM%1)";
 class PortsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallVirtualCaliper(); }
+
     void labels_data()
     {
         QTest::addColumn<QStringList>("ports");

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "program/DisplayPreview.h"
-#include "shell/Manuals.h"
+#include "app/Manuals.h"
 
 #include <QtTest>
 

@@ -1,8 +1,9 @@
 #include "TestSupport.h"
-#include "link/CodePage.h"
+#include "app/Language.h"
+#include "text/CodePage.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
-#include "shell/AppPaths.h"
+#include "app/AppPaths.h"
 
 #include <QtTest>
 
@@ -23,7 +24,7 @@ QByteArray Crlf(const QByteArray& lines)
 CaliperProgram Read(const QByteArray& lines, ProgramReadResult* result = nullptr)
 {
     CaliperProgram p;
-    const ProgramReadResult r = ReadProgramData(Crlf(lines), p);
+    const ProgramReadResult r = ReadProgramData(Crlf(lines), p, LanguageBase());
     if (result)
         *result = r;
     return p;
@@ -33,7 +34,7 @@ CaliperProgram Read(const QByteArray& lines, ProgramReadResult* result = nullptr
 QByteArray ProgramLines(const CaliperProgram& p)
 {
     QByteArray bytes;
-    const ProgramWriteResult result = ProgramFileBytes(p, bytes);
+    const ProgramWriteResult result = ProgramFileBytes(p, bytes, LanguageBase());
     if (!result.ok())
         return "failed: " + result.message().toUtf8();
     return bytes.left(bytes.indexOf("W,0,0,")).replace("\r\n", "\n");
@@ -90,7 +91,7 @@ private slots:
         CaliperProgram p = WorkedExample();
         QCOMPARE(ValidateProgram(p).has_value(), false);
         QByteArray bytes;
-        QVERIFY(ProgramFileBytes(p, bytes).ok());
+        QVERIFY(ProgramFileBytes(p, bytes, LanguageBase()).ok());
         QCOMPARE(bytes, ReadAll(TestDataFile("program/worked-example.prg")));
     }
 
@@ -98,7 +99,7 @@ private slots:
     {
         CaliperProgram p;
         const ProgramReadResult result =
-            ReadProgramFile(TestDataFile("program/worked-example.prg"), p);
+            ReadProgramFile(TestDataFile("program/worked-example.prg"), p, LanguageBase());
         QVERIFY(result.opened);
         QCOMPARE(result.stop, ReadStop::None);
         QCOMPARE(p.name, QString("STAND1"));
@@ -285,7 +286,7 @@ private slots:
     void lineEnds()
     {
         CaliperProgram p;
-        ReadProgramData("V,2.5,CR,,0,,1,0000,\rT,A,0,1\r\nT,B,0,1\nT,C,0,1", p);
+        ReadProgramData("V,2.5,CR,,0,,1,0000,\rT,A,0,1\r\nT,B,0,1\nT,C,0,1", p, LanguageBase());
         QCOMPARE(p.name, QString("CR"));
         QCOMPARE(p.headers[1].name, QString("B"));
         QCOMPARE(p.headers[2].name, QString("C"));
@@ -360,7 +361,7 @@ private slots:
     {
         CaliperProgram p;
         p.name = "OLD";
-        const ProgramReadResult result = ReadProgramFile("/nonexistent/x.prg", p);
+        const ProgramReadResult result = ReadProgramFile("/nonexistent/x.prg", p, LanguageBase());
         QVERIFY(!result.opened);
         QCOMPARE(p, CaliperProgram());
     }
@@ -415,7 +416,7 @@ private slots:
 
         CaliperProgram gps;
         gps.headers[2] = {"Where", 4, {}, "9", "4", {}};
-        ProgramWriteResult result = WriteProgramFile(path, gps);
+        ProgramWriteResult result = WriteProgramFile(path, gps, LanguageBase());
         QCOMPARE(result.status, ProgramWriteResult::Status::GpsKindMissing);
         QCOMPARE(result.slot, 2);
         QVERIFY(result.message().contains("Where"));
@@ -426,11 +427,11 @@ private slots:
         QVERIFY(result.message().contains("InterpreterWords.txt"));
         QCOMPARE(ReadAll(path), QByteArray("EARLIER"));
 
-        result = WriteProgramFile(dir.filePath("missing/table.prg"), CaliperProgram());
+        result = WriteProgramFile(dir.filePath("missing/table.prg"), CaliperProgram(), LanguageBase());
         QCOMPARE(result.status, ProgramWriteResult::Status::CannotWrite);
         QVERIFY(result.message().startsWith(Tx(302).section("%1", 0, 0)));
 
-        QVERIFY(WriteProgramFile(path, CaliperProgram()).ok());
+        QVERIFY(WriteProgramFile(path, CaliperProgram(), LanguageBase()).ok());
         QVERIFY(ReadAll(path).startsWith("V,2.5,,,0,,1,0000,\r\nN,1\r\nW,0,0,1\r\n"));
     }
 
@@ -458,7 +459,7 @@ private slots:
         QVERIFY(ProgramFileBytes(p, bytes, kRussian).ok());
         QVERIFY(bytes.startsWith("V,2.5,\xCB\xE5\xF1,"));
         CaliperProgram back;
-        ReadProgramData(bytes, back);
+        ReadProgramData(bytes, back, LanguageBase());
         QCOMPARE(back.headers[0].values.item(1), QString::fromUtf8("Сосна"));
     }
 
@@ -479,7 +480,7 @@ private slots:
         test::LanguageGuard english(kEnglish);
         const QString path = AppPaths::ReadyTablesDir() + "/" + name;
         CaliperProgram program;
-        const ProgramReadResult read = ReadProgramFile(path, program);
+        const ProgramReadResult read = ReadProgramFile(path, program, LanguageBase());
         QVERIFY(read.opened);
         QCOMPARE(read.stop, ReadStop::None);
         QCOMPARE(program.attribute2, QString("1"));

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "program/CaliperProgram.h"
-#include "program/Numbers.h"
+#include "text/Numbers.h"
 
 #include <QtTest>
 

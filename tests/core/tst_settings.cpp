@@ -1,6 +1,6 @@
-#include "shell/AppSettings.h"
-#include "shell/MemorySettingsStore.h"
-#include "shell/QSettingsStore.h"
+#include "app/AppSettings.h"
+#include "app/MemorySettingsStore.h"
+#include "app/QSettingsStore.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "shell/Language.h"
-#include "shell/TextId.h"
-#include "shell/TextTable.h"
+#include "app/Language.h"
+#include "app/TextId.h"
+#include "app/TextTable.h"
 
 #include <QtTest>
 

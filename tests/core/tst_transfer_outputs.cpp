@@ -1,8 +1,9 @@
 // Text, tab-separated and raw outputs, the names the save dialogs propose,
 // and the archive of received transfers.
 #include "TestSupport.h"
-#include "shell/AppSettings.h"
-#include "shell/DialogFolders.h"
+#include "app/Language.h"
+#include "app/AppSettings.h"
+#include "app/DialogFolders.h"
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferArchive.h"
@@ -25,8 +26,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("forest1.txt");
         const ParsedTransfer t = ParseTransfer(
-            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block);
-        QVERIFY(WriteFixedWidthFile(t.grid, path));
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block, LanguageBase());
+        QVERIFY(WriteFixedWidthFile(t.grid, path, LanguageBase()));
         const QByteArray text = test::ReadAll(path);
         QVERIFY(text.endsWith("\r\n"));
         const QList<QByteArray> lines = text.chopped(2).split('\n');
@@ -47,7 +48,7 @@ private slots:
         grid.setText(3, 2, QString::fromUtf8("Näre"));
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        QVERIFY(WriteFixedWidth(grid, buffer));
+        QVERIFY(WriteFixedWidth(grid, buffer, LanguageBase()));
         QCOMPARE(buffer.data(), QByteArray("ABCDEFGHIJKLABCDEFGHIJKL            \r\n"
                                            "                        N\xE4re        \r\n"));
     }
@@ -55,10 +56,10 @@ private slots:
     void tabSeparated()
     {
         const ParsedTransfer t = ParseTransfer(
-            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat);
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat, LanguageBase());
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        QVERIFY(WriteTabSeparated(t.grid, buffer));
+        QVERIFY(WriteTabSeparated(t.grid, buffer, LanguageBase()));
         const QList<QByteArray> lines = buffer.data().split('\n');
         QCOMPARE(lines.size(), 5);  // four rows and what follows the last CR LF
         QCOMPARE(lines[0], QByteArray("VELKOR CALIPROG\t\t\t\t\t\t\r"));
@@ -98,11 +99,11 @@ private slots:
         grid.setText(2, 1, u"next");
         QBuffer fixedOut;
         fixedOut.open(QIODevice::WriteOnly);
-        QVERIFY(WriteFixedWidth(grid, fixedOut));
+        QVERIFY(WriteFixedWidth(grid, fixedOut, LanguageBase()));
         QCOMPARE(fixedOut.data(), fixed.leftJustified(12, ' ') + "next        \r\n");
         QBuffer tabOut;
         tabOut.open(QIODevice::WriteOnly);
-        QVERIFY(WriteTabSeparated(grid, tabOut));
+        QVERIFY(WriteTabSeparated(grid, tabOut, LanguageBase()));
         QCOMPARE(tabOut.data(), tabbed + "\tnext\r\n");
     }
 
@@ -140,12 +141,12 @@ private slots:
         QTemporaryDir dir;
         ResultGrid grid;
         grid.reset(1, 1);
-        QVERIFY(!WriteFixedWidthFile(grid, dir.filePath("no/such/folder.txt")));
-        QVERIFY(!WriteTabSeparatedFile(grid, dir.filePath("no/such/folder.csv")));
+        QVERIFY(!WriteFixedWidthFile(grid, dir.filePath("no/such/folder.txt"), LanguageBase()));
+        QVERIFY(!WriteTabSeparatedFile(grid, dir.filePath("no/such/folder.csv"), LanguageBase()));
         QVERIFY(!WriteRawFile("x", dir.filePath("no/such/folder.raw")));
         // A folder in the way of the file.
         QDir(dir.path()).mkdir("taken.txt");
-        QVERIFY(!WriteFixedWidthFile(grid, dir.filePath("taken.txt")));
+        QVERIFY(!WriteFixedWidthFile(grid, dir.filePath("taken.txt"), LanguageBase()));
     }
 
     void storingNames_data()
@@ -206,7 +207,7 @@ private slots:
         const QByteArray longName(33000, 'n');
         const QByteArray transfer = "V,2.5.1\r\nT," + longName + ",0\r\nH,0,1\r\n";
         const ConversionResult result = ConvertTransfer(
-            transfer, {{kStoreXls, dir.filePath("t.xlsx")}, {kStoreCsv, dir.filePath("t.csv")}});
+            transfer, {{kStoreXls, dir.filePath("t.xlsx")}, {kStoreCsv, dir.filePath("t.csv")}}, LanguageBase());
         QVERIFY(!result.refused);
         QCOMPARE(result.failures.size(), size_t(1));
         const SaveFailure& failure = result.failures[0];
@@ -256,7 +257,7 @@ private slots:
     {
         QFETCH(QByteArray, transfer);
         QFETCH(QString, name);
-        QCOMPARE(ProposedTransferName(transfer, QDate(2026, 12, 15)), name);
+        QCOMPARE(ProposedTransferName(transfer, QDate(2026, 12, 15), LanguageBase()), name);
     }
 
     void openDialogFolders()

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 #include "transfer/TransferParser.h"
 
 #include <QtTest>
@@ -46,7 +46,7 @@ const QStringList kDefinitions = {
 ParsedTransfer Parse(const QStringList& records, TransferLayout layout,
                      const QStringList& definitions = kDefinitions)
 {
-    return ParseTransfer(Transfer(definitions + records), layout);
+    return ParseTransfer(Transfer(definitions + records), layout, LanguageBase());
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ private slots:
     void workedExampleFlat()
     {
         const ParsedTransfer t = ParseTransfer(
-            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat);
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat, LanguageBase());
         QVERIFY(t.ok());
         QCOMPARE(t.grid.rowCount(), 4);
         QCOMPARE(t.grid.columnCount(), 7);
@@ -79,7 +79,7 @@ private slots:
     void workedExampleBlock()
     {
         const ParsedTransfer t = ParseTransfer(
-            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block);
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block, LanguageBase());
         QVERIFY(t.ok());
         QCOMPARE(t.grid.rowCount(), 11);
         QCOMPARE(t.grid.columnCount(), 4);
@@ -239,7 +239,7 @@ private slots:
     {
         QFETCH(QStringList, lines);
         for (TransferLayout layout : {TransferLayout::Flat, TransferLayout::Block}) {
-            const ParsedTransfer t = ParseTransfer(Transfer(lines), layout);
+            const ParsedTransfer t = ParseTransfer(Transfer(lines), layout, LanguageBase());
             QVERIFY(!t.ok());
             QCOMPARE(t.failure->kind, TransferFailure::BadTransfer);
             QCOMPARE(t.failure->textId(), 186);
@@ -252,7 +252,7 @@ private slots:
     {
         QStringList lines{"V,2.5.3", "H,0" + QString(",1").repeated(21), "W,0,0" + QString(",1").repeated(6),
                           "D,0,0" + QString(",1").repeated(31)};
-        QVERIFY(ParseTransfer(Transfer(lines), TransferLayout::Flat).ok());
+        QVERIFY(ParseTransfer(Transfer(lines), TransferLayout::Flat, LanguageBase()).ok());
     }
 
     void version_data()
@@ -270,7 +270,7 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QString, caliper);
-        const ParsedTransfer t = ParseTransfer(Transfer({line, "H,0,1"}), TransferLayout::Flat);
+        const ParsedTransfer t = ParseTransfer(Transfer({line, "H,0,1"}), TransferLayout::Flat, LanguageBase());
         if (caliper.isEmpty()) {
             QVERIFY(t.ok());
             return;
@@ -289,7 +289,7 @@ private slots:
         // CR alone ends a line too; a lot record may begin with the byte 0xD2;
         // the caliper's byte 0x84 is an ä.
         QByteArray bytes = "V,2.5.1\rT,N\x84me,0\r\nE,Lot,0\r\nH,0,x\r\xD2,0,0,7\r\nD,0,0,";
-        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Flat);
+        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Flat, LanguageBase());
         QVERIFY(t.ok());
         QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG", QString::fromUtf8("Näme|Lot"), "x|7"}));
     }
@@ -312,8 +312,8 @@ private slots:
         const QList<QByteArray> lines = {"V,2.5.1", "T,Stand,0", "E,Plot,0", "M,Dia,0", "M,Height,0",
                                          "H,0,A1", "W,0,0,4", "D,0,0,250,21", "D,0,0,310,24"};
         for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
-            const ParsedTransfer original = ParseTransfer(lines.join("\r\n") + "\r\n", layout);
-            const ParsedTransfer variant = ParseTransfer(lines.join(lineEnd) + lineEnd, layout);
+            const ParsedTransfer original = ParseTransfer(lines.join("\r\n") + "\r\n", layout, LanguageBase());
+            const ParsedTransfer variant = ParseTransfer(lines.join(lineEnd) + lineEnd, layout, LanguageBase());
             QVERIFY(original.ok() && variant.ok());
             QCOMPARE(Rows(variant.grid), Rows(original.grid));
             QVERIFY(Rows(original.grid).size() > 3);
@@ -332,7 +332,7 @@ private slots:
     void transfersWithoutRecords()
     {
         QFETCH(QByteArray, bytes);
-        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Block);
+        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Block, LanguageBase());
         QVERIFY(!t.ok());
         QCOMPARE(t.failure->kind, TransferFailure::NoRecords);
         QCOMPARE(t.failure->message(), Tx(389));
@@ -343,11 +343,11 @@ private slots:
     void failuresNameTheirLine()
     {
         const ParsedTransfer t =
-            ParseTransfer("V,2.5.1\r\nT,A,1,0,,,,,,,," + QByteArray(",x").repeated(21) + "\r\n", TransferLayout::Flat);
+            ParseTransfer("V,2.5.1\r\nT,A,1,0,,,,,,,," + QByteArray(",x").repeated(21) + "\r\n", TransferLayout::Flat, LanguageBase());
         QVERIFY(!t.ok());
         QCOMPARE(t.failure->line, 2);
         QCOMPARE(t.failure->messageWithPlace(), Tx(186) + "\nline 2: value list with more than 20 entries");
-        const ParsedTransfer version = ParseTransfer("\r\nV,1.0.1\r\n", TransferLayout::Flat);
+        const ParsedTransfer version = ParseTransfer("\r\nV,1.0.1\r\n", TransferLayout::Flat, LanguageBase());
         QCOMPARE(version.failure->line, 2);
         QVERIFY(version.failure->messageWithPlace().endsWith("\nline 2"));
     }
@@ -379,7 +379,7 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QList<int>, columns);
-        const ParsedTransfer t = ParseTransfer(Transfer(lines), TransferLayout::Flat);
+        const ParsedTransfer t = ParseTransfer(Transfer(lines), TransferLayout::Flat, LanguageBase());
         QVERIFY2(t.ok(), qPrintable(t.failure ? t.failure->detail : QString()));
         QCOMPARE(DateColumns(t), columns);
     }

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "calc/CubicTable.h"
 #include "dialogs/ScriptedDialogs.h"
-#include "shell/MemorySettingsStore.h"
+#include "app/MemorySettingsStore.h"
 #include "windows/frmCubic.h"
 
 #include <QDir>

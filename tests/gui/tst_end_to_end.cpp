@@ -6,10 +6,10 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
-#include "link/VirtualCaliperLine.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
-#include "shell/MemorySettingsStore.h"
+#include "sim/VirtualCaliperLine.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
+#include "app/MemorySettingsStore.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/frmCubic.h"
 #include "windows/frmLataus.h"
@@ -86,6 +86,7 @@ class EndToEndTest : public QObject {
 private slots:
     void initTestCase()
     {
+        InstallVirtualCaliper();
         SetLanguageBase(kEnglish);
         QDesktopServices::setUrlHandler("file", &opened_, "open");
         VirtualCaliperOptions options;

@@ -10,12 +10,12 @@
 #include "TransferSaver.h"
 #include "transfer/TransferConversion.h"
 #include "dialogs/ScriptedDialogs.h"
-#include "link/VirtualCaliper.h"
-#include "link/VirtualCaliperLine.h"
-#include "shell/AppPaths.h"
-#include "shell/AppSettings.h"
-#include "shell/Language.h"
-#include "shell/MemorySettingsStore.h"
+#include "sim/VirtualCaliper.h"
+#include "sim/VirtualCaliperLine.h"
+#include "app/AppPaths.h"
+#include "app/AppSettings.h"
+#include "app/Language.h"
+#include "app/MemorySettingsStore.h"
 #include "windows/frmCubic.h"
 #include "windows/frmMain.h"
 #include "windows/frmReceive.h"
@@ -41,6 +41,8 @@ const QByteArray kEarlier = "what the user had before, longer than any limit her
 class FaultsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallVirtualCaliper(); }
+
     void init()
     {
         SetLanguageBase(kEnglish);
@@ -64,7 +66,7 @@ private slots:
     {
         QFETCH(int, output);
         const QByteArray bytes = GenerateTransfer({}, 3, 7);
-        ReceivedTransfer transfer(bytes);
+        ReceivedTransfer transfer(bytes, LanguageBase());
         const QString path = user_->file("no/such/folder/stand.out");
         TransferSaver saver(context_, nullptr);
         saver.setOpenWorkbooks(false);
@@ -142,7 +144,7 @@ private slots:
     void receivedWorkbookSavedToAFullDisk()
     {
         const QByteArray bytes = GenerateTransfer({}, 3, 7);
-        ReceivedTransfer transfer(bytes);
+        ReceivedTransfer transfer(bytes, LanguageBase());
         // Room for the kept copies of the transfer, not for the workbook.
         const rlim_t limit = static_cast<rlim_t>(bytes.size()) + 256;
         const QString path = user_->file("stand.xlsx");

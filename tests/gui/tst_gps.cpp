@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "program/CaliperProgram.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 #include "windows/frmGpsData.h"
 
 #include <QPushButton>

@@ -6,10 +6,10 @@
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "link/PseudoTerminal.h"
-#include "link/VirtualCaliperLine.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
-#include "shell/MemorySettingsStore.h"
+#include "sim/VirtualCaliperLine.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
+#include "app/MemorySettingsStore.h"
 #include "windows/frmLataus.h"
 #include "windows/frmMain.h"
 #include "windows/frmReceive.h"
@@ -104,6 +104,8 @@ void FastVirtualCaliper(int chunkBytes = 0)
 class ReceiveAndLoadWindowsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallVirtualCaliper(); }
+
     void cleanup()
     {
         SetLanguageBase(kEnglish);

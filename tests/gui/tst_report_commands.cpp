@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 #include "calc/CubicTable.h"
 #include "dialogs/ScriptedDialogs.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
-#include "shell/MemorySettingsStore.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
+#include "app/MemorySettingsStore.h"
 #include "windows/frmCubic.h"
 #include "xlsx/TemplateWorkbook.h"
 
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(Find(*book, "7.25").section(',', 1), QString("5"));
         // The saved table is untouched.
         CubicTable saved;
-        QVERIFY(LoadCubicFile(UserCubicFile(), saved));
+        QVERIFY(LoadCubicFile(UserCubicFile(), saved, LanguageBase()));
         QVERIFY(saved.text(16, 1) != "7,25");
     }
 

@@ -1,7 +1,7 @@
 #include "AppContext.h"
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
-#include "shell/MemorySettingsStore.h"
+#include "app/MemorySettingsStore.h"
 #include "windows/frmTulokset.h"
 
 #include <QPushButton>

@@ -1,10 +1,11 @@
 #include "AppContext.h"
+#include "app/Language.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "TransferSaver.h"
 #include "dialogs/ScriptedDialogs.h"
-#include "shell/AppSettings.h"
-#include "shell/MemorySettingsStore.h"
+#include "app/AppSettings.h"
+#include "app/MemorySettingsStore.h"
 #include "transfer/TransferConversion.h"
 #include "windows/frmTulokset.h"
 
@@ -47,7 +48,7 @@ private slots:
     void textThenTabSeparatedCarriesTheName()
     {
         TransferSaver saver(context, nullptr);
-        ReceivedTransfer example(Example());
+        ReceivedTransfer example(Example(), LanguageBase());
         const QString txt = out->filePath("forest1.txt");
         const QString csv = out->filePath("forest1.CSV");
         dialogs.fileAnswers << txt << csv;
@@ -88,7 +89,7 @@ private slots:
         TransferSaver saver(context, nullptr);
         saver.setOpenWorkbooks(false);
         const QByteArray received = Example() + "\x84\x94";  // bytes the mapping would change
-        ReceivedTransfer transfer(received);
+        ReceivedTransfer transfer(received, LanguageBase());
         dialogs.fileAnswers << out->filePath("a.b.raw") << out->filePath("forest") << out->filePath("forest.CSV")
                             << out->filePath(".xlsx") << out->filePath("forest.xlsx");
         QCOMPARE(saver.save(transfer, kStoreRaw), TransferSaver::Result::Saved);
@@ -118,7 +119,7 @@ private slots:
         TransferSaver saver(context, nullptr);
         QByteArray foreign = Example();
         foreign.replace("V,2.5.1", "V,2.4.1");
-        ReceivedTransfer foreignTransfer(foreign);
+        ReceivedTransfer foreignTransfer(foreign, LanguageBase());
         QCOMPARE(saver.save(foreignTransfer, kStoreTxt), TransferSaver::Result::TransferFailed);
         QCOMPARE(saver.save(foreignTransfer, kStoreCsv), TransferSaver::Result::TransferFailed);
         QCOMPARE(dialogs.requests.size(), 1);  // the message once per receive, no save dialog
@@ -129,7 +130,7 @@ private slots:
 
         dialogs.clear();
         TransferSaver another(context, nullptr);
-        ReceivedTransfer bad("V,2.5.1\r\nH,0" + QByteArray(",1").repeated(22) + "\r\n");
+        ReceivedTransfer bad("V,2.5.1\r\nH,0" + QByteArray(",1").repeated(22) + "\r\n", LanguageBase());
         QCOMPARE(another.save(bad, kStoreXls), TransferSaver::Result::TransferFailed);
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].icon, MessageIcon::Information);
@@ -140,7 +141,7 @@ private slots:
     void cancelAndFailedWritesKeepTheWorkingCopy()
     {
         TransferSaver saver(context, nullptr);
-        ReceivedTransfer example(Example());
+        ReceivedTransfer example(Example(), LanguageBase());
         saver.setStoringName("earlier");
         QCOMPARE(saver.save(example, kStoreCsv), TransferSaver::Result::Cancelled);
         QCOMPARE(saver.storingName(), QString("earlier"));
@@ -168,7 +169,7 @@ private slots:
     void aFailedSaveIsAskedAgain()
     {
         TransferSaver saver(context, nullptr);
-        ReceivedTransfer example(Example());
+        ReceivedTransfer example(Example(), LanguageBase());
         dialogs.fileAnswers << out->filePath("no/such/folder/f.CSV") << out->filePath("f.CSV");
         QCOMPARE(saver.save(example, kStoreCsv), TransferSaver::Result::Saved);
         QCOMPARE(dialogs.messages().size(), 1);
@@ -180,7 +181,7 @@ private slots:
     void failedTextFileShowsNoResults()
     {
         TransferSaver saver(context, nullptr);
-        ReceivedTransfer example(Example());
+        ReceivedTransfer example(Example(), LanguageBase());
         dialogs.fileAnswers << out->filePath("no/such/folder/f.txt");
         // Were the results window shown, exec() would wait here for ever.
         QCOMPARE(saver.save(example, kStoreTxt), TransferSaver::Result::WriteFailed);

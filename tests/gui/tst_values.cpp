@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "program/CaliperProgram.h"
-#include "shell/Language.h"
-#include "shell/MemorySettingsStore.h"
+#include "app/Language.h"
+#include "app/MemorySettingsStore.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/frmValues.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QJsonObject>
 #include <QString>

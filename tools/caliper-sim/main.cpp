@@ -1,13 +1,13 @@
 // caliper-sim: the virtual caliper on a pseudo-terminal or a serial port.
-#include "link/CaliperText.h"
-#include "link/CodePage.h"
+#include "text/CaliperText.h"
+#include "text/CodePage.h"
 #include "link/PseudoTerminal.h"
 #include "link/SerialLine.h"
 #include "link/UploadFrames.h"
-#include "link/VirtualCaliper.h"
-#include "link/VirtualCaliperLine.h"
-#include "shell/Language.h"
-#include "shell/Version.h"
+#include "sim/VirtualCaliper.h"
+#include "sim/VirtualCaliperLine.h"
+#include "app/Language.h"
+#include "app/Version.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "calc/CalcNumbers.h"
 
-#include "program/Numbers.h"
+#include "text/Numbers.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #include "calc/CalculationStore.h"
 
 #include "calc/CalcNumbers.h"
-#include "link/CaliperText.h"
-#include "link/CodePage.h"
-#include "program/NextField.h"
-#include "program/TextLines.h"
-#include "shell/Language.h"
-#include "shell/TextId.h"
+#include "text/CaliperText.h"
+#include "text/CodePage.h"
+#include "text/NextField.h"
+#include "text/TextLines.h"
+#include "app/Language.h"
+#include "app/TextId.h"
 
 #include <QFile>
 #include <limits>
@@ -94,8 +94,8 @@ const std::map<int, TreeRecord>& CalculationStore::filledTrees(int batch, int lo
 // Reads one data file into a store, record by record.
 class CalculationReader {
 public:
-    CalculationReader(int calculation, CalculationStore& store)
-        : calculation_(calculation), store_(store)
+    CalculationReader(int calculation, CalculationStore& store, int languageBase)
+        : calculation_(calculation), store_(store), languageBase_(languageBase)
     {
     }
 
@@ -103,7 +103,7 @@ public:
     {
         store_ = CalculationStore();
         treeCounter_ = 1;
-        const AnsiCodec& codec = CodecFor(LanguageBase());
+        const AnsiCodec& codec = CodecFor(languageBase_);
         // The caliper's other first byte of a lot record, in this code page.
         altLotRecord_ = codec.decode(kAltLotRecord);
         const QString text = codec.decode(data);
@@ -111,7 +111,7 @@ public:
             for (QStringView line : SplitLines(text)) {
                 if (line.isEmpty())
                     continue;
-                line_ = FromCaliperText(line.toString());
+                line_ = FromCaliperText(line.toString(), languageBase_);
                 readRecord(line.front());
             }
         } catch (const MalformedRecord&) {
@@ -307,6 +307,7 @@ private:
 
     int calculation_;
     CalculationStore& store_;
+    int languageBase_;
     QString line_;
     int position_ = 1;
     int treeCounter_ = 1;
@@ -324,12 +325,13 @@ int LoadStatusTextId(LoadStatus status)
     return static_cast<int>(TextId::TransferFileError);
 }
 
-LoadStatus LoadCalculationData(int calculation, const QByteArray& data, CalculationStore& store)
+LoadStatus LoadCalculationData(int calculation, const QByteArray& data, CalculationStore& store,
+                               int languageBase)
 {
-    return CalculationReader(calculation, store).read(data);
+    return CalculationReader(calculation, store, languageBase).read(data);
 }
 
-LoadStatus LoadCalculationFile(int calculation, const QString& path, CalculationStore& store)
+LoadStatus LoadCalculationFile(int calculation, const QString& path, CalculationStore& store, int languageBase)
 {
     store = CalculationStore();
     QFile file(path);
@@ -338,7 +340,7 @@ LoadStatus LoadCalculationFile(int calculation, const QString& path, Calculation
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return LoadStatus::Unreadable;
-    return LoadCalculationData(calculation, data, store);
+    return LoadCalculationData(calculation, data, store, languageBase);
 }
 
 }  // namespace caliprog

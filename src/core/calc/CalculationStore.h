@@ -121,7 +121,8 @@ int LoadStatusTextId(LoadStatus status);
 // Blank batch values read as "0", or as empty texts for kAnyCalculation.
 // After a status other than Ready the store holds what was read up to the
 // failure and is not to be used.
-LoadStatus LoadCalculationFile(int calculation, const QString& path, CalculationStore& store);
-LoadStatus LoadCalculationData(int calculation, const QByteArray& data, CalculationStore& store);
+LoadStatus LoadCalculationFile(int calculation, const QString& path, CalculationStore& store, int languageBase);
+LoadStatus LoadCalculationData(int calculation, const QByteArray& data, CalculationStore& store,
+                               int languageBase);
 
 }  // namespace caliprog

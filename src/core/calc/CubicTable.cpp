@@ -1,11 +1,11 @@
 #include "calc/CubicTable.h"
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
 #include "calc/CalcNumbers.h"
-#include "link/CodePage.h"
-#include "program/NextField.h"
-#include "program/TextLines.h"
-#include "shell/AppPaths.h"
+#include "text/CodePage.h"
+#include "text/NextField.h"
+#include "text/TextLines.h"
+#include "app/AppPaths.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -75,10 +75,10 @@ QString NormalizeDecimal(QStringView text, QChar separator)
     return result;
 }
 
-void ReadCubicText(const QByteArray& data, CubicTable& table)
+void ReadCubicText(const QByteArray& data, CubicTable& table, int languageBase)
 {
     int diameterClass = 1;
-    const QString text = DecodeAnsi(data);
+    const QString text = CodecFor(languageBase).decode(data);
     for (QStringView line : SplitLines(text)) {
         if (diameterClass > kDiameterClassCount)
             break;
@@ -92,7 +92,7 @@ void ReadCubicText(const QByteArray& data, CubicTable& table)
     }
 }
 
-bool LoadCubicFile(const QString& path, CubicTable& table)
+bool LoadCubicFile(const QString& path, CubicTable& table, int languageBase)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -100,11 +100,11 @@ bool LoadCubicFile(const QString& path, CubicTable& table)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    ReadCubicText(data, table);
+    ReadCubicText(data, table, languageBase);
     return true;
 }
 
-QByteArray CubicText(const CubicTable& table)
+QByteArray CubicText(const CubicTable& table, int languageBase)
 {
     QString text;
     for (int diameterClass = 1; diameterClass <= kDiameterClassCount; ++diameterClass) {
@@ -115,15 +115,15 @@ QByteArray CubicText(const CubicTable& table)
         }
         text += QLatin1String("\r\n");
     }
-    return EncodeAnsi(text);
+    return CodecFor(languageBase).encode(text);
 }
 
-bool SaveCubicFile(const QString& path, const CubicTable& table)
+bool SaveCubicFile(const QString& path, const CubicTable& table, int languageBase)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = CubicText(table);
+    const QByteArray text = CubicText(table, languageBase);
     if (file.write(text) != text.size())
         return false;
     return CommitChecked(file);

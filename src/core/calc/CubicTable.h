@@ -47,14 +47,14 @@ QString NormalizeDecimal(QStringView text, QChar separator);
 // its ";"-separated fields the forms 1, 2, ... An empty line leaves its
 // class as it was; lines beyond class 61 and fields beyond form 6 are
 // dropped.
-void ReadCubicText(const QByteArray& data, CubicTable& table);
+void ReadCubicText(const QByteArray& data, CubicTable& table, int languageBase);
 // False when the file cannot be read; the table is then unchanged.
-bool LoadCubicFile(const QString& path, CubicTable& table);
+bool LoadCubicFile(const QString& path, CubicTable& table, int languageBase);
 
 // The 61 lines of a cubic.val file, each value normalized, CR LF after each.
-QByteArray CubicText(const CubicTable& table);
+QByteArray CubicText(const CubicTable& table, int languageBase);
 // Written through a temporary file: a failed write leaves the old file.
-bool SaveCubicFile(const QString& path, const CubicTable& table);
+bool SaveCubicFile(const QString& path, const CubicTable& table, int languageBase);
 
 // The user's cubic.val in the user data folder, first copied there from the
 // installed default; the installed file when the user folder is unusable.

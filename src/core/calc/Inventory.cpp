@@ -2,7 +2,7 @@
 
 #include "calc/CalcNumbers.h"
 #include "calc/CubicTable.h"
-#include "program/Numbers.h"
+#include "text/Numbers.h"
 #include "transfer/ResultGrid.h"
 #include "transfer/TransferValues.h"
 

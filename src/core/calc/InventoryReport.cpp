@@ -1,6 +1,6 @@
 #include "calc/InventoryReport.h"
 
-#include "shell/AppPaths.h"
+#include "app/AppPaths.h"
 #include "transfer/ResultGrid.h"
 #include "transfer/TransferValues.h"
 #include "xlsx/WorkbookWriter.h"

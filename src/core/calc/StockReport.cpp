@@ -1,9 +1,9 @@
 #include "calc/StockReport.h"
 
 #include "calc/CalcNumbers.h"
-#include "program/NextField.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
+#include "text/NextField.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
 #include "transfer/TransferValues.h"
 #include "xlsx/TemplateWorkbook.h"
 

@@ -1,7 +1,7 @@
 #include "link/PortList.h"
 
-#include "shell/AppSettings.h"
-#include "shell/MemorySettingsStore.h"
+#include "app/AppSettings.h"
+#include "app/MemorySettingsStore.h"
 
 #include <QSerialPortInfo>
 

@@ -1,7 +1,6 @@
 #include "link/SerialLine.h"
 
 #include "link/PortList.h"
-#include "link/VirtualCaliperLine.h"
 
 #include <QSerialPort>
 
@@ -97,10 +96,19 @@ private:
 
 }  // namespace
 
+namespace {
+VirtualCaliperMaker g_virtualCaliperMaker = nullptr;
+}
+
+void SetVirtualCaliperMaker(VirtualCaliperMaker maker)
+{
+    g_virtualCaliperMaker = maker;
+}
+
 std::unique_ptr<SerialLine> CreateSerialLine(const QString& portSetting)
 {
-    if (IsVirtualCaliperPort(portSetting))
-        return std::make_unique<VirtualCaliperLine>();
+    if (IsVirtualCaliperPort(portSetting) && g_virtualCaliperMaker)
+        return g_virtualCaliperMaker();
     return std::make_unique<PortLine>(PortNameForSetting(portSetting));
 }
 

@@ -38,4 +38,10 @@ signals:
 // number, name or path.
 std::unique_ptr<SerialLine> CreateSerialLine(const QString& portSetting);
 
+// The virtual caliper lives above the link (it is a device on a line): a
+// program that offers it installs its maker here. Without one, the
+// virtual port is a line that cannot be opened.
+using VirtualCaliperMaker = std::unique_ptr<SerialLine> (*)();
+void SetVirtualCaliperMaker(VirtualCaliperMaker maker);
+
 }  // namespace caliprog

@@ -1,11 +1,11 @@
 #include "link/UploadSession.h"
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
-#include "link/CaliperText.h"
-#include "link/CodePage.h"
+#include "text/CaliperText.h"
+#include "text/CodePage.h"
 #include "link/SerialLine.h"
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
 
 #include <QFile>
 
@@ -35,7 +35,7 @@ QString UploadSession::workingCopy() const
     return workingCopy_.isEmpty() ? AppPaths::UserDataFile(QStringLiteral("output.prg")) : workingCopy_;
 }
 
-void UploadSession::start(const QString& programPath, const QString& portSetting)
+void UploadSession::start(const QString& programPath, const QString& portSetting, int languageBase)
 {
     if (state_ != State::Idle)
         return;
@@ -67,7 +67,7 @@ void UploadSession::start(const QString& programPath, const QString& portSetting
     bytesDone_ = 0;
     checksum_ = 0;
     waitingForDrain_ = false;
-    languageBase_ = LanguageBase();
+    languageBase_ = languageBase;
     readyWatch_.reset();
     connect(line_.get(), &SerialLine::readyRead, this, &UploadSession::onReadyRead);
     connect(line_.get(), &SerialLine::failed, this, &UploadSession::onLineFailed);

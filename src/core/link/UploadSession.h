@@ -46,8 +46,9 @@ public:
     QString workingCopy() const;
 
     // Starts loading the program file over the line the `port` setting
-    // names. Ends with finished(), at once when it cannot begin.
-    void start(const QString& programPath, const QString& portSetting);
+    // names, its texts in the code page of the language. Ends with
+    // finished(), at once when it cannot begin.
+    void start(const QString& programPath, const QString& portSetting, int languageBase);
     // Stops the upload at once; nothing more is sent.
     void cancel();
 

@@ -1,8 +1,8 @@
 #include "program/CaliperProgram.h"
 
-#include "program/NextField.h"
-#include "program/Numbers.h"
-#include "shell/Language.h"
+#include "text/NextField.h"
+#include "text/Numbers.h"
+#include "app/Language.h"
 
 namespace caliprog {
 

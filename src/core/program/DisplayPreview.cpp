@@ -1,7 +1,7 @@
 #include "program/DisplayPreview.h"
 
-#include "program/NextField.h"
-#include "program/Numbers.h"
+#include "text/NextField.h"
+#include "text/Numbers.h"
 
 #include <cmath>
 

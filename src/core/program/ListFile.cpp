@@ -1,18 +1,18 @@
 #include "program/ListFile.h"
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
-#include "link/CodePage.h"
+#include "text/CodePage.h"
 #include "program/CaliperProgram.h"
-#include "program/Numbers.h"
-#include "program/TextLines.h"
+#include "text/Numbers.h"
+#include "text/TextLines.h"
 
 #include <QSaveFile>
 
 namespace caliprog {
 
-QStringList ReadListData(QByteArrayView bytes)
+QStringList ReadListData(QByteArrayView bytes, int languageBase)
 {
-    const QString text = DecodeAnsi(bytes);
+    const QString text = CodecFor(languageBase).decode(bytes);
     QStringList rows;
     for (const QStringView line : SplitLines(text)) {
         if (rows.size() == kValueItems)
@@ -24,21 +24,21 @@ QStringList ReadListData(QByteArrayView bytes)
     return rows;
 }
 
-std::optional<QStringList> ReadListFile(const QString& path)
+std::optional<QStringList> ReadListFile(const QString& path, int languageBase)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes)
         return std::nullopt;
-    return ReadListData(*bytes);
+    return ReadListData(*bytes, languageBase);
 }
 
-bool WriteListFile(const QString& path, const QStringList& rows, QString* error)
+bool WriteListFile(const QString& path, const QStringList& rows, int languageBase, QString* error)
 {
     QString text;
     for (const QString& row : rows)
         if (!IsBlank(row))
             text += row + QLatin1String("\r\n");
-    const QByteArray bytes = EncodeAnsi(text);
+    const QByteArray bytes = CodecFor(languageBase).encode(text);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && CommitChecked(file))
         return true;

@@ -7,17 +7,18 @@
 
 namespace caliprog {
 
-// A .LST value list file: one item a line, CR LF, in the ANSI code page.
+// A .LST value list file: one item a line, CR LF, in the code page of the
+// language.
 
 // The 20 rows a loaded file gives the value list editor: line k in row k,
 // untrimmed; rows past the last line hold a single blank. Lines after the
 // 20th are not taken. Nothing when the file cannot be read.
-std::optional<QStringList> ReadListFile(const QString& path);
-QStringList ReadListData(QByteArrayView bytes);
+std::optional<QStringList> ReadListFile(const QString& path, int languageBase);
+QStringList ReadListData(QByteArrayView bytes, int languageBase);
 
 // Writes the rows that are not blank, untrimmed, in order, through a
 // QSaveFile; all blank gives an empty file. False (and why, in error) when
 // the file could not be written; an earlier file then stays as it was.
-bool WriteListFile(const QString& path, const QStringList& rows, QString* error = nullptr);
+bool WriteListFile(const QString& path, const QStringList& rows, int languageBase, QString* error = nullptr);
 
 }  // namespace caliprog

@@ -1,13 +1,13 @@
 #include "program/ProgramFile.h"
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
-#include "link/CaliperText.h"
-#include "link/CodePage.h"
-#include "program/NextField.h"
-#include "program/Numbers.h"
-#include "program/TextLines.h"
-#include "shell/AppPaths.h"
-#include "shell/Version.h"
+#include "text/CaliperText.h"
+#include "text/CodePage.h"
+#include "text/NextField.h"
+#include "text/Numbers.h"
+#include "text/TextLines.h"
+#include "app/AppPaths.h"
+#include "app/Version.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -239,12 +239,12 @@ QString DescribeReadStop(ReadStop stop)
     return {};
 }
 
-ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program)
+ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program, int languageBase)
 {
     NewProgram(program);
     ProgramReadResult result;
     result.opened = true;
-    const QString text = DecodeAnsi(bytes);
+    const QString text = CodecFor(languageBase).decode(bytes);
     const QList<QStringView> lines = SplitLines(text);
     ProgramReader reader(program);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -257,14 +257,14 @@ ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program)
     return result;
 }
 
-ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program)
+ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program, int languageBase)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes) {
         NewProgram(program);
         return {};
     }
-    return ReadProgramData(*bytes, program);
+    return ReadProgramData(*bytes, program, languageBase);
 }
 
 QString ProgramWriteResult::message() const

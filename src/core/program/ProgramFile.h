@@ -1,7 +1,7 @@
 #pragma once
 
 #include "program/CaliperProgram.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,9 +30,9 @@ struct ProgramReadResult {
 QString DescribeReadStop(ReadStop stop);
 
 // Replaces the program by the one in the file, decoded in the code page of
-// the current language. A file that cannot be opened leaves a new program.
-ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program);
-ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program);
+// the language. A file that cannot be opened leaves a new program.
+ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program, int languageBase);
+ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program, int languageBase);
 
 // Why writing a program ended before the file was replaced. Nothing has
 // been written then: an earlier file stays as it was.
@@ -65,9 +65,9 @@ QString WordLine(QStringView line, int group, int number, int column, int langua
 // The whole file: the program, then the W lines of the language from the
 // word files in wordDir (the installed data when empty).
 ProgramWriteResult ProgramFileBytes(const CaliperProgram& program, QByteArray& bytes,
-                                    int languageBase = LanguageBase(), const QString& wordDir = {});
+                                    int languageBase, const QString& wordDir = {});
 // Writes the file through a QSaveFile.
 ProgramWriteResult WriteProgramFile(const QString& path, const CaliperProgram& program,
-                                    int languageBase = LanguageBase(), const QString& wordDir = {});
+                                    int languageBase, const QString& wordDir = {});
 
 }  // namespace caliprog

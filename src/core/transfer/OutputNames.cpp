@@ -1,10 +1,10 @@
 #include "transfer/OutputNames.h"
 
-#include "shell/AppSettings.h"
-#include "link/CaliperText.h"
-#include "link/CodePage.h"
-#include "program/NextField.h"
-#include "program/TextLines.h"
+#include "app/AppSettings.h"
+#include "text/CaliperText.h"
+#include "text/CodePage.h"
+#include "text/NextField.h"
+#include "text/TextLines.h"
 #include "transfer/TransferOutputs.h"
 
 #include <QDir>
@@ -27,10 +27,10 @@ QString OutputFilter(int storingType)
     return QString::fromLatin1(OutputTypeOf(storingType).filter);
 }
 
-QString ProposedTransferName(QByteArrayView transfer, const QDate& day)
+QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int languageBase)
 {
     QString name;
-    const QString text = FromCaliperText(DecodeAnsi(transfer));
+    const QString text = FromCaliperText(CodecFor(languageBase).decode(transfer), languageBase);
     for (QStringView line : SplitLines(text)) {
         if (!line.startsWith(QLatin1Char('V')))
             continue;

@@ -17,7 +17,7 @@ QString OutputFilter(int storingType);
 // The name a receive proposes before the user chose one: the program's name
 // from the transfer's V record, made fit for a file name; else "transfer-"
 // and the day (transfer-20260312).
-QString ProposedTransferName(QByteArrayView transfer, const QDate& day);
+QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int languageBase);
 
 // The name a report of a data file proposes: the data file's own name,
 // in its folder, with the extension (stand.raw gives stand.xlsx).

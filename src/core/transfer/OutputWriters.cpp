@@ -1,8 +1,8 @@
 #include "transfer/OutputWriters.h"
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
-#include "link/CodePage.h"
-#include "shell/Language.h"
+#include "text/CodePage.h"
+#include "app/Language.h"
 
 #include "transfer/TransferValues.h"
 
@@ -72,9 +72,9 @@ void AppendTabRow(const ResultGrid& grid, int row, QString& out)
 using RowWriter = void (*)(const ResultGrid&, int, QString&);
 
 // Rows are built into a text chunk and written encoded, a chunk at a time.
-bool WriteRows(const ResultGrid& grid, QIODevice& device, RowWriter appendRow)
+bool WriteRows(const ResultGrid& grid, QIODevice& device, RowWriter appendRow, int languageBase)
 {
-    const AnsiCodec& codec = CodecFor(LanguageBase());
+    const AnsiCodec& codec = CodecFor(languageBase);
     QString chunk;
     chunk.reserve(kChunk + 1024);
     for (int r = 1; r <= grid.rowCount(); ++r) {
@@ -103,14 +103,14 @@ bool SaveThrough(const QString& path, const std::function<bool(QIODevice&)>& wri
 
 }  // namespace
 
-bool WriteFixedWidth(const ResultGrid& grid, QIODevice& device)
+bool WriteFixedWidth(const ResultGrid& grid, QIODevice& device, int languageBase)
 {
-    return WriteRows(grid, device, AppendFixedWidthRow);
+    return WriteRows(grid, device, AppendFixedWidthRow, languageBase);
 }
 
-bool WriteTabSeparated(const ResultGrid& grid, QIODevice& device)
+bool WriteTabSeparated(const ResultGrid& grid, QIODevice& device, int languageBase)
 {
-    return WriteRows(grid, device, AppendTabRow);
+    return WriteRows(grid, device, AppendTabRow, languageBase);
 }
 
 QString TabSeparatedText(const ResultGrid& grid)
@@ -121,14 +121,14 @@ QString TabSeparatedText(const ResultGrid& grid)
     return text;
 }
 
-bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path)
+bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase)
 {
-    return SaveThrough(path, [&](QIODevice& d) { return WriteFixedWidth(grid, d); });
+    return SaveThrough(path, [&](QIODevice& d) { return WriteFixedWidth(grid, d, languageBase); });
 }
 
-bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path)
+bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase)
 {
-    return SaveThrough(path, [&](QIODevice& d) { return WriteTabSeparated(grid, d); });
+    return SaveThrough(path, [&](QIODevice& d) { return WriteTabSeparated(grid, d, languageBase); });
 }
 
 bool WriteRawFile(QByteArrayView transfer, const QString& path)

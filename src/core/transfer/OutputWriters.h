@@ -10,11 +10,11 @@ class QIODevice;
 namespace caliprog {
 
 // The outputs of a received transfer. Texts are written in the code page of
-// the current language; every line ends with CR LF.
+// the language; every line ends with CR LF.
 
 // One line per row: each cell padded with blanks or cut to 12 characters.
 inline constexpr int kFixedColumnWidth = 12;
-bool WriteFixedWidth(const ResultGrid& grid, QIODevice& device);
+bool WriteFixedWidth(const ResultGrid& grid, QIODevice& device, int languageBase);
 // A text a spreadsheet would run as a formula when it imports the file: one
 // that begins with = or @, or with + or - and no digit after it. Numbers
 // never are. The tab-separated output writes these with an apostrophe in
@@ -23,14 +23,14 @@ bool RunsAsFormula(QStringView text);
 
 // A tab, CR or LF inside a value is written as a blank in both layouts.
 // One line per row: the cells of every column with a tab between them.
-bool WriteTabSeparated(const ResultGrid& grid, QIODevice& device);
+bool WriteTabSeparated(const ResultGrid& grid, QIODevice& device, int languageBase);
 // The table as the clipboard holds it: tab-separated, CR LF after each row.
 QString TabSeparatedText(const ResultGrid& grid);
 
 // The same into a file, written whole or not at all (the file that was
 // there stays as it was when writing fails).
-bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path);
-bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path);
+bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase);
+bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase);
 bool WriteRawFile(QByteArrayView transfer, const QString& path);
 
 }  // namespace caliprog

@@ -1,6 +1,6 @@
 #include "transfer/TransferArchive.h"
 
-#include "shell/AppPaths.h"
+#include "app/AppPaths.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "transfer/TransferConversion.h"
 
-#include "shell/AppSettings.h"
+#include "app/AppSettings.h"
 #include "transfer/TransferWorkbook.h"
 
 #include <QLocale>
@@ -9,8 +9,8 @@
 
 namespace caliprog {
 
-ReceivedTransfer::ReceivedTransfer(QByteArray received)
-    : received_(std::move(received)), transfer_(CutAtEndMarker(received_))
+ReceivedTransfer::ReceivedTransfer(QByteArray received, int languageBase)
+    : received_(std::move(received)), transfer_(CutAtEndMarker(received_)), languageBase_(languageBase)
 {
 }
 
@@ -18,7 +18,7 @@ const ParsedTransfer& ReceivedTransfer::parsed(TransferLayout layout)
 {
     std::unique_ptr<ParsedTransfer>& slot = layout == TransferLayout::Block ? block_ : flat_;
     if (!slot)
-        slot = std::make_unique<ParsedTransfer>(ParseTransfer(transfer_, layout));
+        slot = std::make_unique<ParsedTransfer>(ParseTransfer(transfer_, layout, languageBase_));
     return *slot;
 }
 
@@ -27,7 +27,8 @@ std::optional<SaveFailure> ReceivedTransfer::save(int storingType, const QString
     return SaveOutput(storingType, parsed(OutputTypeOf(storingType).layout), transfer_, path);
 }
 
-ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs)
+ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs,
+                                 int languageBase)
 {
     const QByteArrayView transfer = CutAtEndMarker(received);
     const auto asked = [&](int storingType) -> const OutputRequest* {
@@ -47,9 +48,9 @@ ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<Outp
     std::optional<ParsedTransfer> block, flat;
     std::thread blockParse;
     if (askedLayout(TransferLayout::Block))
-        blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block); });
+        blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block, languageBase); });
     if (askedLayout(TransferLayout::Flat))
-        flat = ParseTransfer(transfer, TransferLayout::Flat);
+        flat = ParseTransfer(transfer, TransferLayout::Flat, languageBase);
 
     std::promise<bool> parsedPromise;
     std::shared_future<bool> parsed = parsedPromise.get_future().share();

@@ -17,7 +17,7 @@ namespace caliprog {
 // a time through it; ConvertTransfer saves them all at once.
 class ReceivedTransfer {
 public:
-    explicit ReceivedTransfer(QByteArray received);
+    ReceivedTransfer(QByteArray received, int languageBase);
 
     const QByteArray& received() const { return received_; }
     // What the outputs hold: the bytes before the end mark.
@@ -29,6 +29,7 @@ public:
 private:
     QByteArray received_;
     QByteArrayView transfer_;
+    int languageBase_;
     std::unique_ptr<ParsedTransfer> block_;
     std::unique_ptr<ParsedTransfer> flat_;
 };
@@ -51,6 +52,7 @@ struct ConversionResult {
 // the transfer has parsed in every layout asked for, so a refused transfer
 // writes nothing. The two parses run side by side, and the workbook, the
 // longest output, starts as soon as its layout is parsed.
-ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs);
+ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs,
+                                 int languageBase);
 
 }  // namespace caliprog

@@ -1,7 +1,7 @@
 #include "transfer/TransferOutputs.h"
 
-#include "shell/AppSettings.h"
-#include "shell/Language.h"
+#include "app/AppSettings.h"
+#include "app/Language.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferWorkbook.h"
 
@@ -111,9 +111,9 @@ std::optional<SaveFailure> SaveOutput(int storingType, const ParsedTransfer& par
 {
     bool written = false;
     switch (storingType) {
-    case kStoreTxt: written = WriteFixedWidthFile(parsed.grid, path); break;
+    case kStoreTxt: written = WriteFixedWidthFile(parsed.grid, path, parsed.languageBase); break;
     case kStoreRaw: written = WriteRawFile(transfer, path); break;
-    case kStoreCsv: written = WriteTabSeparatedFile(parsed.grid, path); break;
+    case kStoreCsv: written = WriteTabSeparatedFile(parsed.grid, path, parsed.languageBase); break;
     default:
         if (std::optional<SaveFailure> limit = WorkbookLimitFailure(parsed, path))
             return limit;

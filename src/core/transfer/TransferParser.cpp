@@ -1,11 +1,11 @@
 #include "transfer/TransferParser.h"
 
-#include "link/CaliperText.h"
-#include "link/CodePage.h"
-#include "program/NextField.h"
-#include "program/Numbers.h"
-#include "shell/Language.h"
-#include "shell/Version.h"
+#include "text/CaliperText.h"
+#include "text/CodePage.h"
+#include "text/NextField.h"
+#include "text/Numbers.h"
+#include "app/Language.h"
+#include "app/Version.h"
 #include "transfer/TransferValues.h"
 
 #include <QLocale>
@@ -80,7 +80,7 @@ class Parser {
 public:
     Parser(ParsedTransfer& out, TransferLayout layout)
         : out_(out), grid_(out.grid), flat_(layout == TransferLayout::Flat),
-          codec_(CodecFor(LanguageBase())), lotMark_(codec_.decode('\xD2'))
+          codec_(CodecFor(out.languageBase)), lotMark_(codec_.decode('\xD2'))
     {
         grid_.reset(0, 1);
         blank_ = grid_.intern(u" ");
@@ -129,7 +129,7 @@ private:
         QChar* out = raw_.data();
         for (const char b : bytes)
             *out++ = codec_.decode(b);
-        text_ = FromCaliperText(raw_);
+        text_ = FromCaliperText(raw_, out_.languageBase);
         const QChar kind = text_[0];
         pos_ = 3;
         if (!reserved_ && (kind == u'H' || kind == u'W' || kind == u'D')) {
@@ -402,9 +402,10 @@ private:
 
 }  // namespace
 
-ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout)
+ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout, int languageBase)
 {
     ParsedTransfer out;
+    out.languageBase = languageBase;
     std::optional<Parser> parser;
     try {
         parser.emplace(out, layout);

@@ -50,14 +50,17 @@ struct ParsedTransfer {
     std::array<QString, kMaxBatchFields> batchTypeCodes;
     std::array<QString, kMaxLotFields> lotTypeCodes;
     std::optional<TransferFailure> failure;
+    // The language the transfer was read in: its outputs are written in
+    // the same code page.
+    int languageBase = 0;
 
     bool ok() const { return !failure.has_value(); }
 };
 
 // Parses a transfer as the caliper sent it (bytes in the code page of the
-// current language, without the end marker). CR and LF each end a line, so
+// language, without the end marker). CR and LF each end a line, so
 // CR LF, LF, CR and LF CR read alike; empty lines are skipped.
-ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout);
+ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout, int languageBase);
 
 // The bytes a receive keeps: everything before the first DC3 (byte 19).
 QByteArrayView CutAtEndMarker(QByteArrayView received);

@@ -1,6 +1,6 @@
 #include "transfer/TransferValues.h"
 
-#include "program/Numbers.h"
+#include "text/Numbers.h"
 
 #include <QRegularExpression>
 #include <cmath>

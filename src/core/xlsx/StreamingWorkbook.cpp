@@ -2,7 +2,7 @@
 #include "xlsx/CellText.h"
 #include "xlsx/TemplateZip.h"
 
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 #include "xlsx/WorkbookWriter.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "xlsx/TemplateWorkbook.h"
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
 #include "xlsx/CellText.h"
 #include "xlsx/TemplateZip.h"

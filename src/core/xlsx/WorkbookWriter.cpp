@@ -1,5 +1,5 @@
 #include "xlsx/WorkbookWriter.h"
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
 #include "dialogs/QtDialogs.h"
 
-#include "shell/DialogFolders.h"
+#include "app/DialogFolders.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,5 @@
 #include "windows/frmCubic.h"
+#include "app/Language.h"
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
@@ -189,7 +190,7 @@ frmCubic::frmCubic(AppContext& context, const QString& path, QWidget* parent)
 void frmCubic::load()
 {
     CubicTable loaded;
-    const bool read = LoadCubicFile(path_, loaded);
+    const bool read = LoadCubicFile(path_, loaded, LanguageBase());
     if (read) {
         for (int row = 1; row <= kDiameterClassCount; ++row)
             for (int form = 1; form <= kCubingFormCount; ++form)
@@ -248,7 +249,7 @@ void frmCubic::onBack()
 void frmCubic::onSave()
 {
     commitEdit();
-    if (SaveCubicFile(path_, table()))
+    if (SaveCubicFile(path_, table(), LanguageBase()))
         context_.dialogs.message(this, MessageIcon::Information,
                                  QStringLiteral("Tabla de Coef. Cúbicos guardada!"));
     else

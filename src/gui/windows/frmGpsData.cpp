@@ -1,7 +1,7 @@
 #include "windows/frmGpsData.h"
 
 #include "program/CaliperProgram.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>

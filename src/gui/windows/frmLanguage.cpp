@@ -1,7 +1,7 @@
 #include "windows/frmLanguage.h"
 
 #include "AppContext.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

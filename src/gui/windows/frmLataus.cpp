@@ -3,7 +3,7 @@
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
 #include "link/PortList.h"
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -67,7 +67,7 @@ frmLataus::frmLataus(AppContext& context, QWidget* parent) : QDialog(parent), co
     layout->addLayout(buttons);
 
     connect(cmdAsenna_, &QPushButton::clicked, this,
-            [this] { session_.start(txtOhjelma_->text(), context_.settings.port); });
+            [this] { session_.start(txtOhjelma_->text(), context_.settings.port, LanguageBase()); });
     connect(cmdCancel_, &QPushButton::clicked, &session_, &UploadSession::cancel);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
     connect(Combo1_, &QComboBox::currentIndexChanged, this, &frmLataus::onPortChosen);

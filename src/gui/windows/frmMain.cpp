@@ -5,13 +5,13 @@
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
 #include "program/DisplayPreview.h"
-#include "program/NextField.h"
+#include "text/NextField.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
-#include "shell/AppPaths.h"
-#include "shell/DialogFolders.h"
-#include "shell/Language.h"
-#include "shell/Version.h"
+#include "app/AppPaths.h"
+#include "app/DialogFolders.h"
+#include "app/Language.h"
+#include "app/Version.h"
 #include "widgets/PreviewFrames.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/frmCubic.h"
@@ -543,7 +543,7 @@ bool frmMain::openTable()
         return false;
     // Read into a copy: a file that cannot be read leaves the program as it was.
     CaliperProgram read = program_;
-    const ProgramReadResult result = ReadProgramFile(path, read);
+    const ProgramReadResult result = ReadProgramFile(path, read, LanguageBase());
     if (!result.opened) {
         context_.dialogs.message(this, MessageIcon::Exclamation,
                                  Tx(kCannotReadText).arg(QDir::toNativeSeparators(path)));
@@ -585,7 +585,7 @@ bool frmMain::saveTable()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".prg");
-    const ProgramWriteResult written = WriteProgramFile(path, program_);
+    const ProgramWriteResult written = WriteProgramFile(path, program_, LanguageBase());
     if (!written.ok()) {
         context_.dialogs.message(this, MessageIcon::Exclamation, written.message());
         return false;

@@ -4,9 +4,9 @@
 #include "TransferSaver.h"
 #include "dialogs/Dialogs.h"
 #include "link/PortList.h"
-#include "shell/Language.h"
-#include "shell/Version.h"
-#include "shell/AppPaths.h"
+#include "app/Language.h"
+#include "app/Version.h"
+#include "app/AppPaths.h"
 #include "transfer/TransferConversion.h"
 #include "windows/frmLanguage.h"
 
@@ -263,7 +263,7 @@ void frmReceive::storeTransfer(const QByteArray& received)
 {
     Gauge1_->setValue(95);
     lblstatus_->setText(QString());
-    ReceivedTransfer transfer(received);
+    ReceivedTransfer transfer(received, LanguageBase());
     TransferSaver saver(context_, this);
     saver.setOpenWorkbooks(openWorkbooks_);
     for (;;) {

@@ -2,8 +2,8 @@
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
-#include "shell/AppSettings.h"
-#include "shell/Language.h"
+#include "app/AppSettings.h"
+#include "app/Language.h"
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
 #include "xlsx/WorkbookWriter.h"
@@ -169,7 +169,7 @@ void frmTulokset::onSave()
         context_.dialogs.saveFile(this, Tx(TextId::SaveAs), OutputFilter(kStoreTxt), QString());
     if (path.isEmpty())
         return;
-    WriteFixedWidthFile(grid(), path);  // a failed write ends silently
+    WriteFixedWidthFile(grid(), path, LanguageBase());  // a failed write ends silently
 }
 
 }  // namespace caliprog::gui

@@ -4,8 +4,8 @@
 #include "dialogs/Dialogs.h"
 #include "program/CaliperProgram.h"
 #include "program/ListFile.h"
-#include "program/NextField.h"
-#include "shell/Language.h"
+#include "text/NextField.h"
+#include "app/Language.h"
 #include "widgets/SpreadGrid.h"
 
 #include <QFileInfo>
@@ -111,7 +111,7 @@ void frmValues::loadList()
     const QString path = context_.dialogs.openFile(this, Tx(TextId::LoadList), ListFilter());
     if (path.isEmpty())
         return;
-    const std::optional<QStringList> rows = ReadListFile(path);
+    const std::optional<QStringList> rows = ReadListFile(path, LanguageBase());
     if (!rows) {
         context_.dialogs.message(this, MessageIcon::Exclamation, Tx(kCannotReadText).arg(path));
         return;
@@ -138,7 +138,7 @@ void frmValues::saveList()
     for (int row = 1; row <= kValueItems; ++row)
         rows << sprHlist_->text(1, row);
     QString error;
-    if (!WriteListFile(path, rows, &error))
+    if (!WriteListFile(path, rows, LanguageBase(), &error))
         context_.dialogs.message(this, MessageIcon::Exclamation,
                                  Tx(kListNotSavedText).arg(path, error));
 }

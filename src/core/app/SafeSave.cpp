@@ -1,4 +1,4 @@
-#include "shell/SafeSave.h"
+#include "app/SafeSave.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/DialogFolders.h"
+#include "app/DialogFolders.h"
 
-#include "shell/AppPaths.h"
+#include "app/AppPaths.h"
 
 #include <QDir>
 #include <QFileInfo>

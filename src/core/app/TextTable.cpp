@@ -1,6 +1,6 @@
-#include "shell/TextTable.h"
+#include "app/TextTable.h"
 
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QDir>
 #include <QFile>

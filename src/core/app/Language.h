@@ -1,25 +1,16 @@
 #pragma once
 
-#include "shell/TextId.h"
+#include "app/TextId.h"
+#include "text/LanguageBases.h"
 
 #include <QString>
 #include <array>
 
 namespace caliprog {
 
-// The language of the texts: 0 Finnish, 1000 English, 2000 Spanish,
-// 3000 German, 4000 Czech, 5000 Russian, 6000 French, 7000 Latvian,
-// 8000 Portuguese, 9000 Polish. One for the whole process.
-inline constexpr int kFinnish = 0;
-inline constexpr int kEnglish = 1000;
-inline constexpr int kSpanish = 2000;
-inline constexpr int kGerman = 3000;
-inline constexpr int kCzech = 4000;
-inline constexpr int kRussian = 5000;
-inline constexpr int kFrench = 6000;
-inline constexpr int kLatvian = 7000;
-inline constexpr int kPortuguese = 8000;
-inline constexpr int kPolish = 9000;
+// The language of the texts, one for the whole process (the windows and
+// the command line); everything that reads or writes files takes its
+// language as a parameter.
 
 struct LanguageOption {
     int base;

@@ -1,8 +1,8 @@
-#include "program/Numbers.h"
+#include "text/Numbers.h"
 
 #include <QLocale>
 
-#include "program/NextField.h"
+#include "text/NextField.h"
 
 #include <QRegularExpression>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "shell/QSettingsStore.h"
+#include "app/QSettingsStore.h"
 
 namespace caliprog {
 

@@ -1,4 +1,4 @@
-#include "program/NextField.h"
+#include "text/NextField.h"
 
 namespace caliprog {
 

@@ -1,4 +1,4 @@
-#include "program/TextLines.h"
+#include "text/TextLines.h"
 
 #include <QFile>
 

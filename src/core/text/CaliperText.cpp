@@ -1,7 +1,7 @@
-#include "link/CaliperText.h"
+#include "text/CaliperText.h"
 
-#include "link/CodePage.h"
-#include "shell/Language.h"
+#include "text/CodePage.h"
+#include "text/LanguageBases.h"
 
 namespace caliprog {
 
@@ -58,16 +58,6 @@ QString FromCaliperText(const QString& text, int languageBase)
         if (Mapped(l, codec))
             out.replace(codec.decode(l.caliperByte), QChar(l.pc));
     return out;
-}
-
-QString ToCaliperText(const QString& text)
-{
-    return ToCaliperText(text, LanguageBase());
-}
-
-QString FromCaliperText(const QString& text)
-{
-    return FromCaliperText(text, LanguageBase());
 }
 
 }  // namespace caliprog

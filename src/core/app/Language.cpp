@@ -1,6 +1,6 @@
-#include "shell/Language.h"
+#include "app/Language.h"
 
-#include "shell/TextTable.h"
+#include "app/TextTable.h"
 
 namespace caliprog {
 

@@ -32,8 +32,4 @@ private:
 const char* CodePageName(int languageBase);
 const AnsiCodec& CodecFor(int languageBase);
 
-// With the current LanguageBase.
-QString DecodeAnsi(QByteArrayView bytes);
-QByteArray EncodeAnsi(QStringView text);
-
 }  // namespace caliprog

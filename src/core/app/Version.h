@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/BuildInfo.h"
+#include "app/BuildInfo.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "link/VirtualCaliperLine.h"
+#include "sim/VirtualCaliperLine.h"
 
 #include <algorithm>
 
@@ -150,6 +150,11 @@ QByteArray VirtualCaliperLine::readAll()
     QByteArray bytes;
     bytes.swap(input_);
     return bytes;
+}
+
+void InstallVirtualCaliper()
+{
+    SetVirtualCaliperMaker([]() -> std::unique_ptr<SerialLine> { return std::make_unique<VirtualCaliperLine>(); });
 }
 
 }  // namespace caliprog

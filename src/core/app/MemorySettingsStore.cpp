@@ -1,4 +1,4 @@
-#include "shell/MemorySettingsStore.h"
+#include "app/MemorySettingsStore.h"
 
 namespace caliprog {
 

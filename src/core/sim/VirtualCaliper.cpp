@@ -1,8 +1,8 @@
-#include "link/VirtualCaliper.h"
+#include "sim/VirtualCaliper.h"
 
 #include "link/UploadFrames.h"
-#include "program/NextField.h"
-#include "shell/Version.h"
+#include "text/NextField.h"
+#include "app/Version.h"
 
 #include <QDateTime>
 #include <QString>

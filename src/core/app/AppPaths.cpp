@@ -1,5 +1,5 @@
-#include "shell/AppPaths.h"
-#include "shell/BuildInfo.h"
+#include "app/AppPaths.h"
+#include "app/BuildInfo.h"
 
 #include <QCoreApplication>
 #include <QDir>

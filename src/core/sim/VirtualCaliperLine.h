@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/SerialLine.h"
-#include "link/VirtualCaliper.h"
+#include "sim/VirtualCaliper.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -70,5 +70,8 @@ private:
     QByteArray input_;
     bool open_ = false;
 };
+
+// Makes the link's "virtual" port this in-process caliper.
+void InstallVirtualCaliper();
 
 }  // namespace caliprog

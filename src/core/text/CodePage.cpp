@@ -1,6 +1,6 @@
-#include "link/CodePage.h"
+#include "text/CodePage.h"
 
-#include "shell/Language.h"
+#include "text/LanguageBases.h"
 
 #include <QStringDecoder>
 
@@ -69,16 +69,6 @@ const AnsiCodec& CodecFor(int languageBase)
     if (qstrcmp(name, cp1251.name()) == 0)
         return cp1251;
     return cp1252;
-}
-
-QString DecodeAnsi(QByteArrayView bytes)
-{
-    return CodecFor(LanguageBase()).decode(bytes);
-}
-
-QByteArray EncodeAnsi(QStringView text)
-{
-    return CodecFor(LanguageBase()).encode(text);
 }
 
 }  // namespace caliprog

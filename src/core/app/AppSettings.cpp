@@ -1,6 +1,6 @@
-#include "shell/AppSettings.h"
+#include "app/AppSettings.h"
 
-#include "shell/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 namespace caliprog {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SettingsStore.h"
+#include "app/SettingsStore.h"
 
 #include <QList>
 #include <QPair>

@@ -1,7 +1,7 @@
-#include "shell/Manuals.h"
+#include "app/Manuals.h"
 
-#include "shell/AppPaths.h"
-#include "shell/Language.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
 
 #include <QDir>
 #include <QFileInfo>
