@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MaxMeasurements(program);
     ValidateProgram(program);
     // No word files: the program's own lines are built, no file is read.
-    QByteArray bytes;
-    ProgramFileBytes(program, bytes, base, QStringLiteral("/nonexistent"));
+    (void)ProgramFileBytes(program, base, QStringLiteral("/nonexistent"));
     return 0;
 }

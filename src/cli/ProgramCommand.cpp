@@ -1,6 +1,7 @@
 // program check / program rewrite: a .PRG file read as the editor's Open
 // command reads it, validated as its Save command validates it.
 #include "Commands.h"
+#include "messages/FailureTexts.h"
 #include "app/Language.h"
 #include "Options.h"
 
@@ -76,11 +77,11 @@ int Rewrite(const QStringList& args)
     return Run(args, 2, "program rewrite IN.prg OUT.prg [--language BASE]",
                [](const CaliperProgram& program, const QStringList& paths, QTextStream&,
                   QTextStream& err) {
-                   const ProgramWriteResult written = WriteProgramFile(paths[1], program, LanguageBase());
-                   if (written.ok())
+                   const auto written = WriteProgramFile(paths[1], program, LanguageBase());
+                   if (written)
                        return kExitOk;
-                   err << "caliprog-cli: " << written.message() << '\n';
-                   return written.status == ProgramWriteResult::Status::CannotWrite
+                   err << "caliprog-cli: " << ProgramWriteFailureText(written.failure()) << '\n';
+                   return written.failure().kind == ProgramWriteFailure::CannotWrite
                               ? kExitUnusable
                               : kExitFailed;
                });

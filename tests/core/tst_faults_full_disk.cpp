@@ -31,12 +31,14 @@ private slots:
         CaliperProgram program;
         const ProgramReadResult read = ReadProgramFile(test::TestDataFile("editor/sample.prg"), program, LanguageBase());
         QVERIFY(read.opened && read.stop == ReadStop::None);
-        ProgramWriteResult result;
+        std::optional<ProgramWriteFailure> failure;
         {
             test::FullDisk full;
-            result = WriteProgramFile(path, program, LanguageBase());
+            if (const auto result = WriteProgramFile(path, program, LanguageBase()); !result)
+                failure = result.failure();
         }
-        QCOMPARE(result.status, ProgramWriteResult::Status::CannotWrite);
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, ProgramWriteFailure::CannotWrite);
         QCOMPARE(test::ReadAll(path), kEarlier);
     }
 

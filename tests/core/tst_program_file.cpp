@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "messages/FailureTexts.h"
 #include "app/Language.h"
 #include "text/CodePage.h"
 #include "program/ProgramFile.h"
@@ -33,10 +34,10 @@ CaliperProgram Read(const QByteArray& lines, ProgramReadResult* result = nullptr
 // The file a program gives, without its W lines.
 QByteArray ProgramLines(const CaliperProgram& p)
 {
-    QByteArray bytes;
-    const ProgramWriteResult result = ProgramFileBytes(p, bytes, LanguageBase());
-    if (!result.ok())
-        return "failed: " + result.message().toUtf8();
+    const auto result = ProgramFileBytes(p, LanguageBase());
+    if (!result)
+        return "failed: " + ProgramWriteFailureText(result.failure()).toUtf8();
+    QByteArray bytes = *result;
     return bytes.left(bytes.indexOf("W,0,0,")).replace("\r\n", "\n");
 }
 
@@ -90,9 +91,9 @@ private slots:
     {
         CaliperProgram p = WorkedExample();
         QCOMPARE(ValidateProgram(p).has_value(), false);
-        QByteArray bytes;
-        QVERIFY(ProgramFileBytes(p, bytes, LanguageBase()).ok());
-        QCOMPARE(bytes, ReadAll(TestDataFile("program/worked-example.prg")));
+        const auto bytes = ProgramFileBytes(p, LanguageBase());
+        QVERIFY(bytes);
+        QCOMPARE(*bytes, ReadAll(TestDataFile("program/worked-example.prg")));
     }
 
     void workedExampleReadsBack()
@@ -399,10 +400,9 @@ private slots:
         QFETCH(QString, wordDir);
         QFETCH(QList<QByteArray>, expected);
         SetLanguageBase(base);
-        QByteArray bytes;
-        const ProgramWriteResult result = ProgramFileBytes(CaliperProgram(), bytes, base, wordDir);
-        QVERIFY2(result.ok(), qPrintable(result.message()));
-        const QList<QByteArray> w = WLines(bytes);
+        const auto result = ProgramFileBytes(CaliperProgram(), base, wordDir);
+        QVERIFY2(result.ok(), result.ok() ? "" : qPrintable(ProgramWriteFailureText(result.failure())));
+        const QList<QByteArray> w = WLines(*result);
         QCOMPARE(w.mid(0, expected.size()), expected);
         if (wordDir.isEmpty())
             QCOMPARE(w.size(), 1 + 40 + 15);
@@ -416,20 +416,26 @@ private slots:
 
         CaliperProgram gps;
         gps.headers[2] = {"Where", 4, {}, "9", "4", {}};
-        ProgramWriteResult result = WriteProgramFile(path, gps, LanguageBase());
-        QCOMPARE(result.status, ProgramWriteResult::Status::GpsKindMissing);
-        QCOMPARE(result.slot, 2);
-        QVERIFY(result.message().contains("Where"));
+        const auto failureOf = [](const Result<void, ProgramWriteFailure>& result) {
+            return result ? std::optional<ProgramWriteFailure>() : result.failure();
+        };
+        std::optional<ProgramWriteFailure> failure = failureOf(WriteProgramFile(path, gps, LanguageBase()));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, ProgramWriteFailure::GpsKindMissing);
+        QCOMPARE(failure->slot, 2);
+        QVERIFY(ProgramWriteFailureText(*failure).contains("Where"));
         QCOMPARE(ReadAll(path), QByteArray("EARLIER"));
 
-        result = WriteProgramFile(path, CaliperProgram(), kEnglish, dir.filePath("no-words"));
-        QCOMPARE(result.status, ProgramWriteResult::Status::WordFileUnreadable);
-        QVERIFY(result.message().contains("InterpreterWords.txt"));
+        failure = failureOf(WriteProgramFile(path, CaliperProgram(), kEnglish, dir.filePath("no-words")));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, ProgramWriteFailure::WordFileUnreadable);
+        QVERIFY(ProgramWriteFailureText(*failure).contains("InterpreterWords.txt"));
         QCOMPARE(ReadAll(path), QByteArray("EARLIER"));
 
-        result = WriteProgramFile(dir.filePath("missing/table.prg"), CaliperProgram(), LanguageBase());
-        QCOMPARE(result.status, ProgramWriteResult::Status::CannotWrite);
-        QVERIFY(result.message().startsWith(Tx(302).section("%1", 0, 0)));
+        failure = failureOf(WriteProgramFile(dir.filePath("missing/table.prg"), CaliperProgram(), LanguageBase()));
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, ProgramWriteFailure::CannotWrite);
+        QVERIFY(ProgramWriteFailureText(*failure).startsWith(Tx(302).section("%1", 0, 0)));
 
         QVERIFY(WriteProgramFile(path, CaliperProgram(), LanguageBase()).ok());
         QVERIFY(ReadAll(path).startsWith("V,2.5,,,0,,1,0000,\r\nN,1\r\nW,0,0,1\r\n"));
@@ -455,8 +461,7 @@ private slots:
         p.name = QString::fromUtf8("Лес");
         p.headers[0] = {QString::fromUtf8("Порода"), 1, {}, "8", "", {}};
         p.headers[0].values.setItem(1, QString::fromUtf8("Сосна"));
-        QByteArray bytes;
-        QVERIFY(ProgramFileBytes(p, bytes, kRussian).ok());
+        const QByteArray bytes = ProgramFileBytes(p, kRussian).value();
         QVERIFY(bytes.startsWith("V,2.5,\xCB\xE5\xF1,"));
         CaliperProgram back;
         ReadProgramData(bytes, back, LanguageBase());
@@ -489,9 +494,9 @@ private slots:
         for (int slot = 1; slot <= 30; ++slot)
             defined += program.measure(slot).name.isEmpty() ? 0 : 1;
         QCOMPARE(defined, measureFields);
-        QByteArray written;
-        QVERIFY(ProgramFileBytes(program, written, kEnglish).ok());
-        QCOMPARE(written, test::ReadAll(path));
+        const auto written = ProgramFileBytes(program, kEnglish);
+        QVERIFY(written);
+        QCOMPARE(*written, test::ReadAll(path));
     }
 };
 

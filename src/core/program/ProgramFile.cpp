@@ -3,6 +3,7 @@
 
 #include "text/CaliperText.h"
 #include "text/CodePage.h"
+#include "text/LanguageBases.h"
 #include "text/NextField.h"
 #include "text/Numbers.h"
 #include "text/TextLines.h"
@@ -17,9 +18,6 @@ namespace caliprog {
 
 namespace {
 
-constexpr TextId kGpsKindMissingText = TextId::GpsKindMissing;
-constexpr TextId kWordFileText = TextId::WordFileUnreadable;
-constexpr TextId kCannotWriteText = TextId::TableNotWritten;
 
 // --- Reading ------------------------------------------------------------------
 
@@ -267,21 +265,6 @@ ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program, 
     return ReadProgramData(*bytes, program, languageBase);
 }
 
-QString ProgramWriteResult::message() const
-{
-    switch (status) {
-    case Status::Ok:
-        break;
-    case Status::GpsKindMissing:
-        return Tx(kGpsKindMissingText).arg(fieldName);
-    case Status::WordFileUnreadable:
-        return Tx(kWordFileText).arg(QDir::toNativeSeparators(path));
-    case Status::CannotWrite:
-        return Tx(kCannotWriteText).arg(QDir::toNativeSeparators(path), detail);
-    }
-    return {};
-}
-
 WordFiles WordFilesFor(int languageBase)
 {
     const auto own = [](const char* suffix) {
@@ -319,10 +302,9 @@ QString WordLine(QStringView line, int group, int number, int column, int langua
            ToCaliperText(line.mid(start, end - start).toString(), languageBase);
 }
 
-ProgramWriteResult ProgramFileBytes(const CaliperProgram& program, QByteArray& bytes,
-                                    int languageBase, const QString& wordDir)
+Result<QByteArray, ProgramWriteFailure> ProgramFileBytes(const CaliperProgram& program, int languageBase,
+                                                         const QString& wordDir)
 {
-    ProgramWriteResult result;
     QStringList lines;
     lines << QStringLiteral("V,%1,").arg(MajorMinorText()) + program.name + QLatin1Char(',') +
                  program.description + QLatin1Char(',') + QString::number(program.attribute1) +
@@ -333,12 +315,8 @@ ProgramWriteResult ProgramFileBytes(const CaliperProgram& program, QByteArray& b
         if (IsBlank(field.name))
             continue;
         const std::optional<int> code = HeaderTypeCode(slot, field);
-        if (!code) {
-            result.status = ProgramWriteResult::Status::GpsKindMissing;
-            result.slot = slot;
-            result.fieldName = Trimmed(field.name);
-            return result;
-        }
+        if (!code)
+            return ProgramWriteFailure{ProgramWriteFailure::GpsKindMissing, slot, Trimmed(field.name), {}, {}};
         lines << HeaderLine(slot, field, *code);
     }
     for (const MeasureField& field : program.measures)
@@ -353,30 +331,22 @@ ProgramWriteResult ProgramFileBytes(const CaliperProgram& program, QByteArray& b
     const bool shared = files.column >= 0;
     for (const auto& [name, group] : {std::pair{files.interpreter, 1}, std::pair{files.extra, 2}}) {
         const QString path = dir.filePath(name);
-        if (!AppendWordLines(lines, path, shared, group, files.column, languageBase)) {
-            result.status = ProgramWriteResult::Status::WordFileUnreadable;
-            result.path = path;
-            return result;
-        }
+        if (!AppendWordLines(lines, path, shared, group, files.column, languageBase))
+            return ProgramWriteFailure{ProgramWriteFailure::WordFileUnreadable, -1, {}, path, {}};
     }
-    bytes = CodecFor(languageBase).encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-    return result;
+    return CodecFor(languageBase).encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
 }
 
-ProgramWriteResult WriteProgramFile(const QString& path, const CaliperProgram& program,
-                                    int languageBase, const QString& wordDir)
+Result<void, ProgramWriteFailure> WriteProgramFile(const QString& path, const CaliperProgram& program,
+                                                   int languageBase, const QString& wordDir)
 {
-    QByteArray bytes;
-    ProgramWriteResult result = ProgramFileBytes(program, bytes, languageBase, wordDir);
-    if (!result.ok())
-        return result;
+    const Result<QByteArray, ProgramWriteFailure> bytes = ProgramFileBytes(program, languageBase, wordDir);
+    if (!bytes)
+        return bytes.failure();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !CommitChecked(file)) {
-        result.status = ProgramWriteResult::Status::CannotWrite;
-        result.path = path;
-        result.detail = file.errorString();
-    }
-    return result;
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !CommitChecked(file))
+        return ProgramWriteFailure{ProgramWriteFailure::CannotWrite, -1, {}, path, file.errorString()};
+    return {};
 }
 
 }  // namespace caliprog

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "program/CaliperProgram.h"
-#include "app/Language.h"
+#include "app/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,17 +36,13 @@ ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program,
 
 // Why writing a program ended before the file was replaced. Nothing has
 // been written then: an earlier file stays as it was.
-struct ProgramWriteResult {
-    enum class Status { Ok, GpsKindMissing, WordFileUnreadable, CannotWrite };
-    Status status = Status::Ok;
-    int slot = -1;      // the header slot of GpsKindMissing
+struct ProgramWriteFailure {
+    enum Kind { GpsKindMissing, WordFileUnreadable, CannotWrite };
+    Kind kind;
+    int slot;           // the header slot of GpsKindMissing
     QString fieldName;  // and its name
-    QString path;    // the word file, or the file that could not be written
-    QString detail;  // the system's reason for CannotWrite
-
-    bool ok() const { return status == Status::Ok; }
-    // The message the Save command shows (texts 300 to 302).
-    QString message() const;
+    QString path;       // the word file, or the file that could not be written
+    QString detail;     // the system's reason for CannotWrite
 };
 
 // The word files that give a language's W lines, and the column of the
@@ -64,10 +60,10 @@ QString WordLine(QStringView line, int group, int number, int column, int langua
 
 // The whole file: the program, then the W lines of the language from the
 // word files in wordDir (the installed data when empty).
-ProgramWriteResult ProgramFileBytes(const CaliperProgram& program, QByteArray& bytes,
-                                    int languageBase, const QString& wordDir = {});
+Result<QByteArray, ProgramWriteFailure> ProgramFileBytes(const CaliperProgram& program, int languageBase,
+                                                         const QString& wordDir = {});
 // Writes the file through a QSaveFile.
-ProgramWriteResult WriteProgramFile(const QString& path, const CaliperProgram& program,
-                                    int languageBase, const QString& wordDir = {});
+Result<void, ProgramWriteFailure> WriteProgramFile(const QString& path, const CaliperProgram& program,
+                                                   int languageBase, const QString& wordDir = {});
 
 }  // namespace caliprog

@@ -1,4 +1,5 @@
 #include "windows/frmMain.h"
+#include "messages/FailureTexts.h"
 
 #include "AppContext.h"
 #include "ReportCommands.h"
@@ -585,9 +586,9 @@ bool frmMain::saveTable()
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".prg");
-    const ProgramWriteResult written = WriteProgramFile(path, program_, LanguageBase());
-    if (!written.ok()) {
-        context_.dialogs.message(this, MessageIcon::Exclamation, written.message());
+    const auto written = WriteProgramFile(path, program_, LanguageBase());
+    if (!written) {
+        context_.dialogs.message(this, MessageIcon::Exclamation, ProgramWriteFailureText(written.failure()));
         return false;
     }
     saved_ = program_;
