@@ -87,7 +87,7 @@ private slots:
             const QByteArray wire = CodecFor(LanguageBase()).encode(ToCaliperText(pc, LanguageBase()));
             QCOMPARE(wire, QByteArray("\x8E\x99\x8F\x84\x94\x86 xyz"));
             QCOMPARE(FromCaliperText(CodecFor(LanguageBase()).decode(wire), LanguageBase()), pc);
-            QCOMPARE(ToCaliperText(ToCaliperText(pc), LanguageBase()), ToCaliperText(pc, LanguageBase()));
+            QCOMPARE(ToCaliperText(ToCaliperText(pc, LanguageBase()), LanguageBase()), ToCaliperText(pc, LanguageBase()));
         }
     }
 
