@@ -53,9 +53,9 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(!ReadListFile(dir.filePath("missing.lst"), LanguageBase()));
-        QString error;
-        QVERIFY(!WriteListFile(dir.filePath("no/such/dir.lst"), {"A"}, LanguageBase(), &error));
-        QVERIFY(!error.isEmpty());
+        const auto written = WriteListFile(dir.filePath("no/such/dir.lst"), {"A"}, LanguageBase());
+        QVERIFY(!written);
+        QVERIFY(!written.failure().reason.isEmpty());
         const QString path = dir.filePath("kept.lst");
         WriteAll(path, "Old\r\n");
         QVERIFY(!WriteListFile(dir.path(), {"A"}, LanguageBase()));  // a folder cannot be replaced

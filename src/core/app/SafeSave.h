@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <memory>
 
 class QFile;
 class QSaveFile;
-class QString;
 
 namespace caliprog {
+
+// A file that could not be written: which, and the system's reason.
+struct FileWriteFailure {
+    QString path;
+    QString reason;
+};
 
 // Commits a QSaveFile only when every byte written reached the disk. A disk
 // that fills up can cut a write short without an error being reported;

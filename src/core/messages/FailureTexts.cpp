@@ -1,6 +1,7 @@
 #include "messages/FailureTexts.h"
 
 #include "app/Language.h"
+#include "app/SafeSave.h"
 #include "program/ProgramFile.h"
 
 #include <QDir>
@@ -18,6 +19,11 @@ QString ProgramWriteFailureText(const ProgramWriteFailure& failure)
         break;
     }
     return Tx(TextId::TableNotWritten).arg(QDir::toNativeSeparators(failure.path), failure.detail);
+}
+
+QString ListWriteFailureText(const FileWriteFailure& failure)
+{
+    return Tx(TextId::ListNotSaved).arg(failure.path, failure.reason);
 }
 
 }  // namespace caliprog

@@ -4,6 +4,7 @@
 
 namespace caliprog {
 
+struct FileWriteFailure;
 struct ProgramWriteFailure;
 
 // The one place where the core's failures become the texts a person reads,
@@ -11,5 +12,8 @@ struct ProgramWriteFailure;
 
 // What the Save command shows when a program was not written.
 QString ProgramWriteFailureText(const ProgramWriteFailure& failure);
+
+// What the value list editor shows when a list was not saved.
+QString ListWriteFailureText(const FileWriteFailure& failure);
 
 }  // namespace caliprog

@@ -32,7 +32,7 @@ std::optional<QStringList> ReadListFile(const QString& path, int languageBase)
     return ReadListData(*bytes, languageBase);
 }
 
-bool WriteListFile(const QString& path, const QStringList& rows, int languageBase, QString* error)
+Result<void, FileWriteFailure> WriteListFile(const QString& path, const QStringList& rows, int languageBase)
 {
     QString text;
     for (const QString& row : rows)
@@ -41,10 +41,8 @@ bool WriteListFile(const QString& path, const QStringList& rows, int languageBas
     const QByteArray bytes = CodecFor(languageBase).encode(text);
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && CommitChecked(file))
-        return true;
-    if (error)
-        *error = file.errorString();
-    return false;
+        return {};
+    return FileWriteFailure{path, file.errorString()};
 }
 
 }  // namespace caliprog

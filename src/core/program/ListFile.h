@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Result.h"
+#include "app/SafeSave.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -17,8 +20,8 @@ std::optional<QStringList> ReadListFile(const QString& path, int languageBase);
 QStringList ReadListData(QByteArrayView bytes, int languageBase);
 
 // Writes the rows that are not blank, untrimmed, in order, through a
-// QSaveFile; all blank gives an empty file. False (and why, in error) when
-// the file could not be written; an earlier file then stays as it was.
-bool WriteListFile(const QString& path, const QStringList& rows, int languageBase, QString* error = nullptr);
+// QSaveFile; all blank gives an empty file. When the file could not be
+// written, an earlier file stays as it was.
+Result<void, FileWriteFailure> WriteListFile(const QString& path, const QStringList& rows, int languageBase);
 
 }  // namespace caliprog

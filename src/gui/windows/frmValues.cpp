@@ -1,4 +1,5 @@
 #include "windows/frmValues.h"
+#include "messages/FailureTexts.h"
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
@@ -19,7 +20,6 @@ namespace caliprog::gui {
 namespace {
 
 constexpr TextId kCannotReadText = TextId::CannotReadFile;
-constexpr TextId kListNotSavedText = TextId::ListNotSaved;
 
 QString ListFilter()
 {
@@ -137,10 +137,8 @@ void frmValues::saveList()
     QStringList rows;
     for (int row = 1; row <= kValueItems; ++row)
         rows << sprHlist_->text(1, row);
-    QString error;
-    if (!WriteListFile(path, rows, LanguageBase(), &error))
-        context_.dialogs.message(this, MessageIcon::Exclamation,
-                                 Tx(kListNotSavedText).arg(path, error));
+    if (const auto written = WriteListFile(path, rows, LanguageBase()); !written)
+        context_.dialogs.message(this, MessageIcon::Exclamation, ListWriteFailureText(written.failure()));
 }
 
 }  // namespace caliprog::gui
