@@ -52,7 +52,7 @@ int Run(const QStringList& args, int files, const char* usage,
     }
     // A program read only in part is no program to check or to write back.
     if (read.stop != ReadStop::None) {
-        err << "caliprog-cli: " << in << ": line " << read.stopLine << ": " << DescribeReadStop(read.stop)
+        err << "caliprog-cli: " << in << ": line " << read.stopLine << ": " << ReadStopText(read.stop)
             << "; the table was not read whole\n";
         return kExitFailed;
     }

@@ -26,4 +26,25 @@ QString ListWriteFailureText(const FileWriteFailure& failure)
     return Tx(TextId::ListNotSaved).arg(failure.path, failure.reason);
 }
 
+QString ReadStopText(ReadStop stop)
+{
+    switch (stop) {
+    case ReadStop::None:
+        break;
+    case ReadStop::TooManyHeaderFields:
+        return QStringLiteral("more than 25 batch and lot fields");
+    case ReadStop::TooManyLotFields:
+        return QStringLiteral("more than 5 lot fields");
+    case ReadStop::TooManyMeasureFields:
+        return QStringLiteral("more than 30 measure fields");
+    case ReadStop::TooManyValueItems:
+        return QStringLiteral("more than 20 values in one list");
+    case ReadStop::NumberTooLarge:
+        return QStringLiteral("a number too large");
+    case ReadStop::UnknownTypeCode:
+        return QStringLiteral("an unknown type code");
+    }
+    return {};
+}
+
 }  // namespace caliprog

@@ -4,6 +4,7 @@
 
 namespace caliprog {
 
+enum class ReadStop;
 struct FileWriteFailure;
 struct ProgramWriteFailure;
 
@@ -15,5 +16,8 @@ QString ProgramWriteFailureText(const ProgramWriteFailure& failure);
 
 // What the value list editor shows when a list was not saved.
 QString ListWriteFailureText(const FileWriteFailure& failure);
+
+// Why reading a program stopped, in English, for the command line.
+QString ReadStopText(ReadStop stop);
 
 }  // namespace caliprog

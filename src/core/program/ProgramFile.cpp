@@ -216,27 +216,6 @@ bool AppendWordLines(QStringList& lines, const QString& path, bool shared, int g
 
 }  // namespace
 
-QString DescribeReadStop(ReadStop stop)
-{
-    switch (stop) {
-    case ReadStop::None:
-        break;
-    case ReadStop::TooManyHeaderFields:
-        return QStringLiteral("more than 25 batch and lot fields");
-    case ReadStop::TooManyLotFields:
-        return QStringLiteral("more than 5 lot fields");
-    case ReadStop::TooManyMeasureFields:
-        return QStringLiteral("more than 30 measure fields");
-    case ReadStop::TooManyValueItems:
-        return QStringLiteral("more than 20 values in one list");
-    case ReadStop::NumberTooLarge:
-        return QStringLiteral("a number too large");
-    case ReadStop::UnknownTypeCode:
-        return QStringLiteral("an unknown type code");
-    }
-    return {};
-}
-
 ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program, int languageBase)
 {
     NewProgram(program);

@@ -26,9 +26,6 @@ struct ProgramReadResult {
     int stopLine = 0;  // 1-based line of the stop
 };
 
-// English, for the command line.
-QString DescribeReadStop(ReadStop stop);
-
 // Replaces the program by the one in the file, decoded in the code page of
 // the language. A file that cannot be opened leaves a new program.
 ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program, int languageBase);
