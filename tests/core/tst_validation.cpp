@@ -70,31 +70,31 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<HeaderControl>("control");
         const QString pass;
-        QTest::newRow("H1 no type") << 3 << -1 << "5" << "" << "" << true << Rule::H1
-                                    << "Type is required field" << HeaderControl::TypeList;
-        QTest::newRow("H2 text without values") << 3 << 1 << "5" << "" << "" << true << Rule::H2
-                                                << "if type is TXT at least 1 value in the valuelist is required"
-                                                << HeaderControl::ValuesButton;
-        QTest::newRow("H2 lot text") << 21 << 1 << "5" << "" << "" << true << Rule::H2 << Tx(140)
-                                     << HeaderControl::ValuesButton;
-        QTest::newRow("text with a value") << 3 << 1 << "5" << "2" << "A" << false << Rule::H1 << pass
+        QTest::newRow("no type") << 3 << -1 << "5" << "" << "" << true << Rule::HeaderNeedsType
+                                 << "Type is required field" << HeaderControl::TypeList;
+        QTest::newRow("text without values") << 3 << 1 << "5" << "" << "" << true << Rule::HeaderTextNeedsValue
+                                             << "if type is TXT at least 1 value in the valuelist is required"
+                                             << HeaderControl::ValuesButton;
+        QTest::newRow("lot text") << 21 << 1 << "5" << "" << "" << true << Rule::HeaderTextNeedsValue << Tx(140)
+                                  << HeaderControl::ValuesButton;
+        QTest::newRow("text with a value") << 3 << 1 << "5" << "2" << "A" << false << Rule::HeaderNeedsType << pass
                                            << HeaderControl::TypeList;
-        QTest::newRow("H3 length blank") << 0 << 0 << "" << "" << "" << true << Rule::H3
-                                         << "Length is required field" << HeaderControl::LengthBox;
-        QTest::newRow("H4 numeric 9") << 0 << 0 << "9" << "" << "" << true << Rule::H4
-                                      << "Length must be 1..8" << HeaderControl::LengthBox;
-        QTest::newRow("numeric 8") << 0 << 0 << "8" << "" << "" << false << Rule::H1 << pass
+        QTest::newRow("length blank") << 0 << 0 << "" << "" << "" << true << Rule::HeaderNeedsLength
+                                      << "Length is required field" << HeaderControl::LengthBox;
+        QTest::newRow("numeric 9") << 0 << 0 << "9" << "" << "" << true << Rule::HeaderNumberLengthAtMostEight
+                                   << "Length must be 1..8" << HeaderControl::LengthBox;
+        QTest::newRow("numeric 8") << 0 << 0 << "8" << "" << "" << false << Rule::HeaderNeedsType << pass
                                    << HeaderControl::TypeList;
-        QTest::newRow("free text 10") << 0 << 2 << "10" << "" << "" << false << Rule::H1 << pass
+        QTest::newRow("free text 10") << 0 << 2 << "10" << "" << "" << false << Rule::HeaderNeedsType << pass
                                       << HeaderControl::TypeList;
-        QTest::newRow("H5 free text 11") << 0 << 2 << "11" << "" << "" << true << Rule::H5
-                                         << "Length must be 1..10" << HeaderControl::LengthBox;
-        QTest::newRow("H5 lot date 11") << 24 << 2 << "11" << "" << "" << true << Rule::H5 << Tx(142)
-                                        << HeaderControl::LengthBox;
-        QTest::newRow("H6 decimals") << 0 << 0 << "4" << "3" << "" << true << Rule::H6
-                                     << "Decimals can't be more than length-2 (leading zero+decimal point)"
-                                     << HeaderControl::DecimalsBox;
-        QTest::newRow("decimals fit") << 0 << 0 << "5" << "3" << "" << false << Rule::H1 << pass
+        QTest::newRow("free text 11") << 0 << 2 << "11" << "" << "" << true << Rule::HeaderLengthAtMostTen
+                                      << "Length must be 1..10" << HeaderControl::LengthBox;
+        QTest::newRow("lot date 11") << 24 << 2 << "11" << "" << "" << true << Rule::HeaderLengthAtMostTen << Tx(142)
+                                     << HeaderControl::LengthBox;
+        QTest::newRow("decimals 3 length 4") << 0 << 0 << "4" << "3" << "" << true << Rule::HeaderDecimalsFitLength
+                                             << "Decimals can't be more than length-2 (leading zero+decimal point)"
+                                             << HeaderControl::DecimalsBox;
+        QTest::newRow("decimals fit") << 0 << 0 << "5" << "3" << "" << false << Rule::HeaderNeedsType << pass
                                       << HeaderControl::TypeList;
     }
     void headerRules()
@@ -129,7 +129,7 @@ private slots:
         // Only item 1 counts.
         p.headers[2].values.setItem(1, QStringLiteral(""));
         p.headers[2].values.setItem(3, QStringLiteral("C"));
-        QCOMPARE(ValidateProgram(p)->rule, Rule::H2);
+        QCOMPARE(ValidateProgram(p)->rule, Rule::HeaderTextNeedsValue);
     }
 
     void lockedBoxesTakeNoFocus()
@@ -137,7 +137,7 @@ private slots:
         CaliperProgram p = WithHeader(4, 4, "12", "", "");
         p.headers[4].gpsKind = "1";
         const auto failure = ValidateProgram(p);
-        QCOMPARE(failure->rule, Rule::H5);
+        QCOMPARE(failure->rule, Rule::HeaderLengthAtMostTen);
         QVERIFY(!failure->focusable);
     }
 
@@ -151,35 +151,39 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<MeasureRow>("row");
         const auto ok = [](const char* name, int type, QStringList cells, QString item1 = {}) {
-            QTest::newRow(name) << type << cells << item1 << false << Rule::M1 << QString() << R::Type;
+            QTest::newRow(name) << type << cells << item1 << false << Rule::MeasureNeedsType << QString() << R::Type;
         };
         const auto fail = [](const char* name, int type, QStringList cells, Rule rule, QString message,
                              R row, QString item1 = {}) {
             QTest::newRow(name) << type << cells << item1 << true << rule << message << row;
         };
-        fail("M1 no type", kNoType, {"5", "", "", "", "", ""}, Rule::M1, "Type is required field", R::Type);
-        fail("M2 TXT without values", kTXT, {"5", "", "", "", "", ""}, Rule::M2, Tx(140), R::List);
+        fail("no type", kNoType, {"5", "", "", "", "", ""}, Rule::MeasureNeedsType, "Type is required field", R::Type);
+        fail("TXT without values", kTXT, {"5", "", "", "", "", ""}, Rule::MeasureTextNeedsValue, Tx(140), R::List);
         ok("TXT with values, n = length", kTXT, {"3", "2", "999", "", "", ""}, "Pine");
-        fail("M3 length 0", kNUM, {"0", "", "", "", "", ""}, Rule::M3, "Length is required field", R::Length);
-        fail("M4 length 9", kNUM, {"9", "", "", "", "", ""}, Rule::M4, "Length must be 1..8", R::Length);
+        fail("length 0", kNUM, {"0", "", "", "", "", ""}, Rule::MeasureNeedsLength, "Length is required field",
+             R::Length);
+        fail("length 9", kNUM, {"9", "", "", "", "", ""}, Rule::MeasureLengthAtMostEight, "Length must be 1..8",
+             R::Length);
         ok("GPS length 12", kGPS, {"12", "", "", "", "", ""});
-        fail("M5 decimals 3 length 4", kNUM, {"4", "3", "", "", "", ""}, Rule::M5, Tx(143), R::Decimals);
+        fail("decimals 3 length 4", kNUM, {"4", "3", "", "", "", ""}, Rule::MeasureDecimalsFitLength, Tx(143),
+             R::Decimals);
         ok("length 5 decimals 2", kNUM, {"5", "2", "99", "99", "99", ""});
-        fail("M6 length 5 decimals 2 min 100", kNUM, {"5", "2", "100", "", "", ""}, Rule::M6,
+        fail("length 5 decimals 2 min 100", kNUM, {"5", "2", "100", "", "", ""}, Rule::MinimumFitsLength,
              "Min. field exceeds current maximum length", R::Minimum);
-        fail("M7 decimals 0 max 100", kNUM, {"3", "0", "", "100", "", ""}, Rule::M7,
+        fail("decimals 0 max 100", kNUM, {"3", "0", "", "100", "", ""}, Rule::MaximumFitsLength,
              "Max. field exceeds current maximum length", R::Maximum);
         ok("decimals 0 max 99", kNUM, {"3", "0", "", "99", "", ""});
         ok("decimals blank max 999", kNUM, {"3", "", "", "999", "", ""});
-        fail("decimals blank max 1000", kNUM, {"3", "", "", "1000", "", ""}, Rule::M7, Tx(122) + " " + Tx(243),
-             R::Maximum);
-        fail("M8 min above max", kNUM, {"3", "", "50", "10", "", ""}, Rule::M8,
+        fail("decimals blank max 1000", kNUM, {"3", "", "", "1000", "", ""}, Rule::MaximumFitsLength,
+             Tx(122) + " " + Tx(243), R::Maximum);
+        fail("min above max", kNUM, {"3", "", "50", "10", "", ""}, Rule::MaximumNotBelowMinimum,
              "Max field must be bigger than min field", R::Maximum);
         ok("min 50 max 0", kNUM, {"3", "", "50", "0", "", ""});
-        fail("M9 default 1000", kNUM, {"3", "", "", "", "1000", ""}, Rule::M9,
+        fail("default 1000", kNUM, {"3", "", "", "", "1000", ""}, Rule::DefaultFitsLength,
              "Default field exceeds current maximum length", R::Default);
         ok("default outside min and max", kNUM, {"3", "", "10", "20", "500", ""});
-        fail("M10 Ask If", kNUM, {"3", "", "", "", "", "3<=150"}, Rule::M10, "Error in AskIf field", R::AskIf);
+        fail("Ask If <=", kNUM, {"3", "", "", "", "", "3<=150"}, Rule::AskIfWellFormed, "Error in AskIf field",
+             R::AskIf);
         ok("Ask If well formed", kNUM, {"3", "", "", "", "", " 3>150 "});
         ok("Ask If blank", kNUM, {"3", "", "", "", "", "  "});
         ok("DIA as set up", kDIA, {"3", "", "50", "999", "", ""});
@@ -215,7 +219,7 @@ private slots:
         // The tidying stays even when a later rule fails.
         p.measure(2).decimals = "2";
         p.measure(2).length = "9";
-        QCOMPARE(ValidateProgram(p)->rule, Rule::M4);
+        QCOMPARE(ValidateProgram(p)->rule, Rule::MeasureLengthAtMostEight);
         QCOMPARE(p.measure(2).decimals, QString(" "));
     }
 

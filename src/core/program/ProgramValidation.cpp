@@ -37,22 +37,22 @@ std::optional<ValidationFailure> CheckHeader(int slot, HeaderField& field)
     using R = ValidationRule;
     const HeaderKind kind = HeaderKindAt(slot, field.kind);
     if (kind == HeaderKind::None)
-        return HeaderFailure(R::H1, slot, HeaderControl::TypeList, field);
+        return HeaderFailure(R::HeaderNeedsType, slot, HeaderControl::TypeList, field);
     if (kind == HeaderKind::Text) {
         field.decimals.clear();
         if (field.values.firstIsBlank())
-            return HeaderFailure(R::H2, slot, HeaderControl::ValuesButton, field);
+            return HeaderFailure(R::HeaderTextNeedsValue, slot, HeaderControl::ValuesButton, field);
     }
     const double length = LeadingNumber(field.length);
     const double decimals = LeadingNumber(field.decimals);
     if (length < 1)
-        return HeaderFailure(R::H3, slot, HeaderControl::LengthBox, field);
+        return HeaderFailure(R::HeaderNeedsLength, slot, HeaderControl::LengthBox, field);
     if (kind == HeaderKind::Numeric && length > 8)
-        return HeaderFailure(R::H4, slot, HeaderControl::LengthBox, field);
+        return HeaderFailure(R::HeaderNumberLengthAtMostEight, slot, HeaderControl::LengthBox, field);
     if (kind != HeaderKind::Numeric && length > 10)
-        return HeaderFailure(R::H5, slot, HeaderControl::LengthBox, field);
+        return HeaderFailure(R::HeaderLengthAtMostTen, slot, HeaderControl::LengthBox, field);
     if (decimals > 0 && length <= decimals + 1)
-        return HeaderFailure(R::H6, slot, HeaderControl::DecimalsBox, field);
+        return HeaderFailure(R::HeaderDecimalsFitLength, slot, HeaderControl::DecimalsBox, field);
     return std::nullopt;
 }
 
@@ -60,34 +60,34 @@ std::optional<ValidationFailure> CheckMeasure(int slot, MeasureField& field)
 {
     using R = ValidationRule;
     if (field.type == kNoType)
-        return MeasureFailure(R::M1, slot, MeasureRow::Type);
+        return MeasureFailure(R::MeasureNeedsType, slot, MeasureRow::Type);
     if (field.type == kTXT) {
         for (const MeasureRow row :
              {MeasureRow::Decimals, MeasureRow::Minimum, MeasureRow::Maximum, MeasureRow::Step})
             field.cell(row) = QStringLiteral(" ");
         if (field.values.firstIsBlank())
-            return MeasureFailure(R::M2, slot, MeasureRow::List);
+            return MeasureFailure(R::MeasureTextNeedsValue, slot, MeasureRow::List);
     }
     const double length = LeadingNumber(field.length);
     const double decimals = LeadingNumber(field.decimals);
     if (length < 1)
-        return MeasureFailure(R::M3, slot, MeasureRow::Length);
+        return MeasureFailure(R::MeasureNeedsLength, slot, MeasureRow::Length);
     if (field.type != kGPS && length > 8)
-        return MeasureFailure(R::M4, slot, MeasureRow::Length);
+        return MeasureFailure(R::MeasureLengthAtMostEight, slot, MeasureRow::Length);
     if (decimals > 0 && length <= decimals + 1)
-        return MeasureFailure(R::M5, slot, MeasureRow::Decimals);
+        return MeasureFailure(R::MeasureDecimalsFitLength, slot, MeasureRow::Decimals);
     const double digits = IntegerDigits(field);
     if (!Fits(field.minimum, digits))
-        return MeasureFailure(R::M6, slot, MeasureRow::Minimum);
+        return MeasureFailure(R::MinimumFitsLength, slot, MeasureRow::Minimum);
     if (!Fits(field.maximum, digits))
-        return MeasureFailure(R::M7, slot, MeasureRow::Maximum);
+        return MeasureFailure(R::MaximumFitsLength, slot, MeasureRow::Maximum);
     const double maximum = LeadingNumber(field.maximum);
     if (maximum > 0 && LeadingNumber(field.minimum) > maximum)
-        return MeasureFailure(R::M8, slot, MeasureRow::Maximum);
+        return MeasureFailure(R::MaximumNotBelowMinimum, slot, MeasureRow::Maximum);
     if (!Fits(field.defaultValue, digits))
-        return MeasureFailure(R::M9, slot, MeasureRow::Default);
+        return MeasureFailure(R::DefaultFitsLength, slot, MeasureRow::Default);
     if (!IsBlank(field.askIf) && !IsWellFormedAskIf(field.askIf))
-        return MeasureFailure(R::M10, slot, MeasureRow::AskIf);
+        return MeasureFailure(R::AskIfWellFormed, slot, MeasureRow::AskIf);
     return std::nullopt;
 }
 
@@ -105,32 +105,32 @@ QString ValidationMessage(ValidationRule rule)
 {
     using R = ValidationRule;
     switch (rule) {
-    case R::H1:
-    case R::M1:
+    case R::HeaderNeedsType:
+    case R::MeasureNeedsType:
         return Tx(TextId::TypeRequired);
-    case R::H2:
-    case R::M2:
+    case R::HeaderTextNeedsValue:
+    case R::MeasureTextNeedsValue:
         return Tx(TextId::TextNeedsAValue);
-    case R::H3:
-    case R::M3:
+    case R::HeaderNeedsLength:
+    case R::MeasureNeedsLength:
         return Tx(TextId::LengthRequired);
-    case R::H5:
+    case R::HeaderLengthAtMostTen:
         return Tx(TextId::LengthOneToTen);
-    case R::H4:
-    case R::M4:
+    case R::HeaderNumberLengthAtMostEight:
+    case R::MeasureLengthAtMostEight:
         return Tx(TextId::LengthOneToEight);
-    case R::H6:
-    case R::M5:
+    case R::HeaderDecimalsFitLength:
+    case R::MeasureDecimalsFitLength:
         return Tx(TextId::DecimalsTooMany);
-    case R::M6:
+    case R::MinimumFitsLength:
         return Tx(TextId::Minimum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
-    case R::M7:
+    case R::MaximumFitsLength:
         return Tx(TextId::Maximum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
-    case R::M8:
+    case R::MaximumNotBelowMinimum:
         return Tx(TextId::MaximumBelowMinimum);
-    case R::M9:
+    case R::DefaultFitsLength:
         return Tx(TextId::Default) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
-    case R::M10:
+    case R::AskIfWellFormed:
         return Tx(TextId::AskIfError);
     }
     return {};

@@ -8,8 +8,28 @@
 namespace caliprog {
 
 // The rules the Save command checks, header fields first, then measure
-// fields, each in slot order.
-enum class ValidationRule { H1, H2, H3, H4, H5, H6, M1, M2, M3, M4, M5, M6, M7, M8, M9, M10 };
+// fields, each in slot order; each field's rules in the order listed here,
+// the first broken one reported.
+enum class ValidationRule {
+    // Header fields.
+    HeaderNeedsType,
+    HeaderTextNeedsValue,  // a Text field's first list item is not blank
+    HeaderNeedsLength,
+    HeaderNumberLengthAtMostEight,  // Numeric
+    HeaderLengthAtMostTen,          // every other kind
+    HeaderDecimalsFitLength,        // room for a leading digit and the point
+    // Measure fields.
+    MeasureNeedsType,
+    MeasureTextNeedsValue,  // a TXT field's first list item is not blank
+    MeasureNeedsLength,
+    MeasureLengthAtMostEight,  // all but GPS
+    MeasureDecimalsFitLength,
+    MinimumFitsLength,  // the integer digits the length and decimals leave
+    MaximumFitsLength,
+    MaximumNotBelowMinimum,  // a maximum of 0 sets no bound
+    DefaultFitsLength,
+    AskIfWellFormed,  // when not blank
+};
 
 // The control of a header row that a failed rule points at.
 enum class HeaderControl { TypeList, ValuesButton, LengthBox, DecimalsBox };
