@@ -33,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()
-            && QByteArray(watched->metaObject()->className()).endsWith("frmReceive")) {
+            && QByteArray(watched->metaObject()->className()).endsWith("ReceiveWindow")) {
             // Once the show has been handled and the window painted.
             QTimer::singleShot(0, [] {
                 std::fprintf(stderr, "receive window shown after %.0f ms\n", SinceStart());

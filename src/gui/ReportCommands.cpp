@@ -11,8 +11,8 @@
 #include "app/Language.h"
 #include "app/AppSettings.h"
 #include "transfer/OutputNames.h"
-#include "windows/frmCubic.h"
-#include "windows/frmTulokset.h"
+#include "windows/CoefficientTableDialog.h"
+#include "windows/ResultsDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +96,7 @@ void ReportCommands::runInventory()
         if (!table.replacedCopy.isEmpty())
             context_.dialogs.message(parent_, MessageIcon::Information,
                                      Tx(kCoefficientTableReplacedText).arg(QDir::toNativeSeparators(table.replacedCopy)));
-        cubic_ = new frmCubic(context_, table.path, parent_);
+        cubic_ = new CoefficientTableDialog(context_, table.path, parent_);
     }
     if (!cubic_->showModal()) {
         closeCubicWindow();
@@ -108,7 +108,7 @@ void ReportCommands::runInventory()
         return;
 
     // The results window holds the grid, hidden, while the report is made.
-    frmTulokset results(context_, parent_);
+    ResultsDialog results(context_, parent_);
     results.setWindowTitle(Tx(TextId::Results));
     SpeciesRows rows;
     const bool computed = RunInventory(store, cubic_->table(), results.grid(), rows);

@@ -14,7 +14,7 @@ class CalculationStore;
 namespace caliprog::gui {
 
 struct AppContext;
-class frmCubic;
+class CoefficientTableDialog;
 
 // The commands of the Report menu: the inventory with cubic coefficients
 // ("3Cubic") and the stock report ("Stock"). Messages and file dialogs go
@@ -41,7 +41,7 @@ public:
     void setStockFiles(const QString& classesPath, const QString& templatePath);
 
     // The coefficient table window while it stays loaded between runs.
-    frmCubic* cubicWindow() const { return cubic_; }
+    CoefficientTableDialog* cubicWindow() const { return cubic_; }
 
 private:
     // The data file the user chooses, read for the calculation; empty, after
@@ -54,7 +54,7 @@ private:
 
     AppContext& context_;
     QWidget* parent_;
-    QPointer<frmCubic> cubic_;
+    QPointer<CoefficientTableDialog> cubic_;
     bool openWorkbooks_ = true;
     QString classesPath_;
     QString templatePath_;

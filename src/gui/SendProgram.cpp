@@ -3,7 +3,7 @@
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
 #include "app/Language.h"
-#include "windows/frmLataus.h"
+#include "windows/UploadDialog.h"
 
 namespace caliprog::gui {
 
@@ -17,7 +17,7 @@ void sending(AppContext& context, QWidget* parent)
     const QString path = CaliprogDeradSend(context, parent);
     if (path.isEmpty())
         return;
-    frmLataus load(context, parent);
+    UploadDialog load(context, parent);
     load.setProgramPath(path);
     load.exec();
 }

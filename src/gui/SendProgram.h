@@ -12,7 +12,7 @@ struct AppContext;
 // or an empty text when the user cancels.
 QString CaliprogDeradSend(AppContext& context, QWidget* parent);
 
-// "Send table to caliper": the file dialog, then the load window with the
+// "Send table to caliper": the file dialog, then the upload dialog with the
 // chosen file, modally. Nothing happens when no file is chosen.
 void sending(AppContext& context, QWidget* parent);
 

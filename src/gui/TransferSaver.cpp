@@ -8,7 +8,7 @@
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferConversion.h"
-#include "windows/frmTulokset.h"
+#include "windows/ResultsDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,7 +34,7 @@ QString TransferSaver::askPath(int storingType)
 
 void TransferSaver::showResults(const ParsedTransfer& parsed)
 {
-    frmTulokset results(context_, parent_);
+    ResultsDialog results(context_, parent_);
     results.setWindowTitle(Tx(TextId::Results));
     results.setGrid(parsed.grid);
     QApplication::clipboard()->setText(TabSeparatedText(parsed.grid));

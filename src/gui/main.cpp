@@ -2,7 +2,7 @@
 #include "dialogs/QtDialogs.h"
 #include "app/QSettingsStore.h"
 #include "sim/VirtualCaliperLine.h"
-#include "windows/frmMain.h"
+#include "windows/EditorWindow.h"
 
 #include <QApplication>
 
@@ -18,7 +18,7 @@ int main(int argc, char* argv[])
     caliprog::gui::QtDialogs dialogs;
     caliprog::gui::AppContext context{store, dialogs, {}};
 
-    caliprog::gui::frmMain window(context);
+    caliprog::gui::EditorWindow window(context);
     window.load();
     window.show();
     QApplication::setQuitOnLastWindowClosed(true);

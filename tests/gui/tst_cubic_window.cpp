@@ -4,7 +4,7 @@
 #include "calc/CubicTable.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "app/MemorySettingsStore.h"
-#include "windows/frmCubic.h"
+#include "windows/CoefficientTableDialog.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -29,7 +29,7 @@ void Type(QTableWidget* grid, const QString& keys)
 
 }
 
-QString Text(const frmCubic& w, int row, int column)
+QString Text(const CoefficientTableDialog& w, int row, int column)
 {
     return w.grid()->item(row - 1, column - 1)->text();
 }
@@ -51,7 +51,7 @@ private slots:
         test::TempUserData user;
         const QString path = user.file("cubic.val");
         test::WriteAll(path, "1,5;2\r\n" + QByteArray("1;2;3;4;5;6\r\n").repeated(39));
-        frmCubic w(context_, path);
+        CoefficientTableDialog w(context_, path);
         QCOMPARE(w.windowTitle(), QString("Cubicar:"));
         QCOMPARE(w.grid()->columnCount(), 7);
         QCOMPARE(w.grid()->rowCount(), 61);
@@ -80,17 +80,17 @@ private slots:
 
     void typingTakesOnlyNumberKeys()
     {
-        QVERIFY(frmCubic::AcceptsKey(QLatin1Char('7')));
-        QVERIFY(frmCubic::AcceptsKey(QLatin1Char(',')));
-        QVERIFY(frmCubic::AcceptsKey(QChar(11)));
-        QVERIFY(!frmCubic::AcceptsKey(QLatin1Char('a')));
-        QVERIFY(!frmCubic::AcceptsKey(QLatin1Char(' ')));
-        QVERIFY(!frmCubic::AcceptsKey(QChar(22)));  // Ctrl+V
+        QVERIFY(CoefficientTableDialog::AcceptsKey(QLatin1Char('7')));
+        QVERIFY(CoefficientTableDialog::AcceptsKey(QLatin1Char(',')));
+        QVERIFY(CoefficientTableDialog::AcceptsKey(QChar(11)));
+        QVERIFY(!CoefficientTableDialog::AcceptsKey(QLatin1Char('a')));
+        QVERIFY(!CoefficientTableDialog::AcceptsKey(QLatin1Char(' ')));
+        QVERIFY(!CoefficientTableDialog::AcceptsKey(QChar(22)));  // Ctrl+V
 
         test::TempUserData user;
         const QString path = user.file("cubic.val");
         test::WriteAll(path, "1;2;3;4;5;6\r\n");
-        frmCubic w(context_, path);
+        CoefficientTableDialog w(context_, path);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.grid()->setFocus();
@@ -118,7 +118,7 @@ private slots:
         test::TempUserData user;
         const QString path = user.file("cubic.val");
         test::WriteAll(path, "12;2;3;4;5;6\r\n");
-        frmCubic w(context_, path);
+        CoefficientTableDialog w(context_, path);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.grid()->setFocus();
@@ -151,15 +151,15 @@ private slots:
         test::TempUserData user;
         const QString path = user.file("cubic.val");
         test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(61));
-        frmCubic w(context_, path);
-        test::WhenModal<frmCubic>([](frmCubic* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
+        CoefficientTableDialog w(context_, path);
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
         QVERIFY(w.showModal());
         QVERIFY(!w.isVisible());
-        test::WhenModal<frmCubic>([](frmCubic* d) { QTest::mouseClick(d->backButton(), Qt::LeftButton); });
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) { QTest::mouseClick(d->backButton(), Qt::LeftButton); });
         QVERIFY(!w.showModal());
-        test::WhenModal<frmCubic>([](frmCubic* d) { d->close(); });
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) { d->close(); });
         QVERIFY(!w.showModal());
-        test::WhenModal<frmCubic>([](frmCubic* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
         QVERIFY(!w.showModal());
     }
 
@@ -179,10 +179,10 @@ private slots:
         test::TempUserData user;
         const QString path = user.file("cubic.val");
         test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(61));
-        frmCubic w(context_, path);
+        CoefficientTableDialog w(context_, path);
         w.grid()->item(20, 3)->setText(typed);  // class 30 cm, form 3
         bool refused = false;
-        test::WhenModal<frmCubic>([&](frmCubic* d) {
+        test::WhenModal<CoefficientTableDialog>([&](CoefficientTableDialog* d) {
             QTest::mouseClick(d->okButton(), Qt::LeftButton);
             refused = d->isVisible() && d->grid()->currentRow() == 20 && d->grid()->currentColumn() == 3;
             QTest::mouseClick(d->backButton(), Qt::LeftButton);
@@ -198,8 +198,8 @@ private slots:
         test::TempUserData user;
         const QString path = user.file("cubic.val");
         test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(61));
-        frmCubic w(context_, path);
-        test::WhenModal<frmCubic>([](frmCubic* d) {
+        CoefficientTableDialog w(context_, path);
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) {
             d->grid()->setFocus();
             d->grid()->setCurrentCell(0, 3);
             QTest::keyClick(d->grid(), '9');  // opens the editor, not yet committed
@@ -213,7 +213,7 @@ private slots:
     {
         test::TempUserData user;
         {
-            frmCubic w(context_, user.file("missing.val"));
+            CoefficientTableDialog w(context_, user.file("missing.val"));
             QCOMPARE(dialogs_.messages().size(), 1);
             QCOMPARE(dialogs_.messages()[0].text, QString("Error al abrir archivo!"));
             QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
@@ -223,7 +223,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = QDir(folder.path()).filePath("cubic.val");
         test::WriteAll(path, "1;2;3;4;5;6\r\n");
-        frmCubic w(context_, path);
+        CoefficientTableDialog w(context_, path);
         QVERIFY(folder.remove());  // nowhere to save any more
         QTest::mouseClick(w.saveButton(), Qt::LeftButton);
         QCOMPARE(dialogs_.messages().size(), 1);

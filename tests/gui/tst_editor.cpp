@@ -10,10 +10,10 @@
 #include "app/MemorySettingsStore.h"
 #include "widgets/PreviewFrames.h"
 #include "widgets/SpreadGrid.h"
-#include "windows/frmGpsData.h"
-#include "windows/frmMain.h"
-#include "windows/frmReceive.h"
-#include "windows/frmValues.h"
+#include "windows/EditorWindow.h"
+#include "windows/GpsDataDialog.h"
+#include "windows/ReceiveWindow.h"
+#include "windows/ValueListDialog.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -44,7 +44,7 @@ struct Editor {
     MemorySettingsStore store;
     ScriptedDialogs dialogs;
     AppContext context{store, dialogs, {}};
-    frmMain main{context};
+    EditorWindow main{context};
 
     Editor()
     {
@@ -96,8 +96,8 @@ private slots:
         MemorySettingsStore store;
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
-        frmMain main(context);
-        test::WhenModal<frmReceive>([](frmReceive* w) { w->reject(); });
+        EditorWindow main(context);
+        test::WhenModal<ReceiveWindow>([](ReceiveWindow* w) { w->reject(); });
         main.load();
         main.show();
 
@@ -183,9 +183,9 @@ private slots:
     void gpsEntryLocksTheRowAndNumericUnlocksIt()
     {
         Editor e;
-        frmMain& m = e.main;
+        EditorWindow& m = e.main;
         PickEntry(m.headerType(3), 1);  // Text, with a value
-        test::WhenModal<frmValues>([](frmValues* w) {
+        test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
             w->list()->setText(1, 1, "Oak");
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
         });
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(ButtonColour(m.valuesButton(3)) != QColor(255, 255, 0));
 
         // First opening: nothing picked, and OK without a pick changes nothing.
-        test::WhenModal<frmGpsData>([](frmGpsData* w) {
+        test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {
             for (int k = 0; k < kGpsKinds; ++k)
                 QVERIFY(!w->option(k)->isChecked());
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
@@ -209,7 +209,7 @@ private slots:
         QTest::mouseClick(m.valuesButton(3), Qt::LeftButton);
         QVERIFY(m.headerName(3)->text().isEmpty());
 
-        test::WhenModal<frmGpsData>([](frmGpsData* w) {
+        test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {
             w->option(5)->click();  // Altitude
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
         });
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(m.previewName(3)->text(), QString("Altitude"));
 
         // Opened again it preselects Altitude; Cancel after another pick keeps it.
-        test::WhenModal<frmGpsData>([](frmGpsData* w) {
+        test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {
             QVERIFY(w->option(5)->isChecked());
             w->option(0)->click();
             QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
@@ -239,7 +239,7 @@ private slots:
     void backspaceOnATypeListEmptiesTheRow()
     {
         Editor e;
-        frmMain& m = e.main;
+        EditorWindow& m = e.main;
         TypeInto(m.headerName(7), "Height");
         PickEntry(m.headerType(7), 0);
         TypeInto(m.headerLength(7), "5");
@@ -261,7 +261,7 @@ private slots:
     void batchDisplayFollowsTheFocus()
     {
         Editor e;
-        frmMain& m = e.main;
+        EditorWindow& m = e.main;
         for (int slot : {2, 10, 12, 14}) {
             TypeInto(m.headerName(slot), QStringLiteral("F%1").arg(slot));
             PickEntry(m.headerType(slot), 2);  // FreeText
@@ -336,7 +336,7 @@ private slots:
         PickType(g, 3, kGPS);
         QCOMPARE(g->button(3, Row(R::List))->text(), QString("Gps-data"));
         QCOMPARE(g->typingLimit(3, Row(R::Length)), 2);
-        test::WhenModal<frmGpsData>([](frmGpsData* w) {
+        test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {
             QVERIFY(w->option(0)->isChecked());
             w->option(2)->click();
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
@@ -347,7 +347,7 @@ private slots:
         QCOMPARE(g->text(3, Row(R::Decimals)), QString("4"));
         QCOMPARE(e.main.program().measure(3).gpsKind, 2);
         // Cancel in the dialog leaves the field.
-        test::WhenModal<frmGpsData>([](frmGpsData* w) {
+        test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {
             QVERIFY(w->option(2)->isChecked());
             QTest::mouseClick(w->cancelButton(), Qt::LeftButton);
         });
@@ -357,7 +357,7 @@ private slots:
         // A NUM column's list is kept apart: the List button opens the editor
         // with items of at most 8 characters.
         PickType(g, 4, kNUM);
-        test::WhenModal<frmValues>([](frmValues* w) {
+        test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
             QCOMPARE(w->listNumber(), 4 + 25);
             QCOMPARE(w->list()->typingLimit(1, 1), 8);
             w->list()->setText(1, 1, "Pine");
@@ -497,7 +497,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), e.main.nameBox());
 
         // A stored kind the dialog does not know preselects nothing.
-        test::WhenModal<frmGpsData>([](frmGpsData* w) {
+        test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {
             for (int k = 0; k < kGpsKinds; ++k)
                 QVERIFY(!w->option(k)->isChecked());
             w->reject();
@@ -651,7 +651,7 @@ private slots:
         TypeInto(e.main.headerLength(4), "5");
         // A click on the Values button of another row focuses the button;
         // when the editor closes, the length box has the focus again.
-        test::WhenModal<frmValues>([](frmValues* w) { w->reject(); });
+        test::WhenModal<ValueListDialog>([](ValueListDialog* w) { w->reject(); });
         QTest::mouseClick(e.main.valuesButton(0), Qt::LeftButton);
         ReactivateAfterPopup(&e.main);
         QTRY_COMPARE(QApplication::focusWidget(), e.main.headerLength(4));

@@ -11,12 +11,12 @@
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
 #include "widgets/SpreadGrid.h"
-#include "windows/frmCubic.h"
-#include "windows/frmLataus.h"
-#include "windows/frmMain.h"
-#include "windows/frmReceive.h"
-#include "windows/frmTulokset.h"
-#include "windows/frmValues.h"
+#include "windows/CoefficientTableDialog.h"
+#include "windows/EditorWindow.h"
+#include "windows/ReceiveWindow.h"
+#include "windows/ResultsDialog.h"
+#include "windows/UploadDialog.h"
+#include "windows/ValueListDialog.h"
 #include "xlsx/TemplateWorkbook.h"
 
 #include <QAction>
@@ -109,7 +109,7 @@ private slots:
         MemorySettingsStore store;
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
-        frmMain main(context);
+        EditorWindow main(context);
         main.show();
         main.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&main));
@@ -153,7 +153,7 @@ private slots:
             if (!m.unit.isEmpty())
                 TypeInCell(g, m.col, R::Unit, m.unit);
         }
-        test::WhenModal<frmValues>([](frmValues* w) {
+        test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
             w->list()->setText(1, 1, "Pine");
             w->list()->setText(1, 2, "Spruce");
             w->list()->setText(1, 3, "Birch");
@@ -176,7 +176,7 @@ private slots:
         dialogs.clear();
         dialogs.fileAnswers << programPath;
         bool loaded = false;
-        test::WhenModal<frmLataus>([&](frmLataus* w) {
+        test::WhenModal<UploadDialog>([&](UploadDialog* w) {
             w->portList()->setCurrentIndex(w->portList()->count() - 1);
             QTest::mouseClick(w->loadButton(), Qt::LeftButton);
             QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), kWait);
@@ -194,12 +194,12 @@ private slots:
         dialogs.fileAnswers << base + ".txt" << base + ".xlsx" << base + ".raw" << base + ".csv";
         bool received = false;
         int resultsShown = 0;
-        test::WhenModal<frmReceive>([&](frmReceive* w) {
+        test::WhenModal<ReceiveWindow>([&](ReceiveWindow* w) {
             w->setOpenWorkbooks(false);
             for (int output : {kStoreTxt, kStoreXls, kStoreRaw, kStoreCsv})
                 w->outputBox(output)->setChecked(true);
             w->portList()->setCurrentIndex(w->portList()->count() - 1);
-            test::WhenModal<frmTulokset>([&](frmTulokset* results) {
+            test::WhenModal<ResultsDialog>([&](ResultsDialog* results) {
                 ++resultsShown;
                 results->reject();
             });
@@ -254,7 +254,7 @@ private slots:
         dialogs.clear();
         opened_.paths.clear();
         dialogs.fileAnswers << base + ".raw" << user.file("inventory.xlsx");
-        test::WhenModal<frmCubic>([](frmCubic* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
         main.reportMenu()->findChild<QAction*>("mnuInventoryProg1")->trigger();
         QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().value(0).text));
         const std::optional<TemplateWorkbook> inventory = TemplateWorkbook::Open(user.file("inventory.xlsx"));

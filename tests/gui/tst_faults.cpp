@@ -16,10 +16,10 @@
 #include "app/AppSettings.h"
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
-#include "windows/frmCubic.h"
-#include "windows/frmMain.h"
-#include "windows/frmReceive.h"
-#include "windows/frmTulokset.h"
+#include "windows/CoefficientTableDialog.h"
+#include "windows/EditorWindow.h"
+#include "windows/ReceiveWindow.h"
+#include "windows/ResultsDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -100,7 +100,7 @@ private slots:
         const QString path = user_->file("gone/report.xlsx");
         dialogs_.fileAnswers << test::TestDataFile(inventory ? "calc/inventory.raw" : "calc/stock.raw") << path;
         if (inventory) {
-            test::WhenModal<frmCubic>([](frmCubic* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+            test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
             commands.runInventory();
         } else {
             commands.runStockReport();
@@ -115,7 +115,7 @@ private slots:
 
     void tableSavedToAFullDisk()
     {
-        frmMain main(context_);
+        EditorWindow main(context_);
         main.show();
         dialogs_.fileAnswers << test::TestDataFile("editor/sample.prg");
         QVERIFY(main.openTable());
@@ -184,9 +184,9 @@ private slots:
         options.treesPerLot = 3;
         SharedVirtualCaliper().setOptions(options);
         QTemporaryDir out;
-        frmMain main(context_);
+        EditorWindow main(context_);
         bool received = false;
-        test::WhenModal<frmReceive>([&](frmReceive* w) {
+        test::WhenModal<ReceiveWindow>([&](ReceiveWindow* w) {
             for (int output : {kStoreTxt, kStoreXls, kStoreCsv})
                 w->outputBox(output)->setChecked(false);
             w->outputBox(kStoreRaw)->setChecked(true);
@@ -216,7 +216,7 @@ private slots:
         ReportCommands commands(context_, &main);
         commands.setOpenWorkbooks(false);
         dialogs_.fileAnswers << test::TestDataFile("calc/inventory.raw") << out.filePath("inv.xlsx");
-        test::WhenModal<frmCubic>([](frmCubic* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
         commands.runInventory();
         QVERIFY2(dialogs_.messages().isEmpty(), qPrintable(dialogs_.messages().value(0).text));
         QVERIFY(QFileInfo(out.filePath("inv.xlsx")).size() > 0);

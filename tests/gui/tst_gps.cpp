@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "program/CaliperProgram.h"
 #include "app/Language.h"
-#include "windows/frmGpsData.h"
+#include "windows/GpsDataDialog.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,7 +12,7 @@ using namespace caliprog::gui;
 
 namespace {
 
-int Checked(const frmGpsData& w)
+int Checked(const GpsDataDialog& w)
 {
     for (int k = 0; k < kGpsKinds; ++k)
         if (w.option(k)->isChecked())
@@ -44,7 +44,7 @@ private slots:
         QFETCH(int, checked);
         CaliperProgram program;
         program.headers[4].gpsKind = stored;
-        frmGpsData w(input, program);
+        GpsDataDialog w(input, program);
         QCOMPARE(Checked(w), checked);
         // OK at once answers the preselected kind, or no choice.
         w.show();
@@ -69,7 +69,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(int, answer);
         CaliperProgram program;
-        frmGpsData w(7, program);
+        GpsDataDialog w(7, program);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         if (pick >= 0)
@@ -90,7 +90,7 @@ private slots:
     {
         test::LanguageGuard german(kGerman);
         CaliperProgram program;
-        frmGpsData w(0, program);
+        GpsDataDialog w(0, program);
         QCOMPARE(w.windowTitle(), TxIn(kGerman, 205));
         for (int k = 0; k < kGpsKinds; ++k)
             QCOMPARE(w.option(k)->text(), TxIn(kGerman, 206 + k));

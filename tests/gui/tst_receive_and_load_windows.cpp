@@ -10,10 +10,10 @@
 #include "app/AppPaths.h"
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
-#include "windows/frmLataus.h"
-#include "windows/frmMain.h"
-#include "windows/frmReceive.h"
-#include "windows/frmTulokset.h"
+#include "windows/EditorWindow.h"
+#include "windows/ReceiveWindow.h"
+#include "windows/ResultsDialog.h"
+#include "windows/UploadDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -58,7 +58,7 @@ struct Run {
 };
 
 // Ticks one output box and unticks the others.
-void OnlyOutput(frmReceive& window, int storingType)
+void OnlyOutput(ReceiveWindow& window, int storingType)
 {
     for (int type : {kStoreTxt, kStoreXls, kStoreRaw, kStoreCsv})
         window.outputBox(type)->setChecked(type == storingType);
@@ -68,7 +68,7 @@ void Click(QPushButton* button);
 
 // Starts the window's receive on the pseudo-terminal and waits until the
 // port is open.
-bool StartReceiving(Run& run, frmReceive& window, PseudoTerminal& pty)
+bool StartReceiving(Run& run, ReceiveWindow& window, PseudoTerminal& pty)
 {
     run.context.settings.port = pty.slavePath();
     Click(window.receiveButton());
@@ -117,7 +117,7 @@ private slots:
     {
         Run run("COM3;COM4|\\Device\\ProlificSerial0|Prolific USB-to-Serial Comm Port (COM4)");
         run.context.settings.port = "3";
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         QCOMPARE(Items(window.portList()),
                  (QStringList{"COM3 - Serial port", "COM4 - Velkor", "Virtual caliper"}));
         QCOMPARE(window.portList()->currentIndex(), 1);
@@ -137,7 +137,7 @@ private slots:
         Run run;
         FastVirtualCaliper(20);
         run.context.settings.storingtype = 11;
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.setOpenWorkbooks(false);
         window.show();
         window.portList()->setCurrentIndex(window.portList()->count() - 1);
@@ -145,7 +145,7 @@ private slots:
         QList<int> bars;
         connect(window.progressBar(), &QProgressBar::valueChanged, this, [&](int v) { bars << v; });
         bool resultsShown = false;
-        test::WhenModal<frmTulokset>([&](frmTulokset* w) {
+        test::WhenModal<ResultsDialog>([&](ResultsDialog* w) {
             resultsShown = true;
             QCOMPARE(window.statusLabel()->text(), QString());
             w->reject();
@@ -178,7 +178,7 @@ private slots:
         Run run;
         FastVirtualCaliper(16);
         run.context.settings.storingtype = 1;
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.show();
         run.context.settings.port = "virtual";
         Click(window.receiveButton());
@@ -205,7 +205,7 @@ private slots:
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.show();
         QVERIFY(StartReceiving(run, window, pty));
         pty.write("V,2.5.1\r\nH,0,1\r\n");
@@ -252,7 +252,7 @@ private slots:
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.setOpenWorkbooks(false);
         window.show();
         OnlyOutput(window, kStoreRaw);
@@ -291,7 +291,7 @@ private slots:
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.show();
         QVERIFY(StartReceiving(run, window, pty));
         pty.write("\r\n\x13");
@@ -311,7 +311,7 @@ private slots:
         test::WriteAll(run.dir.file("transfers"), "a file where the folder should be");
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.setOpenWorkbooks(false);
         window.show();
         OnlyOutput(window, kStoreRaw);
@@ -332,7 +332,7 @@ private slots:
     {
         Run run;
         const QString path = run.program("N,1\r\n");
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.setSendProgram([&] { run.context.settings.port = "virtual"; });
         window.show();
         window.portList()->setCurrentIndex(0);
@@ -344,7 +344,7 @@ private slots:
     void receiveFromAPortThatDoesNotOpen()
     {
         Run run;
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.show();
         run.context.settings.port = "/dev/no-such-caliper-port";
         Click(window.receiveButton());
@@ -364,7 +364,7 @@ private slots:
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
-        frmReceive window(run.context);
+        ReceiveWindow window(run.context);
         window.show();
         run.context.settings.port = pty.slavePath();
         Click(window.receiveButton());
@@ -381,10 +381,10 @@ private slots:
         // From the receive window opened at start, through the main window's send.
         Run run;
         const QString path = run.program("N,1\r\n");
-        frmMain main(run.context);
+        EditorWindow main(run.context);
         bool loadShown = false;
-        test::WhenModal<frmReceive>([&](frmReceive* receive) {
-            test::WhenModal<frmLataus>([&](frmLataus* load) {
+        test::WhenModal<ReceiveWindow>([&](ReceiveWindow* receive) {
+            test::WhenModal<UploadDialog>([&](UploadDialog* load) {
                 loadShown = true;
                 QCOMPARE(load->programEdit()->text(), path);
                 QCOMPARE(load->parentWidget(), receive);
@@ -405,7 +405,7 @@ private slots:
     {
         Run run;
         bool loadShown = false;
-        test::WhenModal<frmLataus>([&](frmLataus* w) {
+        test::WhenModal<UploadDialog>([&](UploadDialog* w) {
             loadShown = true;
             w->reject();
         }, 20);
@@ -419,7 +419,7 @@ private slots:
     {
         Run run("ttyUSB0|\\Device\\Serial0|USB-Serial Controller (Prolific Technology Inc.)");
         SetLanguageBase(kGerman);
-        frmLataus window(run.context);
+        UploadDialog window(run.context);
         QCOMPARE(window.windowTitle(), TxIn(kGerman, 128));
         QCOMPARE(window.loadButton()->text(), TxIn(kGerman, 130));
         QString instructions;
@@ -441,7 +441,7 @@ private slots:
     {
         Run run;
         FastVirtualCaliper();
-        frmLataus window(run.context);
+        UploadDialog window(run.context);
         window.setProgramPath(run.program("V,2.5,X,,0,,1,0000,\r\nN,1\r\n"));
         window.show();
         window.portList()->setCurrentIndex(window.portList()->count() - 1);
@@ -476,7 +476,7 @@ private slots:
         QFETCH(MessageIcon, icon);
         QFETCH(bool, closes);
         Run run;
-        frmLataus window(run.context);
+        UploadDialog window(run.context);
         window.setProgramPath(file == "-" ? run.dir.file("gone.prg") : run.program(file));
         window.show();
         run.context.settings.port = port;
@@ -493,7 +493,7 @@ private slots:
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
-        frmLataus window(run.context);
+        UploadDialog window(run.context);
         window.session().setTiming({20, 300});
         window.setProgramPath(run.program("N,1\r\n"));
         window.show();
@@ -524,7 +524,7 @@ private slots:
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
-        frmLataus window(run.context);
+        UploadDialog window(run.context);
         window.setProgramPath(run.program("N,1\r\n"));
         window.show();
         run.context.settings.port = pty.slavePath();

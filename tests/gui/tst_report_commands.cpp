@@ -7,7 +7,7 @@
 #include "app/AppPaths.h"
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
-#include "windows/frmCubic.h"
+#include "windows/CoefficientTableDialog.h"
 #include "xlsx/TemplateWorkbook.h"
 
 #include <QAction>
@@ -21,12 +21,12 @@ using namespace caliprog::gui;
 
 namespace {
 
-void ClickOk(frmCubic* w)
+void ClickOk(CoefficientTableDialog* w)
 {
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
 }
 
-void ClickBack(frmCubic* w)
+void ClickBack(CoefficientTableDialog* w)
 {
     QTest::mouseClick(w->backButton(), Qt::LeftButton);
 }
@@ -100,7 +100,7 @@ private slots:
         QTemporaryDir dir;
         const QString out = dir.filePath("inventory.xlsx");
         Answer({test::TestDataFile("calc/inventory.raw"), out});
-        test::WhenModal<frmCubic>([](frmCubic* w) {
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) {
             QCOMPARE(w->grid()->item(15, 0)->text(), QString("25"));
             w->grid()->item(15, 1)->setText("7,25");
             ClickOk(w);
@@ -128,7 +128,7 @@ private slots:
 
     void atrasEndsTheInventory()
     {
-        test::WhenModal<frmCubic>(ClickBack);
+        test::WhenModal<CoefficientTableDialog>(ClickBack);
         commands_->runInventory();
         QVERIFY(dialogs_.requests.isEmpty());
         QVERIFY(!commands_->cubicWindow());
@@ -136,7 +136,7 @@ private slots:
 
     void theTableStaysAsLeftUntilTheCalculationRuns()
     {
-        test::WhenModal<frmCubic>([](frmCubic* w) {
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) {
             w->grid()->item(0, 1)->setText("99");
             ClickOk(w);
         });
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(!commands_->cubicWindow()->isVisible());
 
         QString shown;
-        test::WhenModal<frmCubic>([&shown](frmCubic* w) {
+        test::WhenModal<CoefficientTableDialog>([&shown](CoefficientTableDialog* w) {
             shown = w->grid()->item(0, 1)->text();
             ClickBack(w);
         });
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(shown, QString("99"));
         QVERIFY(!commands_->cubicWindow());
         // Turned back, the next start reads the file again.
-        test::WhenModal<frmCubic>([&shown](frmCubic* w) {
+        test::WhenModal<CoefficientTableDialog>([&shown](CoefficientTableDialog* w) {
             shown = w->grid()->item(0, 1)->text();
             ClickBack(w);
         });
@@ -187,7 +187,7 @@ private slots:
             test::WriteAll(path, test::ReadAll(test::TestDataFile("calc/inventory.raw")) + "D,0,0,9,1,250,25,20\r\n");
         }
         Answer({path, dir.filePath("never.xlsx")});
-        test::WhenModal<frmCubic>(ClickOk);
+        test::WhenModal<CoefficientTableDialog>(ClickOk);
         commands_->runInventory();
         QCOMPARE(dialogs_.messages().size(), 1);
         QCOMPARE(dialogs_.messages()[0].text, text);
@@ -200,7 +200,7 @@ private slots:
     {
         QTemporaryDir dir;
         Answer({test::TestDataFile("calc/inventory.raw"), dir.filePath("missing/out.xlsx")});
-        test::WhenModal<frmCubic>(ClickOk);
+        test::WhenModal<CoefficientTableDialog>(ClickOk);
         commands_->runInventory();
         QCOMPARE(dialogs_.messages().size(), 1);
         QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
@@ -280,13 +280,13 @@ private slots:
         const QString own = AppPaths::UserDataFile("cubic.val");
         QFile::remove(own);
         QVERIFY(QFile::copy(test::TestDataFile("calc/cubic-2.5.3.val"), own));
-        test::WhenModal<frmCubic>([](frmCubic* w) { ClickBack(w); });
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { ClickBack(w); });
         commands_->runInventory();
         QCOMPARE(dialogs_.messages().size(), 1);
         QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Information);
         QVERIFY(dialogs_.messages()[0].text.contains(QDir::toNativeSeparators(own + ".old")));
         dialogs_.clear();
-        test::WhenModal<frmCubic>([](frmCubic* w) { ClickBack(w); });
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { ClickBack(w); });
         commands_->runInventory();
         QVERIFY(dialogs_.messages().isEmpty());  // said once
     }

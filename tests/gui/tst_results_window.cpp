@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "app/MemorySettingsStore.h"
-#include "windows/frmTulokset.h"
+#include "windows/ResultsDialog.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -36,7 +36,7 @@ private slots:
 
     void showsTheGridAndItsTexts()
     {
-        frmTulokset window(context);
+        ResultsDialog window(context);
         window.setGrid(TwoByThree());
         QCOMPARE(window.printButton()->text(), QString("Print"));
         QCOMPARE(window.saveButton()->text(), QString("Save as..."));
@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QString("C"));
 
         test::LanguageGuard german(kGerman);
-        frmTulokset germanWindow(context);
+        ResultsDialog germanWindow(context);
         QCOMPARE(germanWindow.printButton()->text(), QString("Drucken"));
     }
 
@@ -56,7 +56,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("results.txt");
-        frmTulokset window(context);
+        ResultsDialog window(context);
         window.setGrid(TwoByThree());
         dialogs.fileAnswers.enqueue(path);
         window.saveButton()->click();
@@ -70,7 +70,7 @@ private slots:
     void cancelledSaveWritesNothing()
     {
         QTemporaryDir dir;
-        frmTulokset window(context);
+        ResultsDialog window(context);
         window.setGrid(TwoByThree());
         window.saveButton()->click();  // no answer: cancelled
         QVERIFY(dialogs.messages().isEmpty());
@@ -80,9 +80,9 @@ private slots:
     void printsOnceForEveryCopy()
     {
         QTemporaryDir dir;
-        frmTulokset window(context);
+        ResultsDialog window(context);
         window.setGrid(TwoByThree());
-        QSignalSpy printed(&window, &frmTulokset::gridPrinted);
+        QSignalSpy printed(&window, &ResultsDialog::gridPrinted);
         dialogs.printerAccepted = true;
         dialogs.printerCopies = 3;
         dialogs.printerOutputFile = dir.filePath("grid.pdf");
@@ -104,9 +104,9 @@ private slots:
         grid.reset(500, 30);
         for (int r = 1; r <= 500; ++r)
             grid.setText(30, r, QString::number(r));
-        frmTulokset window(context);
+        ResultsDialog window(context);
         window.setGrid(std::move(grid));
-        QSignalSpy printed(&window, &frmTulokset::gridPrinted);
+        QSignalSpy printed(&window, &ResultsDialog::gridPrinted);
         dialogs.printerAccepted = true;
         dialogs.printerCopies = 1;
         dialogs.printerOutputFile = dir.filePath("big.pdf");
@@ -119,7 +119,7 @@ private slots:
 
     void closeButtonCloses()
     {
-        frmTulokset window(context);
+        ResultsDialog window(context);
         window.show();
         window.closeButton()->click();
         QVERIFY(!window.isVisible());

@@ -4,9 +4,9 @@
 #include "dialogs/ScriptedDialogs.h"
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
-#include "windows/frmLanguage.h"
-#include "windows/frmMain.h"
-#include "windows/frmReceive.h"
+#include "windows/EditorWindow.h"
+#include "windows/LanguageDialog.h"
+#include "windows/ReceiveWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,7 +42,7 @@ void ClickOption(QRadioButton* option)
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
 }
 
-std::array<bool, 4> Ticked(frmReceive* w)
+std::array<bool, 4> Ticked(ReceiveWindow* w)
 {
     return {w->outputBox(0)->isChecked(), w->outputBox(1)->isChecked(),
             w->outputBox(2)->isChecked(), w->outputBox(3)->isChecked()};
@@ -61,10 +61,10 @@ private slots:
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
         SetLanguageBase(kGerman);  // whatever was there before start
-        frmMain main(context);
+        EditorWindow main(context);
 
         bool seen = false;
-        test::WhenModal<frmReceive>([&](frmReceive* w) {
+        test::WhenModal<ReceiveWindow>([&](ReceiveWindow* w) {
             seen = true;
             QCOMPARE(w->windowTitle(), QString("Velkor Caliprog Derad V2.53"));
             QCOMPARE(w->statusLabel()->text(), QString("Idle"));
@@ -104,8 +104,8 @@ private slots:
         MemorySettingsStore store = StoredSettings("3000", "1010");
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
-        frmMain main(context);
-        test::WhenModal<frmReceive>([&](frmReceive* w) {
+        EditorWindow main(context);
+        test::WhenModal<ReceiveWindow>([&](ReceiveWindow* w) {
             QCOMPARE(Ticked(w), (std::array<bool, 4>{false, true, false, true}));
             QCOMPARE(w->closeButton()->text(), TxIn(kGerman, 132));
             for (int i = 0; i < 4; ++i)
@@ -124,8 +124,8 @@ private slots:
         MemorySettingsStore store = StoredSettings("klingon", "10");
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
-        frmMain main(context);
-        test::WhenModal<frmReceive>([](frmReceive* w) { w->reject(); });
+        EditorWindow main(context);
+        test::WhenModal<ReceiveWindow>([](ReceiveWindow* w) { w->reject(); });
         main.load();
         QCOMPARE(LanguageBase(), kEnglish);
         QCOMPARE(store.get("language"), QString("klingon"));
@@ -139,7 +139,7 @@ private slots:
         AppContext context{store, dialogs, {}};
         context.settings = LoadSettings(store);
         store.failWrites = true;
-        frmReceive receive(context);
+        ReceiveWindow receive(context);
         receive.show();
         receive.reject();
         QCOMPARE(dialogs.messages().size(), 1);
@@ -153,7 +153,7 @@ private slots:
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
         context.settings.storingtype = 0;
-        frmReceive receive(context);
+        ReceiveWindow receive(context);
         receive.show();
         QCOMPARE(Ticked(&receive), (std::array<bool, 4>{false, false, false, false}));
         QTest::mouseClick(receive.receiveButton(), Qt::LeftButton);
@@ -169,7 +169,7 @@ private slots:
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
         SetLanguageBase(kFrench);
-        frmLanguage window(context);
+        LanguageDialog window(context);
         const QStringList captions = {"Finnish ", "English", "Spanish", "German", "Czech",
                                       "Russian", "French", "Latvian", "Portuguese", "Polish"};
         for (int i = 0; i < 10; ++i) {
@@ -204,7 +204,7 @@ private slots:
         AppContext context{store, dialogs, {}};
         context.settings.language = "1000";
         SetLanguageBase(kEnglish);
-        frmLanguage window(context);
+        LanguageDialog window(context);
         window.show();
         if (click >= 0)
             ClickOption(window.option(click));
@@ -223,10 +223,10 @@ private slots:
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
         SetLanguageBase(kEnglish);
-        frmReceive receive(context);
+        ReceiveWindow receive(context);
         receive.show();
         receive.statusLabel()->setText("Transfer ready");
-        test::WhenModal<frmLanguage>([](frmLanguage* w) {
+        test::WhenModal<LanguageDialog>([](LanguageDialog* w) {
             ClickOption(w->option(5));  // Russian
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
         });
@@ -243,7 +243,7 @@ private slots:
         MemorySettingsStore store;
         ScriptedDialogs dialogs;
         AppContext context{store, dialogs, {}};
-        frmMain main(context);
+        EditorWindow main(context);
         for (int base : {kEnglish, kGerman}) {
             SetLanguageBase(base);
             dialogs.clear();

@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/MemorySettingsStore.h"
 #include "transfer/TransferConversion.h"
-#include "windows/frmTulokset.h"
+#include "windows/ResultsDialog.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -55,7 +55,7 @@ private slots:
 
         QString caption;
         int shownRows = 0;
-        test::WhenModal<frmTulokset>([&](frmTulokset* w) {
+        test::WhenModal<ResultsDialog>([&](ResultsDialog* w) {
             caption = w->windowTitle();
             shownRows = w->gridView()->model()->rowCount();
             w->closeButton()->click();

@@ -5,7 +5,7 @@
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
 #include "widgets/SpreadGrid.h"
-#include "windows/frmValues.h"
+#include "windows/ValueListDialog.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -23,13 +23,13 @@ struct Values {
     ScriptedDialogs dialogs;
     AppContext context{store, dialogs, {}};
     CaliperProgram program;
-    std::unique_ptr<frmValues> window;
+    std::unique_ptr<ValueListDialog> window;
 
     explicit Values(const QStringList& items = {}, int limit = kValueItemLength)
     {
         for (int i = 0; i < items.size(); ++i)
             program.list(3).setItem(i + 1, items[i]);
-        window = std::make_unique<frmValues>(context, program);
+        window = std::make_unique<ValueListDialog>(context, program);
         window->setTypingLimit(limit);
         window->SetLindex(3);
         window->setWindowTitle("Species");

@@ -10,12 +10,12 @@ namespace caliprog::gui {
 
 struct AppContext;
 
-// The language window: ten fixed options; OK takes the chosen language at
+// The language dialog: ten fixed options; OK takes the chosen language at
 // once and stores it when it changed.
-class frmLanguage : public QDialog {
+class LanguageDialog : public QDialog {
     Q_OBJECT
 public:
-    frmLanguage(AppContext& context, QWidget* parent = nullptr);
+    LanguageDialog(AppContext& context, QWidget* parent = nullptr);
 
     QRadioButton* option(int index) const { return Option1_[index]; }
     QPushButton* okButton() const { return cmdOK_; }

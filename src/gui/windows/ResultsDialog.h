@@ -13,13 +13,13 @@ namespace caliprog::gui {
 struct AppContext;
 class ResultGridModel;
 
-// The results window: a grid of texts to look at, print and save as a
+// The results dialog: a grid of texts to look at, print and save as a
 // fixed-width text file. The caller fills it and sets its caption.
-class frmTulokset : public QDialog {
+class ResultsDialog : public QDialog {
     Q_OBJECT
 public:
-    frmTulokset(AppContext& context, QWidget* parent = nullptr);
-    ~frmTulokset() override;
+    ResultsDialog(AppContext& context, QWidget* parent = nullptr);
+    ~ResultsDialog() override;
 
     void setGrid(ResultGrid grid);
     const ResultGrid& grid() const;

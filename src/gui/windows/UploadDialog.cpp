@@ -1,4 +1,4 @@
-#include "windows/frmLataus.h"
+#include "windows/UploadDialog.h"
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
@@ -19,9 +19,9 @@
 
 namespace caliprog::gui {
 
-frmLataus::frmLataus(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
+UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
 {
-    setObjectName(QStringLiteral("frmLataus"));
+    setObjectName(QStringLiteral("UploadDialog"));
     // A fixed dialog frame without minimise and maximise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -70,13 +70,13 @@ frmLataus::frmLataus(AppContext& context, QWidget* parent) : QDialog(parent), co
             [this] { session_.start(txtOhjelma_->text(), context_.settings.port, LanguageBase()); });
     connect(cmdCancel_, &QPushButton::clicked, &session_, &UploadSession::cancel);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Combo1_, &QComboBox::currentIndexChanged, this, &frmLataus::onPortChosen);
+    connect(Combo1_, &QComboBox::currentIndexChanged, this, &UploadDialog::onPortChosen);
     connect(&session_, &UploadSession::progress, ProgressBar1_, &QProgressBar::setValue);
     connect(&session_, &UploadSession::stateChanged, this, [this](UploadSession::State state) {
         if (state == UploadSession::State::WaitingForReady)
             EnableButtons(false);
     });
-    connect(&session_, &UploadSession::finished, this, &frmLataus::onFinished);
+    connect(&session_, &UploadSession::finished, this, &UploadDialog::onFinished);
 
     // Load step.
     setWindowTitle(Tx(TextId::LoadTable));
@@ -94,7 +94,7 @@ frmLataus::frmLataus(AppContext& context, QWidget* parent) : QDialog(parent), co
     loading_ = false;
 }
 
-void frmLataus::ShowT3LXOhje()
+void UploadDialog::ShowT3LXOhje()
 {
     QString text;
     for (int id = 157; id <= 163; ++id)
@@ -102,25 +102,25 @@ void frmLataus::ShowT3LXOhje()
     txtOhje_->setPlainText(text);
 }
 
-void frmLataus::setProgramPath(const QString& path)
+void UploadDialog::setProgramPath(const QString& path)
 {
     txtOhjelma_->setText(path);
 }
 
-void frmLataus::EnableButtons(bool flag)
+void UploadDialog::EnableButtons(bool flag)
 {
     cmdAsenna_->setEnabled(flag);
     cmdClose_->setEnabled(flag);
     cmdCancel_->setEnabled(!flag);
 }
 
-void frmLataus::onPortChosen(int index)
+void UploadDialog::onPortChosen(int index)
 {
     if (!loading_ && index >= 0)
         context_.settings.port = PortSettingOf(Combo1_->itemText(index));
 }
 
-void frmLataus::onFinished(UploadSession::Result result)
+void UploadDialog::onFinished(UploadSession::Result result)
 {
     using Result = UploadSession::Result;
     EnableButtons(true);
@@ -150,7 +150,7 @@ void frmLataus::onFinished(UploadSession::Result result)
     }
 }
 
-void frmLataus::done(int result)
+void UploadDialog::done(int result)
 {
     // Closed while an upload runs: it stops where it is, as Cancel stops it.
     session_.cancel();

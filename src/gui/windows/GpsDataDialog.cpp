@@ -1,4 +1,4 @@
-#include "windows/frmGpsData.h"
+#include "windows/GpsDataDialog.h"
 
 #include "program/CaliperProgram.h"
 #include "app/Language.h"
@@ -12,10 +12,10 @@
 
 namespace caliprog::gui {
 
-frmGpsData::frmGpsData(int gpsSelection, const CaliperProgram& program, QWidget* parent)
+GpsDataDialog::GpsDataDialog(int gpsSelection, const CaliperProgram& program, QWidget* parent)
     : QDialog(parent), gpsSelection_(gpsSelection)
 {
-    setObjectName(QStringLiteral("frmGpsData"));
+    setObjectName(QStringLiteral("GpsDataDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(Tx(TextId::GpsData));
@@ -49,8 +49,8 @@ frmGpsData::frmGpsData(int gpsSelection, const CaliperProgram& program, QWidget*
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &frmGpsData::onOk);
-    connect(cmdCancel_, &QPushButton::clicked, this, &frmGpsData::reject);
+    connect(cmdOK_, &QPushButton::clicked, this, &GpsDataDialog::onOk);
+    connect(cmdCancel_, &QPushButton::clicked, this, &GpsDataDialog::reject);
 
     std::optional<int> preselect;
     if (gpsSelection >= 0 && gpsSelection < kHeaderSlots)
@@ -61,7 +61,7 @@ frmGpsData::frmGpsData(int gpsSelection, const CaliperProgram& program, QWidget*
         Option1_[*preselect]->setChecked(true);
 }
 
-void frmGpsData::onOk()
+void GpsDataDialog::onOk()
 {
     bool picked = false;
     for (const QRadioButton* option : Option1_)
@@ -71,13 +71,13 @@ void frmGpsData::onOk()
     accept();
 }
 
-void frmGpsData::reject()
+void GpsDataDialog::reject()
 {
     gpsSelection_ = -1;
     QDialog::reject();
 }
 
-void frmGpsData::closeEvent(QCloseEvent* event)
+void GpsDataDialog::closeEvent(QCloseEvent* event)
 {
     if (isVisible())
         onOk();

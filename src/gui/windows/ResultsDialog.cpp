@@ -1,4 +1,4 @@
-#include "windows/frmTulokset.h"
+#include "windows/ResultsDialog.h"
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
@@ -56,10 +56,10 @@ public:
     }
 };
 
-frmTulokset::frmTulokset(AppContext& context, QWidget* parent)
+ResultsDialog::ResultsDialog(AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), model_(new ResultGridModel(this))
 {
-    setObjectName(QStringLiteral("frmTulokset"));
+    setObjectName(QStringLiteral("ResultsDialog"));
     resize(808, 541);  // 12120 x 8115 twips
 
     vaSpread1_ = new QTableView(this);
@@ -84,35 +84,35 @@ frmTulokset::frmTulokset(AppContext& context, QWidget* parent)
     layout->addWidget(vaSpread1_);
     layout->addLayout(buttons);
 
-    connect(cmdPrint_, &QPushButton::clicked, this, &frmTulokset::onPrint);
-    connect(cmdSave_, &QPushButton::clicked, this, &frmTulokset::onSave);
+    connect(cmdPrint_, &QPushButton::clicked, this, &ResultsDialog::onPrint);
+    connect(cmdSave_, &QPushButton::clicked, this, &ResultsDialog::onSave);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-frmTulokset::~frmTulokset() = default;
+ResultsDialog::~ResultsDialog() = default;
 
-void frmTulokset::setGrid(ResultGrid grid)
+void ResultsDialog::setGrid(ResultGrid grid)
 {
     model_->grid = std::move(grid);
     model_->reload();
 }
 
-const ResultGrid& frmTulokset::grid() const
+const ResultGrid& ResultsDialog::grid() const
 {
     return model_->grid;
 }
 
-ResultGrid& frmTulokset::grid()
+ResultGrid& ResultsDialog::grid()
 {
     return model_->grid;
 }
 
-void frmTulokset::refresh()
+void ResultsDialog::refresh()
 {
     model_->reload();
 }
 
-void frmTulokset::onPrint()
+void ResultsDialog::onPrint()
 {
     QPrinter printer;
     if (!context_.dialogs.choosePrinter(this, printer))
@@ -129,7 +129,7 @@ void frmTulokset::onPrint()
 
 // The grid as the fixed-width text shows it, in bands of columns that fit
 // the page width, row after row.
-bool frmTulokset::printGrid(QPrinter& printer)
+bool ResultsDialog::printGrid(QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
@@ -163,7 +163,7 @@ bool frmTulokset::printGrid(QPrinter& printer)
     return painter.end();
 }
 
-void frmTulokset::onSave()
+void ResultsDialog::onSave()
 {
     const QString path =
         context_.dialogs.saveFile(this, Tx(TextId::SaveAs), OutputFilter(kStoreTxt), QString());

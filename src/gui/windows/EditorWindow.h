@@ -30,11 +30,11 @@ class SpreadGrid;
 
 // The editor window, home of every command. It holds the one caliper
 // program of the run; its controls show it and every edit changes it at once.
-class frmMain : public QMainWindow {
+class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
-    frmMain(AppContext& context, QWidget* parent = nullptr);
-    ~frmMain() override;
+    EditorWindow(AppContext& context, QWidget* parent = nullptr);
+    ~EditorWindow() override;
 
     // The start-up step: reads the settings, fixes the language, applies the
     // texts and runs the receive window modally. Returns when it is closed.

@@ -13,13 +13,13 @@ struct CaliperProgram;
 namespace caliprog::gui {
 
 // Which GPS datum a Gps header field or a GPS measure field records.
-class frmGpsData : public QDialog {
+class GpsDataDialog : public QDialog {
     Q_OBJECT
 public:
     // The input of GpsSelection: a header slot 0..24, whose stored kind is
     // preselected, or 100 + the kind a measure field remembers.
     static constexpr int kMeasureInput = 100;
-    frmGpsData(int gpsSelection, const CaliperProgram& program, QWidget* parent = nullptr);
+    GpsDataDialog(int gpsSelection, const CaliperProgram& program, QWidget* parent = nullptr);
 
     // The answer once the window has closed: a GpsKind 0..6, or -1 for no
     // choice (Cancel, or OK with nothing picked).

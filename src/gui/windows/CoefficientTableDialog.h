@@ -13,15 +13,15 @@ namespace caliprog::gui {
 struct AppContext;
 class CubicKeyDelegate;
 
-// The coefficient table window: the cubic coefficients by diameter class
+// The coefficient table dialog: the cubic coefficients by diameter class
 // and cubing form, to check and edit before an inventory, and to save.
 // Its texts are fixed Spanish texts.
-class frmCubic : public QDialog {
+class CoefficientTableDialog : public QDialog {
     Q_OBJECT
 public:
     // Loads the table from the file (the user's cubic.val); a file that
     // cannot be read is reported and leaves the grid empty.
-    frmCubic(AppContext& context, const QString& path, QWidget* parent = nullptr);
+    CoefficientTableDialog(AppContext& context, const QString& path, QWidget* parent = nullptr);
 
     // Shows the window modally; true when it was left with "Ok". The window
     // stays loaded either way, with the texts as they were left.

@@ -22,12 +22,12 @@ struct AppContext;
 
 // The receive window: the first window a user meets. It receives the
 // caliper's data and saves the ticked outputs.
-class frmReceive : public QDialog {
+class ReceiveWindow : public QDialog {
     Q_OBJECT
 public:
-    frmReceive(AppContext& context, QWidget* parent = nullptr);
+    ReceiveWindow(AppContext& context, QWidget* parent = nullptr);
 
-    // What the "Send table to caliper" menu item runs (the main window's send).
+    // What the "Send table to caliper" menu item runs (the editor's send).
     void setSendProgram(std::function<void()> send) { sendProgram_ = std::move(send); }
 
     void ApplyReceiveTexts();

@@ -17,10 +17,10 @@ class SpreadGrid;
 
 // The value list editor: the 20 items of one field's list, stored on OK,
 // loaded from and saved to .LST files.
-class frmValues : public QDialog {
+class ValueListDialog : public QDialog {
     Q_OBJECT
 public:
-    frmValues(AppContext& context, CaliperProgram& program, QWidget* parent = nullptr);
+    ValueListDialog(AppContext& context, CaliperProgram& program, QWidget* parent = nullptr);
 
     // Characters an item cell takes as the user types: 10 for a header
     // field's list, 8 for a measure field's.

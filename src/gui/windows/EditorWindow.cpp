@@ -1,4 +1,4 @@
-#include "windows/frmMain.h"
+#include "windows/EditorWindow.h"
 #include "messages/FailureTexts.h"
 
 #include "AppContext.h"
@@ -15,11 +15,11 @@
 #include "app/Version.h"
 #include "widgets/PreviewFrames.h"
 #include "widgets/SpreadGrid.h"
-#include "windows/frmCubic.h"
-#include "windows/frmGpsData.h"
-#include "windows/frmLanguage.h"
-#include "windows/frmReceive.h"
-#include "windows/frmValues.h"
+#include "windows/CoefficientTableDialog.h"
+#include "windows/GpsDataDialog.h"
+#include "windows/LanguageDialog.h"
+#include "windows/ReceiveWindow.h"
+#include "windows/ValueListDialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -115,10 +115,10 @@ QAction* AddAction(QMenu* menu, const char* objectName)
 
 }  // namespace
 
-frmMain::frmMain(AppContext& context, QWidget* parent)
+EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), saved_(program_), openDocument_(DesktopOpener())
 {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("EditorWindow"));
     setWindowTitle(QStringLiteral("Velkor Caliprog"));
     InstallButtonTexts();
     buildMenus();
@@ -172,7 +172,7 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     lotPreview_->setObjectName(QStringLiteral("Frame3_2"));
     measurePreview_ = new MeasurePreview(central);
     measurePreview_->setObjectName(QStringLiteral("Frame3_1"));
-    connect(measurePreview_->pageButton(), &PageButton::clicked, this, &frmMain::nextMeasurePage);
+    connect(measurePreview_->pageButton(), &PageButton::clicked, this, &EditorWindow::nextMeasurePage);
 
     Frame2_ = new QGroupBox(central);
     Frame2_->setObjectName(QStringLiteral("Frame2"));
@@ -220,9 +220,9 @@ frmMain::frmMain(AppContext& context, QWidget* parent)
     refreshCapacity();
 }
 
-frmMain::~frmMain() = default;
+EditorWindow::~EditorWindow() = default;
 
-void frmMain::buildMenus()
+void EditorWindow::buildMenus()
 {
     mnuFile_ = menuBar()->addMenu(QString());
     mnuFile_->setObjectName(QStringLiteral("mnuFile"));
@@ -259,19 +259,19 @@ void frmMain::buildMenus()
     mnuHelpHelp_->setShortcut(Qt::Key_F1);
     mnuHelpHelp2_ = AddAction(mnuHelp_, "mnuHelpHelp2");
 
-    connect(mnuFileClear_, &QAction::triggered, this, &frmMain::newTable);
-    connect(mnuFileOpen_, &QAction::triggered, this, &frmMain::openTable);
-    connect(mnuFileSave_, &QAction::triggered, this, &frmMain::saveTable);
+    connect(mnuFileClear_, &QAction::triggered, this, &EditorWindow::newTable);
+    connect(mnuFileOpen_, &QAction::triggered, this, &EditorWindow::openTable);
+    connect(mnuFileSave_, &QAction::triggered, this, &EditorWindow::saveTable);
     connect(mnuFileExit_, &QAction::triggered, this, &QWidget::close);
     connect(mnuCalliperSend_, &QAction::triggered, this, [this] { sending(context_, this); });
-    connect(mnuCalliperReceive_, &QAction::triggered, this, &frmMain::openReceiveWindow);
-    connect(mnuLanguage_, &QAction::triggered, this, &frmMain::openLanguageWindow);
-    connect(mnuHelpInfo_, &QAction::triggered, this, &frmMain::showAbout);
+    connect(mnuCalliperReceive_, &QAction::triggered, this, &EditorWindow::openReceiveWindow);
+    connect(mnuLanguage_, &QAction::triggered, this, &EditorWindow::openLanguageWindow);
+    connect(mnuHelpInfo_, &QAction::triggered, this, &EditorWindow::showAbout);
     connect(mnuHelpHelp_, &QAction::triggered, this, [this] { openManual(Manual::Workbench); });
     connect(mnuHelpHelp2_, &QAction::triggered, this, [this] { openManual(Manual::Calipers); });
 }
 
-QWidget* frmMain::buildHeaderFrame(QGroupBox* frame, int firstSlot, int count)
+QWidget* EditorWindow::buildHeaderFrame(QGroupBox* frame, int firstSlot, int count)
 {
     auto* grid = new QGridLayout(frame);
     grid->setVerticalSpacing(1);
@@ -305,7 +305,7 @@ QWidget* frmMain::buildHeaderFrame(QGroupBox* frame, int firstSlot, int count)
     return frame;
 }
 
-void frmMain::buildHeaderRow(int slot)
+void EditorWindow::buildHeaderRow(int slot)
 {
     const auto px = [this](int twips) { return twips * logicalDpiX() / 1440; };
     HeaderRow& row = rows_[slot];
@@ -350,7 +350,7 @@ void frmMain::buildHeaderRow(int slot)
     connect(row.values, &QPushButton::clicked, this, [this, slot] { valuesClicked(slot); });
 }
 
-void frmMain::buildGrid()
+void EditorWindow::buildGrid()
 {
     sprMeasure_ = new SpreadGrid(kMeasureSlots, static_cast<int>(kGridRows.size()), Frame2_);
     sprMeasure_->setObjectName(QStringLiteral("sprMeasure"));
@@ -375,7 +375,7 @@ void frmMain::buildGrid()
     sprMeasure_->setMinimumHeight(height);
     sprMeasure_->setMaximumHeight(height);
 
-    connect(sprMeasure_, &SpreadGrid::cellEdited, this, &frmMain::cellEdited);
+    connect(sprMeasure_, &SpreadGrid::cellEdited, this, &EditorWindow::cellEdited);
     connect(sprMeasure_, &SpreadGrid::cellTouched, this, [this](int col, int) { columnTouched(col); });
     connect(sprMeasure_, &SpreadGrid::dropDownPicked, this, [this](int col, int) { typePicked(col); });
     connect(sprMeasure_, &SpreadGrid::dropDownBackspace, this, [this](int col, int) { typeCleared(col); });
@@ -383,7 +383,7 @@ void frmMain::buildGrid()
     connect(sprMeasure_, &SpreadGrid::focusEntered, this, [this] { remember(sprMeasure_); });
 }
 
-void frmMain::applyTexts()
+void EditorWindow::applyTexts()
 {
     mnuFile_->setTitle(Tx(TextId::MenuFile));
     mnuFileClear_->setText(Tx(TextId::NewTable));
@@ -424,29 +424,29 @@ void frmMain::applyTexts()
         showColumn(col);
 }
 
-QAction* frmMain::action(const char* objectName) const
+QAction* EditorWindow::action(const char* objectName) const
 {
     return findChild<QAction*>(QString::fromLatin1(objectName));
 }
 
-QGroupBox* frmMain::batchDisplay() const
+QGroupBox* EditorWindow::batchDisplay() const
 {
     return batchPreview_;
 }
 
-QLabel* frmMain::previewName(int line) const
+QLabel* EditorWindow::previewName(int line) const
 {
     return line < 5 ? batchPreview_->nameLine(line) : lotPreview_->nameLine(line - 5);
 }
 
-QLabel* frmMain::previewFormat(int line) const
+QLabel* EditorWindow::previewFormat(int line) const
 {
     return line < 5 ? batchPreview_->formatLine(line) : lotPreview_->formatLine(line - 5);
 }
 
 // --- Start, windows, help ---------------------------------------------------
 
-void frmMain::load()
+void EditorWindow::load()
 {
     bool saveFailed = false;
     context_.settings = LoadSettings(context_.store, &saveFailed);
@@ -463,33 +463,33 @@ void frmMain::load()
     openReceiveWindow();
 }
 
-void frmMain::openReceiveWindow()
+void EditorWindow::openReceiveWindow()
 {
-    frmReceive receive(context_, isVisible() ? this : nullptr);
+    ReceiveWindow receive(context_, isVisible() ? this : nullptr);
     receive.setSendProgram([this, &receive] { sending(context_, &receive); });
     receive.exec();
 }
 
-void frmMain::openLanguageWindow()
+void EditorWindow::openLanguageWindow()
 {
-    frmLanguage language(context_, this);
+    LanguageDialog language(context_, this);
     language.exec();
 }
 
-void frmMain::showAbout()
+void EditorWindow::showAbout()
 {
     context_.dialogs.message(
         this, MessageIcon::None,
         QStringLiteral("Velkor Caliprog\n%1 %2").arg(Tx(TextId::Version), VersionText()));
 }
 
-void frmMain::setManuals(const QString& dir, DocumentOpener open)
+void EditorWindow::setManuals(const QString& dir, DocumentOpener open)
 {
     manualDir_ = dir;
     openDocument_ = std::move(open);
 }
 
-void frmMain::openManual(Manual manual)
+void EditorWindow::openManual(Manual manual)
 {
     const QString problem = OpenManual(manual, openDocument_, manualDir_);
     if (!problem.isEmpty())
@@ -498,13 +498,13 @@ void frmMain::openManual(Manual manual)
 
 // --- File commands ------------------------------------------------------------
 
-void frmMain::setCaption(const QString& path)
+void EditorWindow::setCaption(const QString& path)
 {
     currentPath_ = path;
     setWindowTitle(QStringLiteral("Velkor Caliprog [%1]").arg(QDir::toNativeSeparators(path)));
 }
 
-bool frmMain::settleChanges()
+bool EditorWindow::settleChanges()
 {
     if (!isModified())
         return true;
@@ -516,7 +516,7 @@ bool frmMain::settleChanges()
     return answer == QMessageBox::No;
 }
 
-void frmMain::newTable()
+void EditorWindow::newTable()
 {
     if (!settleChanges())
         return;
@@ -535,7 +535,7 @@ void frmMain::newTable()
     setWindowTitle(QStringLiteral("Velkor Caliprog [Noname.prg]"));
 }
 
-bool frmMain::openTable()
+bool EditorWindow::openTable()
 {
     if (!settleChanges())
         return false;
@@ -565,7 +565,7 @@ bool frmMain::openTable()
     return true;
 }
 
-bool frmMain::saveTable()
+bool EditorWindow::saveTable()
 {
     const bool changed = isModified();
     const std::optional<ValidationFailure> failure = ValidateProgram(program_);
@@ -596,7 +596,7 @@ bool frmMain::saveTable()
     return true;
 }
 
-void frmMain::focusFailure(const ValidationFailure& failure)
+void EditorWindow::focusFailure(const ValidationFailure& failure)
 {
     if (failure.measure) {
         sprMeasure_->setActiveCell(failure.slot, RowOf(failure.measureRow));
@@ -622,7 +622,7 @@ void frmMain::focusFailure(const ValidationFailure& failure)
 
 // --- Header rows ----------------------------------------------------------------
 
-void frmMain::showHeaderRow(int slot)
+void EditorWindow::showHeaderRow(int slot)
 {
     ++rendering_;
     const HeaderField& field = program_.headers[slot];
@@ -639,7 +639,7 @@ void frmMain::showHeaderRow(int slot)
     --rendering_;
 }
 
-void frmMain::headerNameChanged(int slot, const QString& text)
+void EditorWindow::headerNameChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
         program_.headers[slot].name = text;
@@ -649,21 +649,21 @@ void frmMain::headerNameChanged(int slot, const QString& text)
     FormatHeader(slot);
 }
 
-void frmMain::headerKindPicked(int slot, int position)
+void EditorWindow::headerKindPicked(int slot, int position)
 {
     ChooseHeaderKind(program_, slot, position);
     showHeaderRow(slot);
     remember(rows_[slot].type);
 }
 
-void frmMain::headerKindCleared(int slot)
+void EditorWindow::headerKindCleared(int slot)
 {
     ClearHeaderKind(program_, slot);
     showHeaderRow(slot);
     previewFormat(HeaderPreviewLine(slot))->clear();
 }
 
-void frmMain::headerLengthChanged(int slot, const QString& text)
+void EditorWindow::headerLengthChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
         program_.headers[slot].length = text;
@@ -672,7 +672,7 @@ void frmMain::headerLengthChanged(int slot, const QString& text)
     FormatHeader(slot);
 }
 
-void frmMain::headerDecimalsChanged(int slot, const QString& text)
+void EditorWindow::headerDecimalsChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
         program_.headers[slot].decimals = text;
@@ -683,7 +683,7 @@ void frmMain::headerDecimalsChanged(int slot, const QString& text)
         setBatchTitle(slot);
 }
 
-void frmMain::valuesClicked(int slot)
+void EditorWindow::valuesClicked(int slot)
 {
     HeaderField& field = program_.headers[slot];
     if (HeaderBoxesLocked(slot, field)) {
@@ -697,19 +697,19 @@ void frmMain::valuesClicked(int slot)
     FormatHeader(slot);
 }
 
-void frmMain::FormatHeader(int slot)
+void EditorWindow::FormatHeader(int slot)
 {
     if (const std::optional<QString> sample = HeaderSample(program_, slot))
         previewFormat(HeaderPreviewLine(slot))->setText(*sample);
 }
 
-void frmMain::setBatchTitle(int slot)
+void EditorWindow::setBatchTitle(int slot)
 {
     batchPreview_->setTitle(Tx(TextId::BatchDisplay) + QLatin1Char(' ') + QString::number(BatchGroup(slot)));
     batchGroup_ = BatchGroup(slot);
 }
 
-void frmMain::showBatchGroup(int slot)
+void EditorWindow::showBatchGroup(int slot)
 {
     setBatchTitle(slot);
     const int first = FirstSlotOfGroup(BatchGroup(slot));
@@ -721,7 +721,7 @@ void frmMain::showBatchGroup(int slot)
 
 // --- Measure grid ---------------------------------------------------------------
 
-void frmMain::showColumn(int col)
+void EditorWindow::showColumn(int col)
 {
     ++rendering_;
     const MeasureField& field = program_.measure(col);
@@ -743,7 +743,7 @@ void frmMain::showColumn(int col)
     --rendering_;
 }
 
-void frmMain::showProgram()
+void EditorWindow::showProgram()
 {
     ++rendering_;
     SetTextQuietly(Text1_, program_.name);
@@ -756,7 +756,7 @@ void frmMain::showProgram()
     --rendering_;
 }
 
-void frmMain::cellEdited(int col, int row)
+void EditorWindow::cellEdited(int col, int row)
 {
     if (rendering_ != 0)
         return;
@@ -766,7 +766,7 @@ void frmMain::cellEdited(int col, int row)
     columnTouched(col);
 }
 
-void frmMain::typePicked(int col)
+void EditorWindow::typePicked(int col)
 {
     ChooseMeasureType(program_.measure(col),
                       sprMeasure_->dropDownIndex(col, RowOf(MeasureRow::Type)));
@@ -774,18 +774,18 @@ void frmMain::typePicked(int col)
     columnTouched(col);
 }
 
-void frmMain::typeCleared(int col)
+void EditorWindow::typeCleared(int col)
 {
     ClearMeasureField(program_.measure(col));
     showColumn(col);
     columnTouched(col);
 }
 
-void frmMain::listClicked(int col)
+void EditorWindow::listClicked(int col)
 {
     MeasureField& field = program_.measure(col);
     if (field.type == kGPS) {
-        const int kind = pickGpsKind(frmGpsData::kMeasureInput + field.gpsKind);
+        const int kind = pickGpsKind(GpsDataDialog::kMeasureInput + field.gpsKind);
         if (kind >= 0)
             ApplyMeasureGpsKind(field, kind);
     } else {
@@ -796,14 +796,14 @@ void frmMain::listClicked(int col)
     columnTouched(col);
 }
 
-void frmMain::columnTouched(int col)
+void EditorWindow::columnTouched(int col)
 {
     measurePreview_->pageLabel()->setText(QString::number(col - 1));
     nextMeasurePage();
     refreshCapacity();
 }
 
-void frmMain::nextMeasurePage()
+void EditorWindow::nextMeasurePage()
 {
     MeasurePreview* preview = measurePreview_;
     preview->unitLine()->clear();
@@ -815,37 +815,37 @@ void frmMain::nextMeasurePage()
     preview->nameLine()->setText(page.name);
 }
 
-void frmMain::refreshCapacity()
+void EditorWindow::refreshCapacity()
 {
     Label5_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ") + QString::number(MaxMeasurements(program_)));
 }
 
 // --- Dialogs of the fields --------------------------------------------------------
 
-void frmMain::editList(int listNumber, int maxLength, const QString& caption)
+void EditorWindow::editList(int listNumber, int maxLength, const QString& caption)
 {
-    frmValues values(context_, program_, this);
+    ValueListDialog values(context_, program_, this);
     values.setTypingLimit(maxLength);
     values.SetLindex(listNumber);
     values.setWindowTitle(caption);
     values.exec();
 }
 
-int frmMain::pickGpsKind(int gpsSelection)
+int EditorWindow::pickGpsKind(int gpsSelection)
 {
-    frmGpsData dialog(gpsSelection, program_, this);
+    GpsDataDialog dialog(gpsSelection, program_, this);
     dialog.exec();
     return dialog.GpsSelection();
 }
 
 // --- Focus and window events --------------------------------------------------------
 
-void frmMain::remember(QWidget* control)
+void EditorWindow::remember(QWidget* control)
 {
     lastControl_ = control;
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const auto found = boxes_.constFind(watched);
     if (found == boxes_.cend())
@@ -882,7 +882,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmMain::changeEvent(QEvent* event)
+void EditorWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && lastControl_
@@ -890,7 +890,7 @@ void frmMain::changeEvent(QEvent* event)
         lastControl_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void frmMain::showEvent(QShowEvent* event)
+void EditorWindow::showEvent(QShowEvent* event)
 {
     if (!property("placed").toBool()) {
         setProperty("placed", true);
@@ -901,7 +901,7 @@ void frmMain::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
 }
 
-void frmMain::closeEvent(QCloseEvent* event)
+void EditorWindow::closeEvent(QCloseEvent* event)
 {
     if (!settleChanges()) {
         event->ignore();

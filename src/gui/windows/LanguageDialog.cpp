@@ -1,4 +1,4 @@
-#include "windows/frmLanguage.h"
+#include "windows/LanguageDialog.h"
 
 #include "AppContext.h"
 #include "app/Language.h"
@@ -10,10 +10,10 @@
 
 namespace caliprog::gui {
 
-frmLanguage::frmLanguage(AppContext& context, QWidget* parent)
+LanguageDialog::LanguageDialog(AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), tempKieli_(LanguageBase())
 {
-    setObjectName(QStringLiteral("frmLanguage"));
+    setObjectName(QStringLiteral("LanguageDialog"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* layout = new QVBoxLayout(this);
@@ -39,19 +39,19 @@ frmLanguage::frmLanguage(AppContext& context, QWidget* parent)
     buttons->addWidget(cmdCancel_);
     layout->addLayout(buttons);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &frmLanguage::onOk);
+    connect(cmdOK_, &QPushButton::clicked, this, &LanguageDialog::onOk);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
     SetHeaders();
 }
 
-void frmLanguage::SetHeaders()
+void LanguageDialog::SetHeaders()
 {
     setWindowTitle(Tx(TextId::ChooseLanguage));
     cmdOK_->setText(Tx(TextId::Ok));
     cmdCancel_->setText(Tx(TextId::Cancel));
 }
 
-void frmLanguage::onOk()
+void LanguageDialog::onOk()
 {
     const bool changed = tempKieli_ != LanguageBase();
     SetLanguageBase(tempKieli_);

@@ -1,4 +1,4 @@
-#include "windows/frmReceive.h"
+#include "windows/ReceiveWindow.h"
 
 #include "AppContext.h"
 #include "TransferSaver.h"
@@ -8,7 +8,7 @@
 #include "app/Version.h"
 #include "app/AppPaths.h"
 #include "transfer/TransferConversion.h"
-#include "windows/frmLanguage.h"
+#include "windows/LanguageDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,10 +33,10 @@ constexpr TextId kPortBrokeText = TextId::CableBrokeOff;
 constexpr TextId kNotStoredText = TextId::TransferNotStored;
 }  // namespace
 
-frmReceive::frmReceive(AppContext& context, QWidget* parent)
+ReceiveWindow::ReceiveWindow(AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context)
 {
-    setObjectName(QStringLiteral("frmReceive"));
+    setObjectName(QStringLiteral("ReceiveWindow"));
     // A fixed dialog frame without minimise and maximise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -101,24 +101,24 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(mnuLanguageReceive_, &QAction::triggered, this, &frmReceive::onLanguage);
+    connect(mnuLanguageReceive_, &QAction::triggered, this, &ReceiveWindow::onLanguage);
     connect(mnuSendProgramReceive_, &QAction::triggered, this, [this] {
         if (sendProgram_)
             sendProgram_();
-        // The load window may have chosen another port.
+        // The upload dialog may have chosen another port.
         refreshPorts();
     });
-    connect(cmdReceive_, &QPushButton::clicked, this, &frmReceive::onReceive);
-    connect(cmdCancel_, &QPushButton::clicked, this, &frmReceive::onCancel);
+    connect(cmdReceive_, &QPushButton::clicked, this, &ReceiveWindow::onReceive);
+    connect(cmdCancel_, &QPushButton::clicked, this, &ReceiveWindow::onCancel);
     connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Combo1_, &QComboBox::currentIndexChanged, this, &frmReceive::onPortChosen);
+    connect(Combo1_, &QComboBox::currentIndexChanged, this, &ReceiveWindow::onPortChosen);
     connect(&session_, &ReceiveSession::progress, Gauge1_, &QProgressBar::setValue);
     connect(&session_, &ReceiveSession::stateChanged, this, [this](ReceiveSession::State state) {
         if (state == ReceiveSession::State::Receiving)
             lblstatus_->setText(Tx(TextId::Receiving));
     });
-    connect(&session_, &ReceiveSession::finished, this, &frmReceive::onFinished);
-    connect(&session_, &ReceiveSession::archiveFailed, this, &frmReceive::onArchiveFailed);
+    connect(&session_, &ReceiveSession::finished, this, &ReceiveWindow::onFinished);
+    connect(&session_, &ReceiveSession::archiveFailed, this, &ReceiveWindow::onArchiveFailed);
 
     // Load step.
     ApplyReceiveTexts();
@@ -130,7 +130,7 @@ frmReceive::frmReceive(AppContext& context, QWidget* parent)
     refreshPorts();
 }
 
-void frmReceive::refreshPorts()
+void ReceiveWindow::refreshPorts()
 {
     loading_ = true;
     const PortChoice ports = FillPortList(SystemPorts(), context_.settings);
@@ -140,12 +140,12 @@ void frmReceive::refreshPorts()
     loading_ = false;
 }
 
-QString frmReceive::portText() const
+QString ReceiveWindow::portText() const
 {
     return PortNameForSetting(context_.settings.port);
 }
 
-void frmReceive::ApplyReceiveTexts()
+void ReceiveWindow::ApplyReceiveTexts()
 {
     setWindowTitle(QStringLiteral("Velkor Caliprog Derad V%1.%2%3")
                        .arg(kVersionMajor)
@@ -167,21 +167,21 @@ void frmReceive::ApplyReceiveTexts()
     Check1_[kStoreCsv]->setText(Tx(TextId::CsvFileFilter));
 }
 
-void frmReceive::EnableButtons(bool flag)
+void ReceiveWindow::EnableButtons(bool flag)
 {
     cmdReceive_->setEnabled(flag);
     cmdClose_->setEnabled(flag);
     cmdCancel_->setEnabled(!flag);
 }
 
-void frmReceive::onLanguage()
+void ReceiveWindow::onLanguage()
 {
-    frmLanguage language(context_, this);
+    LanguageDialog language(context_, this);
     language.exec();
     ApplyReceiveTexts();
 }
 
-void frmReceive::onReceive()
+void ReceiveWindow::onReceive()
 {
     const bool anyTicked = std::any_of(Check1_.begin(), Check1_.end(),
                                        [](const QCheckBox* box) { return box->isChecked(); });
@@ -200,20 +200,20 @@ void frmReceive::onReceive()
     lblstatus_->setText(Tx(TextId::Waiting));
 }
 
-void frmReceive::onCancel()
+void ReceiveWindow::onCancel()
 {
     session_.cancel();
     EnableButtons(true);
     lblstatus_->setText(Tx(TextId::Cancelled));
 }
 
-void frmReceive::onPortChosen(int index)
+void ReceiveWindow::onPortChosen(int index)
 {
     if (!loading_ && index >= 0)
         context_.settings.port = PortSettingOf(Combo1_->itemText(index));
 }
 
-void frmReceive::onFinished(ReceiveSession::End end)
+void ReceiveWindow::onFinished(ReceiveSession::End end)
 {
     switch (end) {
     case ReceiveSession::End::Complete:
@@ -228,7 +228,7 @@ void frmReceive::onFinished(ReceiveSession::End end)
     }
 }
 
-void frmReceive::onArchiveFailed(const QString& reason)
+void ReceiveWindow::onArchiveFailed(const QString& reason)
 {
     context_.dialogs.message(this, MessageIcon::Critical,
                              Tx(kArchiveFailedText)
@@ -238,7 +238,7 @@ void frmReceive::onArchiveFailed(const QString& reason)
                                       reason));
 }
 
-void frmReceive::onPortBroke()
+void ReceiveWindow::onPortBroke()
 {
     // The line broke: say how much came and where it is kept, and offer to
     // save that much through the outputs.
@@ -259,7 +259,7 @@ void frmReceive::onPortBroke()
         storeTransfer(received);
 }
 
-void frmReceive::storeTransfer(const QByteArray& received)
+void ReceiveWindow::storeTransfer(const QByteArray& received)
 {
     Gauge1_->setValue(95);
     lblstatus_->setText(QString());
@@ -290,7 +290,7 @@ void frmReceive::storeTransfer(const QByteArray& received)
     EnableButtons(true);
 }
 
-void frmReceive::done(int result)
+void ReceiveWindow::done(int result)
 {
     // Closed while receiving: what arrived is kept, as on Cancel.
     session_.cancel();

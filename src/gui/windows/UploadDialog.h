@@ -15,12 +15,12 @@ namespace caliprog::gui {
 
 struct AppContext;
 
-// The load window: sends a program file to the caliper over the chosen
-// port and waits for its acknowledgement.
-class frmLataus : public QDialog {
+// The upload dialog ("Load table"): sends a program file to the caliper
+// over the chosen port and waits for its acknowledgement.
+class UploadDialog : public QDialog {
     Q_OBJECT
 public:
-    frmLataus(AppContext& context, QWidget* parent = nullptr);
+    UploadDialog(AppContext& context, QWidget* parent = nullptr);
 
     void setProgramPath(const QString& path);
     void EnableButtons(bool flag);

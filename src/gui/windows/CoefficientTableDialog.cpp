@@ -1,4 +1,4 @@
-#include "windows/frmCubic.h"
+#include "windows/CoefficientTableDialog.h"
 #include "app/Language.h"
 
 #include "AppContext.h"
@@ -50,7 +50,7 @@ protected:
             case Qt::Key_Escape:
                 break;
             default:
-                if (!key->text().isEmpty() && !frmCubic::AcceptsKey(key->text().front()))
+                if (!key->text().isEmpty() && !CoefficientTableDialog::AcceptsKey(key->text().front()))
                     return true;
             }
         }
@@ -96,7 +96,7 @@ private:
     mutable QPointer<QWidget> editor_;
 };
 
-bool frmCubic::AcceptsKey(QChar key)
+bool CoefficientTableDialog::AcceptsKey(QChar key)
 {
     switch (key.unicode()) {
     case 8:
@@ -112,10 +112,10 @@ bool frmCubic::AcceptsKey(QChar key)
     }
 }
 
-frmCubic::frmCubic(AppContext& context, const QString& path, QWidget* parent)
+CoefficientTableDialog::CoefficientTableDialog(AppContext& context, const QString& path, QWidget* parent)
     : QDialog(parent), context_(context), path_(path)
 {
-    setObjectName(QStringLiteral("frmCubic"));
+    setObjectName(QStringLiteral("CoefficientTableDialog"));
     setWindowTitle(QStringLiteral("Cubicar:"));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint)
                    & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
@@ -181,13 +181,13 @@ frmCubic::frmCubic(AppContext& context, const QString& path, QWidget* parent)
     layout->addWidget(vaSpread1_, 1);
     layout->addLayout(buttons);
 
-    connect(Command1_, &QPushButton::clicked, this, &frmCubic::onOk);
-    connect(Command3_, &QPushButton::clicked, this, &frmCubic::onBack);
-    connect(Command2_, &QPushButton::clicked, this, &frmCubic::onSave);
+    connect(Command1_, &QPushButton::clicked, this, &CoefficientTableDialog::onOk);
+    connect(Command3_, &QPushButton::clicked, this, &CoefficientTableDialog::onBack);
+    connect(Command2_, &QPushButton::clicked, this, &CoefficientTableDialog::onSave);
     load();
 }
 
-void frmCubic::load()
+void CoefficientTableDialog::load()
 {
     CubicTable loaded;
     const bool read = LoadCubicFile(path_, loaded, LanguageBase());
@@ -200,19 +200,19 @@ void frmCubic::load()
     }
 }
 
-bool frmCubic::showModal()
+bool CoefficientTableDialog::showModal()
 {
     accepted_ = false;
     exec();
     return accepted_;
 }
 
-void frmCubic::commitEdit()
+void CoefficientTableDialog::commitEdit()
 {
     delegate_->commitOpenEditor();
 }
 
-CubicTable frmCubic::table() const
+CubicTable CoefficientTableDialog::table() const
 {
     CubicTable table;
     for (int row = 1; row <= kDiameterClassCount; ++row)
@@ -221,7 +221,7 @@ CubicTable frmCubic::table() const
     return table;
 }
 
-void frmCubic::onOk()
+void CoefficientTableDialog::onOk()
 {
     commitEdit();
     // A blank or mistyped coefficient would give a volume of 0 or none.
@@ -240,13 +240,13 @@ void frmCubic::onOk()
     accept();
 }
 
-void frmCubic::onBack()
+void CoefficientTableDialog::onBack()
 {
     accepted_ = false;
     reject();
 }
 
-void frmCubic::onSave()
+void CoefficientTableDialog::onSave()
 {
     commitEdit();
     if (SaveCubicFile(path_, table(), LanguageBase()))

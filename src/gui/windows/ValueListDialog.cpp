@@ -1,4 +1,4 @@
-#include "windows/frmValues.h"
+#include "windows/ValueListDialog.h"
 #include "messages/FailureTexts.h"
 
 #include "AppContext.h"
@@ -28,10 +28,10 @@ QString ListFilter()
 
 }  // namespace
 
-frmValues::frmValues(AppContext& context, CaliperProgram& program, QWidget* parent)
+ValueListDialog::ValueListDialog(AppContext& context, CaliperProgram& program, QWidget* parent)
     : QDialog(parent), context_(context), program_(program)
 {
-    setObjectName(QStringLiteral("frmValues"));
+    setObjectName(QStringLiteral("ValueListDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -72,25 +72,25 @@ frmValues::frmValues(AppContext& context, CaliperProgram& program, QWidget* pare
     layout->addWidget(cmdSave_, 5, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &frmValues::onOk);
+    connect(cmdOK_, &QPushButton::clicked, this, &ValueListDialog::onOk);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdLoad_, &QPushButton::clicked, this, &frmValues::loadList);
-    connect(cmdSave_, &QPushButton::clicked, this, &frmValues::saveList);
-    connect(mnuFileLoad_, &QAction::triggered, this, &frmValues::loadList);
-    connect(mnuFileSave_, &QAction::triggered, this, &frmValues::saveList);
+    connect(cmdLoad_, &QPushButton::clicked, this, &ValueListDialog::loadList);
+    connect(cmdSave_, &QPushButton::clicked, this, &ValueListDialog::saveList);
+    connect(mnuFileLoad_, &QAction::triggered, this, &ValueListDialog::loadList);
+    connect(mnuFileSave_, &QAction::triggered, this, &ValueListDialog::saveList);
     sprHlist_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(sprHlist_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         mnuFile_->popup(sprHlist_->viewport()->mapToGlobal(at));
     });
 }
 
-void frmValues::setTypingLimit(int maxLength)
+void ValueListDialog::setTypingLimit(int maxLength)
 {
     for (int row = 1; row <= kValueItems; ++row)
         sprHlist_->setTextCell(1, row, maxLength, CharClass::NoComma);
 }
 
-void frmValues::SetLindex(int listNumber)
+void ValueListDialog::SetLindex(int listNumber)
 {
     lindex_ = listNumber;
     const ValueList& values = program_.list(lindex_);
@@ -98,7 +98,7 @@ void frmValues::SetLindex(int listNumber)
         sprHlist_->setText(1, row, TrimBlanks(values.item(row)).toString());
 }
 
-void frmValues::onOk()
+void ValueListDialog::onOk()
 {
     ValueList& values = program_.list(lindex_);
     for (int row = 1; row <= kValueItems; ++row)
@@ -106,7 +106,7 @@ void frmValues::onOk()
     accept();
 }
 
-void frmValues::loadList()
+void ValueListDialog::loadList()
 {
     const QString path = context_.dialogs.openFile(this, Tx(TextId::LoadList), ListFilter());
     if (path.isEmpty())
@@ -120,7 +120,7 @@ void frmValues::loadList()
         sprHlist_->setText(1, row, rows->at(row - 1));
 }
 
-void frmValues::saveList()
+void ValueListDialog::saveList()
 {
     // The field name proposes the file name; characters a path cannot hold go.
     QString name = TrimBlanks(windowTitle()).toString();
