@@ -53,7 +53,7 @@ struct Editor {
         if (!QTest::qWaitForWindowActive(&main))
             qWarning("the editor window did not become active");
     }
-    SpreadGrid* grid() const { return main.grid(); }
+    SpreadGrid* grid() const { return main.measureFieldsGrid(); }
 };
 
 using test::PickEntry;
@@ -113,33 +113,33 @@ private slots:
         QVERIFY(!main.treeNumberBox()->isVisible());
         QCOMPARE(main.capacityLine()->text(), QString("Maximum number of measurements: 8500"));
         QCOMPARE(main.batchDisplay()->title(), QString("Batch Display 1"));
-        QCOMPARE(main.findChild<QGroupBox*>("Frame1")->title(), QString("Batch Fields 1 && 2"));
+        QCOMPARE(main.findChild<QGroupBox*>("batchFields12Frame")->title(), QString("Batch Fields 1 && 2"));
 
         QStringList titles;
         for (QAction* a : main.menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, (QStringList{"File", "Transfers", "Settings", "Report", "Help"}));
-        QCOMPARE(MenuTexts(main.findChild<QMenu*>("mnuFile")),
+        QCOMPARE(MenuTexts(main.findChild<QMenu*>("fileMenu")),
                  (QStringList{"New table", "Open table", "Save table", "-", "Exit Caliprog"}));
-        QCOMPARE(MenuTexts(main.findChild<QMenu*>("mnuCalliper")),
+        QCOMPARE(MenuTexts(main.findChild<QMenu*>("transfersMenu")),
                  (QStringList{"Send table to caliper", "Receive table from caliper"}));
-        QCOMPARE(MenuTexts(main.findChild<QMenu*>("mnuHelp")),
+        QCOMPARE(MenuTexts(main.findChild<QMenu*>("helpMenu")),
                  (QStringList{"About Velkor Caliprog", "Caliprog Help",
                               "Caliprog User Manual (Calipers and data collectors)"}));
         QVERIFY(!main.reportMenu()->actions().isEmpty());
-        QCOMPARE(main.action("mnuHelpHelp")->shortcut(), QKeySequence(Qt::Key_F1));
-        QCOMPARE(main.action("mnuFileClear")->shortcut(), QKeySequence(QKeySequence::New));
-        QCOMPARE(main.action("mnuFileOpen")->shortcut(), QKeySequence(QKeySequence::Open));
-        QCOMPARE(main.action("mnuFileSave")->shortcut(), QKeySequence(QKeySequence::Save));
-        QCOMPARE(main.action("mnuFileExit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(main.action("workbenchManualAction")->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(main.action("newTableAction")->shortcut(), QKeySequence(QKeySequence::New));
+        QCOMPARE(main.action("openTableAction")->shortcut(), QKeySequence(QKeySequence::Open));
+        QCOMPARE(main.action("saveTableAction")->shortcut(), QKeySequence(QKeySequence::Save));
+        QCOMPARE(main.action("exitAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
         // Send starts with the file dialog of the load window's program.
-        main.action("mnuCalliperSend")->trigger();
+        main.action("sendTableAction")->trigger();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].kind, ScriptedDialogs::Kind::OpenFile);
         dialogs.clear();
 
-        main.action("mnuFileClear")->trigger();
+        main.action("newTableAction")->trigger();
         QCOMPARE(main.windowTitle(), QString("Velkor Caliprog [Noname.prg]"));
         QCOMPARE(main.capacityLine()->text(), QString("Maximum number of measurements: "));
         QVERIFY(dialogs.messages().isEmpty());  // nothing had changed
@@ -671,7 +671,7 @@ private slots:
         });
         test::LanguageGuard german(kGerman);
         QTest::keyClick(&e.main, Qt::Key_F1);
-        e.main.action("mnuHelpHelp2")->trigger();
+        e.main.action("calipersManualAction")->trigger();
         QCOMPARE(opened, (QList<QUrl>{
                              QUrl::fromLocalFile(dir.filePath("Caliprog User Manual PC 1000.pdf")),
                              QUrl::fromLocalFile(dir.filePath(
@@ -679,7 +679,7 @@ private slots:
         QVERIFY(e.dialogs.messages().isEmpty());
 
         QFile::remove(dir.filePath(ManualFileName(Manual::Workbench, kEnglish)));
-        e.main.action("mnuHelpHelp")->trigger();
+        e.main.action("workbenchManualAction")->trigger();
         QCOMPARE(opened.size(), 2);
         QCOMPARE(e.dialogs.messages().size(), 1);
         QCOMPARE(e.dialogs.messages()[0].text,

@@ -126,7 +126,7 @@ private slots:
         PickEntry(main.headerType(kFirstLotSlot), 0);
         TypeInto(main.headerLength(kFirstLotSlot), "3");
 
-        SpreadGrid* g = main.grid();
+        SpreadGrid* g = main.measureFieldsGrid();
         const struct {
             int col;
             QString name;
@@ -182,7 +182,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!w->isVisible(), kWait);
             loaded = w->result() == QDialog::Accepted;
         });
-        main.action("mnuCalliperSend")->trigger();
+        main.action("sendTableAction")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(loaded, kWait);
         QCOMPARE(dialogs.messages().size(), 1);
         QCOMPARE(dialogs.messages()[0].text, QString("Program is loaded"));
@@ -208,7 +208,7 @@ private slots:
             received = true;
             w->reject();
         });
-        main.action("mnuCalliperReceive")->trigger();
+        main.action("receiveTableAction")->trigger();
         QVERIFY(received);
         QCOMPARE(resultsShown, 1);
         QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().value(0).text));

@@ -128,7 +128,7 @@ private slots:
         dialogs_.fileAnswers << path;
         {
             test::FullDisk full(64);
-            main.action("mnuFileSave")->trigger();
+            main.action("saveTableAction")->trigger();
         }
         QCOMPARE(dialogs_.messages().size(), 1);
         QVERIFY2(dialogs_.messages()[0].text.startsWith(

@@ -89,7 +89,7 @@ private slots:
                  (QStringList{"language", "port", "storingtype", "receivespeed", "autoscan",
                               "friendlyname", "defaultSettings", "port", "storingtype"}));
         QCOMPARE(store.get("defaultSettings"), QString("0"));
-        QCOMPARE(main.action("mnuCalliperReceive")->text(), QString("Receive table from caliper"));
+        QCOMPARE(main.action("receiveTableAction")->text(), QString("Receive table from caliper"));
         QVERIFY(dialogs.messages().isEmpty());
 
         // Closing the main window writes nothing.

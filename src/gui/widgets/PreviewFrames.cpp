@@ -32,8 +32,8 @@ HeaderPreview::HeaderPreview(int firstLine, QWidget* parent) : QGroupBox(parent)
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(2);
     for (int k = 0; k < 5; ++k) {
-        names_[k] = Line(this, QStringLiteral("lblMname_%1").arg(firstLine + k), 8);
-        formats_[k] = Line(this, QStringLiteral("lblHformat_%1").arg(firstLine + k), 8);
+        names_[k] = Line(this, QStringLiteral("nameLine_%1").arg(firstLine + k), 8);
+        formats_[k] = Line(this, QStringLiteral("formatLine_%1").arg(firstLine + k), 8);
         grid->addWidget(names_[k], k, 0);
         grid->addWidget(formats_[k], k, 1);
     }
@@ -42,7 +42,7 @@ HeaderPreview::HeaderPreview(int firstLine, QWidget* parent) : QGroupBox(parent)
 
 PageButton::PageButton(QWidget* parent) : QLabel(QStringLiteral(">"), parent)
 {
-    setObjectName(QStringLiteral("Label2"));
+    setObjectName(QStringLiteral("pageButton"));
     setFrameShape(QFrame::Box);
     setAlignment(Qt::AlignCenter);
     setAutoFillBackground(true);
@@ -63,24 +63,24 @@ void PageButton::mouseReleaseEvent(QMouseEvent* event)
 
 MeasurePreview::MeasurePreview(QWidget* parent) : QGroupBox(parent)
 {
-    lblMeasureName_ = Line(this, QStringLiteral("lblMeasureName"), 10);
-    lblMeasureName_->setFont(DisplayFont(13.5));
-    lblMeasureValue_ = Line(this, QStringLiteral("lblMeasureValue"), 10);
-    lblMeasureValue_->setFont(DisplayFont(13.5));
-    lblMeasureValue_->setAlignment(Qt::AlignCenter);
-    lblUnit_ = Line(this, QStringLiteral("lblUnit"), 3);
-    lblUnit_->setFont(DisplayFont(12));
-    lblUnit_->setAlignment(Qt::AlignCenter);
-    lblPage_ = new QLabel(QStringLiteral("0"), this);
-    lblPage_->setObjectName(QStringLiteral("lblPage"));
-    Label2_ = new PageButton(this);
+    nameLine_ = Line(this, QStringLiteral("nameLine"), 10);
+    nameLine_->setFont(DisplayFont(13.5));
+    valueLine_ = Line(this, QStringLiteral("valueLine"), 10);
+    valueLine_->setFont(DisplayFont(13.5));
+    valueLine_->setAlignment(Qt::AlignCenter);
+    unitLine_ = Line(this, QStringLiteral("unitLine"), 3);
+    unitLine_->setFont(DisplayFont(12));
+    unitLine_->setAlignment(Qt::AlignCenter);
+    pageLabel_ = new QLabel(QStringLiteral("0"), this);
+    pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+    pageButton_ = new PageButton(this);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(lblMeasureName_, 0, 0, 1, 3);
-    grid->addWidget(lblMeasureValue_, 1, 0, 1, 3);
-    grid->addWidget(lblPage_, 2, 0, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(lblUnit_, 2, 1);
-    grid->addWidget(Label2_, 2, 2, Qt::AlignRight);
+    grid->addWidget(nameLine_, 0, 0, 1, 3);
+    grid->addWidget(valueLine_, 1, 0, 1, 3);
+    grid->addWidget(pageLabel_, 2, 0, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(unitLine_, 2, 1);
+    grid->addWidget(pageButton_, 2, 2, Qt::AlignRight);
     grid->setRowStretch(3, 1);
 }
 

@@ -39,18 +39,18 @@ class MeasurePreview : public QGroupBox {
     Q_OBJECT
 public:
     explicit MeasurePreview(QWidget* parent = nullptr);
-    QLabel* nameLine() const { return lblMeasureName_; }
-    QLabel* valueLine() const { return lblMeasureValue_; }
-    QLabel* unitLine() const { return lblUnit_; }
-    QLabel* pageLabel() const { return lblPage_; }
-    PageButton* pageButton() const { return Label2_; }
+    QLabel* nameLine() const { return nameLine_; }
+    QLabel* valueLine() const { return valueLine_; }
+    QLabel* unitLine() const { return unitLine_; }
+    QLabel* pageLabel() const { return pageLabel_; }
+    PageButton* pageButton() const { return pageButton_; }
 
 private:
-    QLabel* lblMeasureName_;
-    QLabel* lblMeasureValue_;
-    QLabel* lblUnit_;
-    QLabel* lblPage_;
-    PageButton* Label2_;
+    QLabel* nameLine_;
+    QLabel* valueLine_;
+    QLabel* unitLine_;
+    QLabel* pageLabel_;
+    PageButton* pageButton_;
 };
 
 }  // namespace caliprog::gui

@@ -127,90 +127,90 @@ EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
     auto* layout = new QGridLayout(central);
     layout->setSpacing(4);
 
-    auto* Frame5 = new QGroupBox(central);
-    Frame5->setObjectName(QStringLiteral("Frame5"));
-    auto* top = new QHBoxLayout(Frame5);
-    Label3_ = new QLabel(Frame5);
-    Label3_->setObjectName(QStringLiteral("Label3"));
-    Text1_ = new QLineEdit(Frame5);
-    Text1_->setObjectName(QStringLiteral("Text1"));
-    LimitTyping(Text1_, CharClass::NoComma, 10);
-    Label4_ = new QLabel(Frame5);
-    Label4_->setObjectName(QStringLiteral("Label4"));
-    Text2_ = new QLineEdit(Frame5);
-    Text2_->setObjectName(QStringLiteral("Text2"));
-    LimitTyping(Text2_, CharClass::NoComma, 20);
-    top->addWidget(Label3_);
-    top->addWidget(Text1_);
+    auto* programFrame = new QGroupBox(central);
+    programFrame->setObjectName(QStringLiteral("programFrame"));
+    auto* top = new QHBoxLayout(programFrame);
+    nameLabel_ = new QLabel(programFrame);
+    nameLabel_->setObjectName(QStringLiteral("nameLabel"));
+    nameBox_ = new QLineEdit(programFrame);
+    nameBox_->setObjectName(QStringLiteral("nameBox"));
+    LimitTyping(nameBox_, CharClass::NoComma, 10);
+    descriptionLabel_ = new QLabel(programFrame);
+    descriptionLabel_->setObjectName(QStringLiteral("descriptionLabel"));
+    descriptionBox_ = new QLineEdit(programFrame);
+    descriptionBox_->setObjectName(QStringLiteral("descriptionBox"));
+    LimitTyping(descriptionBox_, CharClass::NoComma, 20);
+    top->addWidget(nameLabel_);
+    top->addWidget(nameBox_);
     top->addSpacing(16);
-    top->addWidget(Label4_);
-    top->addWidget(Text2_, 1);
+    top->addWidget(descriptionLabel_);
+    top->addWidget(descriptionBox_, 1);
     top->addStretch();
 
     // The tree numbering start is kept but not shown.
-    Frame4_ = new QGroupBox(central);
-    Frame4_->setObjectName(QStringLiteral("Frame4"));
-    txtAutonumber_ = new QLineEdit(QStringLiteral("1"), Frame4_);
-    txtAutonumber_->setObjectName(QStringLiteral("txtAutonumber"));
-    LimitTyping(txtAutonumber_, CharClass::Digits, 4);
-    (new QVBoxLayout(Frame4_))->addWidget(txtAutonumber_);
-    Frame4_->hide();
+    treeNumberFrame_ = new QGroupBox(central);
+    treeNumberFrame_->setObjectName(QStringLiteral("treeNumberFrame"));
+    treeNumberBox_ = new QLineEdit(QStringLiteral("1"), treeNumberFrame_);
+    treeNumberBox_->setObjectName(QStringLiteral("treeNumberBox"));
+    LimitTyping(treeNumberBox_, CharClass::Digits, 4);
+    (new QVBoxLayout(treeNumberFrame_))->addWidget(treeNumberBox_);
+    treeNumberFrame_->hide();
 
-    Frame1_ = new QGroupBox(central);
-    Frame1_->setObjectName(QStringLiteral("Frame1"));
-    Frame7_ = new QGroupBox(central);
-    Frame7_->setObjectName(QStringLiteral("Frame7"));
-    Frame6_ = new QGroupBox(central);
-    Frame6_->setObjectName(QStringLiteral("Frame6"));
-    buildHeaderFrame(Frame1_, 0, 10);
-    buildHeaderFrame(Frame7_, 10, 10);
-    buildHeaderFrame(Frame6_, kFirstLotSlot, kHeaderSlots - kFirstLotSlot);
+    batchFields12Frame_ = new QGroupBox(central);
+    batchFields12Frame_->setObjectName(QStringLiteral("batchFields12Frame"));
+    batchFields34Frame_ = new QGroupBox(central);
+    batchFields34Frame_->setObjectName(QStringLiteral("batchFields34Frame"));
+    lotFieldsFrame_ = new QGroupBox(central);
+    lotFieldsFrame_->setObjectName(QStringLiteral("lotFieldsFrame"));
+    buildHeaderFrame(batchFields12Frame_, 0, 10);
+    buildHeaderFrame(batchFields34Frame_, 10, 10);
+    buildHeaderFrame(lotFieldsFrame_, kFirstLotSlot, kHeaderSlots - kFirstLotSlot);
 
     batchPreview_ = new HeaderPreview(0, central);
-    batchPreview_->setObjectName(QStringLiteral("Frame3_0"));
+    batchPreview_->setObjectName(QStringLiteral("batchPreview"));
     lotPreview_ = new HeaderPreview(5, central);
-    lotPreview_->setObjectName(QStringLiteral("Frame3_2"));
+    lotPreview_->setObjectName(QStringLiteral("lotPreview"));
     measurePreview_ = new MeasurePreview(central);
-    measurePreview_->setObjectName(QStringLiteral("Frame3_1"));
+    measurePreview_->setObjectName(QStringLiteral("measurePreview"));
     connect(measurePreview_->pageButton(), &PageButton::clicked, this, &EditorWindow::nextMeasurePage);
 
-    Frame2_ = new QGroupBox(central);
-    Frame2_->setObjectName(QStringLiteral("Frame2"));
-    buildGrid();
-    Label5_ = new QLabel(Frame2_);
-    Label5_->setObjectName(QStringLiteral("Label5"));
-    auto* bottom = new QVBoxLayout(Frame2_);
-    bottom->addWidget(sprMeasure_);
-    bottom->addWidget(Label5_);
+    measureFieldsFrame_ = new QGroupBox(central);
+    measureFieldsFrame_->setObjectName(QStringLiteral("measureFieldsFrame"));
+    buildMeasureFieldsGrid();
+    capacityLine_ = new QLabel(measureFieldsFrame_);
+    capacityLine_->setObjectName(QStringLiteral("capacityLine"));
+    auto* bottom = new QVBoxLayout(measureFieldsFrame_);
+    bottom->addWidget(measureFieldsGrid_);
+    bottom->addWidget(capacityLine_);
 
-    layout->addWidget(Frame5, 0, 0, 1, 2);
-    layout->addWidget(Frame4_, 0, 2);
-    layout->addWidget(Frame1_, 1, 0);
-    layout->addWidget(Frame7_, 1, 1);
+    layout->addWidget(programFrame, 0, 0, 1, 2);
+    layout->addWidget(treeNumberFrame_, 0, 2);
+    layout->addWidget(batchFields12Frame_, 1, 0);
+    layout->addWidget(batchFields34Frame_, 1, 1);
     layout->addWidget(batchPreview_, 1, 2);
-    layout->addWidget(Frame6_, 2, 0);
+    layout->addWidget(lotFieldsFrame_, 2, 0);
     layout->addWidget(lotPreview_, 2, 1);
     layout->addWidget(measurePreview_, 2, 2);
-    layout->addWidget(Frame2_, 3, 0, 1, 3);
+    layout->addWidget(measureFieldsFrame_, 3, 0, 1, 3);
     setCentralWidget(central);
 
-    connect(Text1_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(nameBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (rendering_ == 0) {
             program_.name = text;
-            remember(Text1_);
+            remember(nameBox_);
         }
     });
-    connect(Text2_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(descriptionBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (rendering_ == 0) {
             program_.description = text;
-            remember(Text2_);
+            remember(descriptionBox_);
         }
     });
-    connect(txtAutonumber_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(treeNumberBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (rendering_ == 0)
             program_.treeNumberStart = text;
     });
-    for (QLineEdit* box : {Text1_, Text2_}) {
+    for (QLineEdit* box : {nameBox_, descriptionBox_}) {
         boxes_.insert(box, {Box::ProgramText, -1});
         box->installEventFilter(this);
     }
@@ -224,51 +224,51 @@ EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::buildMenus()
 {
-    mnuFile_ = menuBar()->addMenu(QString());
-    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileClear_ = AddAction(mnuFile_, "mnuFileClear");
-    mnuFileClear_->setShortcut(QKeySequence::New);
-    mnuFileOpen_ = AddAction(mnuFile_, "mnuFileOpen");
-    mnuFileOpen_->setShortcut(QKeySequence::Open);
-    mnuFileSave_ = AddAction(mnuFile_, "mnuFileSave");
-    mnuFileSave_->setShortcut(QKeySequence::Save);
-    mnuFile_->addSeparator();
-    mnuFileExit_ = AddAction(mnuFile_, "mnuFileExit");
+    fileMenu_ = menuBar()->addMenu(QString());
+    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    newTableAction_ = AddAction(fileMenu_, "newTableAction");
+    newTableAction_->setShortcut(QKeySequence::New);
+    openTableAction_ = AddAction(fileMenu_, "openTableAction");
+    openTableAction_->setShortcut(QKeySequence::Open);
+    saveTableAction_ = AddAction(fileMenu_, "saveTableAction");
+    saveTableAction_->setShortcut(QKeySequence::Save);
+    fileMenu_->addSeparator();
+    exitAction_ = AddAction(fileMenu_, "exitAction");
     // Windows has no standard key for Exit besides closing the window.
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
-    mnuFileExit_->setShortcut(quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.first());
+    exitAction_->setShortcut(quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.first());
 
-    mnuCalliper_ = menuBar()->addMenu(QString());
-    mnuCalliper_->setObjectName(QStringLiteral("mnuCalliper"));
-    mnuCalliperSend_ = AddAction(mnuCalliper_, "mnuCalliperSend");
-    mnuCalliperReceive_ = AddAction(mnuCalliper_, "mnuCalliperReceive");
+    transfersMenu_ = menuBar()->addMenu(QString());
+    transfersMenu_->setObjectName(QStringLiteral("transfersMenu"));
+    sendTableAction_ = AddAction(transfersMenu_, "sendTableAction");
+    receiveTableAction_ = AddAction(transfersMenu_, "receiveTableAction");
 
-    mnuSettings_ = menuBar()->addMenu(QString());
-    mnuSettings_->setObjectName(QStringLiteral("mnuSettings"));
-    mnuLanguage_ = AddAction(mnuSettings_, "mnuLanguage");
+    settingsMenu_ = menuBar()->addMenu(QString());
+    settingsMenu_->setObjectName(QStringLiteral("settingsMenu"));
+    languageAction_ = AddAction(settingsMenu_, "languageAction");
 
-    mnuCalculation_ = menuBar()->addMenu(QString());
-    mnuCalculation_->setObjectName(QStringLiteral("mnuCalculation"));
+    reportMenu_ = menuBar()->addMenu(QString());
+    reportMenu_->setObjectName(QStringLiteral("reportMenu"));
     reportCommands_ = new ReportCommands(context_, this);
-    BuildReportMenu(mnuCalculation_, *reportCommands_);
+    BuildReportMenu(reportMenu_, *reportCommands_);
 
-    mnuHelp_ = menuBar()->addMenu(QString());
-    mnuHelp_->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpInfo_ = AddAction(mnuHelp_, "mnuHelpInfo");
-    mnuHelpHelp_ = AddAction(mnuHelp_, "mnuHelpHelp");
-    mnuHelpHelp_->setShortcut(Qt::Key_F1);
-    mnuHelpHelp2_ = AddAction(mnuHelp_, "mnuHelpHelp2");
+    helpMenu_ = menuBar()->addMenu(QString());
+    helpMenu_->setObjectName(QStringLiteral("helpMenu"));
+    aboutAction_ = AddAction(helpMenu_, "aboutAction");
+    workbenchManualAction_ = AddAction(helpMenu_, "workbenchManualAction");
+    workbenchManualAction_->setShortcut(Qt::Key_F1);
+    calipersManualAction_ = AddAction(helpMenu_, "calipersManualAction");
 
-    connect(mnuFileClear_, &QAction::triggered, this, &EditorWindow::newTable);
-    connect(mnuFileOpen_, &QAction::triggered, this, &EditorWindow::openTable);
-    connect(mnuFileSave_, &QAction::triggered, this, &EditorWindow::saveTable);
-    connect(mnuFileExit_, &QAction::triggered, this, &QWidget::close);
-    connect(mnuCalliperSend_, &QAction::triggered, this, [this] { sending(context_, this); });
-    connect(mnuCalliperReceive_, &QAction::triggered, this, &EditorWindow::openReceiveWindow);
-    connect(mnuLanguage_, &QAction::triggered, this, &EditorWindow::openLanguageWindow);
-    connect(mnuHelpInfo_, &QAction::triggered, this, &EditorWindow::showAbout);
-    connect(mnuHelpHelp_, &QAction::triggered, this, [this] { openManual(Manual::Workbench); });
-    connect(mnuHelpHelp2_, &QAction::triggered, this, [this] { openManual(Manual::Calipers); });
+    connect(newTableAction_, &QAction::triggered, this, &EditorWindow::newTable);
+    connect(openTableAction_, &QAction::triggered, this, &EditorWindow::openTable);
+    connect(saveTableAction_, &QAction::triggered, this, &EditorWindow::saveTable);
+    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    connect(sendTableAction_, &QAction::triggered, this, [this] { sending(context_, this); });
+    connect(receiveTableAction_, &QAction::triggered, this, &EditorWindow::openReceiveWindow);
+    connect(languageAction_, &QAction::triggered, this, &EditorWindow::openLanguageDialog);
+    connect(aboutAction_, &QAction::triggered, this, &EditorWindow::showAbout);
+    connect(workbenchManualAction_, &QAction::triggered, this, [this] { openManual(Manual::Workbench); });
+    connect(calipersManualAction_, &QAction::triggered, this, [this] { openManual(Manual::Calipers); });
 }
 
 QWidget* EditorWindow::buildHeaderFrame(QGroupBox* frame, int firstSlot, int count)
@@ -278,16 +278,16 @@ QWidget* EditorWindow::buildHeaderFrame(QGroupBox* frame, int firstSlot, int cou
     grid->setHorizontalSpacing(4);
     for (int c = 0; c < 4; ++c) {
         auto* head = new QLabel(frame);
-        head->setObjectName(QStringLiteral("Label1"));
+        head->setObjectName(QStringLiteral("headerColumnHead"));
         grid->addWidget(head, 0, c);
-        Label1_ << head;
+        headerColumnHeads_ << head;
     }
     for (int k = 0; k < count; ++k) {
         const int slot = firstSlot + k;
         buildHeaderRow(slot);
         // The second group of five in a batch frame stands apart from the first.
         const int gridRow = 1 + k + (k >= 5 ? 1 : 0);
-        const HeaderRow& row = rows_[slot];
+        const HeaderRow& row = headerRows_[slot];
         for (QWidget* w : {static_cast<QWidget*>(row.name), static_cast<QWidget*>(row.type),
                            static_cast<QWidget*>(row.length), static_cast<QWidget*>(row.decimals),
                            static_cast<QWidget*>(row.values)}) {
@@ -308,26 +308,26 @@ QWidget* EditorWindow::buildHeaderFrame(QGroupBox* frame, int firstSlot, int cou
 void EditorWindow::buildHeaderRow(int slot)
 {
     const auto px = [this](int twips) { return twips * logicalDpiX() / 1440; };
-    HeaderRow& row = rows_[slot];
+    HeaderRow& row = headerRows_[slot];
     row.name = new QLineEdit;
-    row.name->setObjectName(QStringLiteral("txtHeader_%1").arg(slot));
+    row.name->setObjectName(QStringLiteral("headerName_%1").arg(slot));
     LimitTyping(row.name, CharClass::NoComma, 10);
     row.name->setFixedWidth(px(kNameWidth));
     row.type = new QComboBox;
-    row.type->setObjectName(QStringLiteral("cboHType_%1").arg(slot));
+    row.type->setObjectName(QStringLiteral("headerType_%1").arg(slot));
     row.type->addItems(HeaderKindCaptions(slot));
     row.type->setCurrentIndex(-1);
     row.type->setFixedWidth(px(kTypeWidth));
     row.length = new QLineEdit;
-    row.length->setObjectName(QStringLiteral("txtHlen_%1").arg(slot));
+    row.length->setObjectName(QStringLiteral("headerLength_%1").arg(slot));
     LimitTyping(row.length, CharClass::Digits, 2);
     row.length->setFixedWidth(px(kLengthWidth));
     row.decimals = new QLineEdit;
-    row.decimals->setObjectName(QStringLiteral("txtHdes_%1").arg(slot));
+    row.decimals->setObjectName(QStringLiteral("headerDecimals_%1").arg(slot));
     LimitTyping(row.decimals, CharClass::Digits, kDigitsLimit);
     row.decimals->setFixedWidth(px(kDecimalsWidth));
     row.values = new QPushButton;
-    row.values->setObjectName(QStringLiteral("cmdValues_%1").arg(slot));
+    row.values->setObjectName(QStringLiteral("valuesButton_%1").arg(slot));
     row.values->setAutoDefault(false);
     row.values->setMinimumWidth(px(kButtonWidth));
 
@@ -350,74 +350,74 @@ void EditorWindow::buildHeaderRow(int slot)
     connect(row.values, &QPushButton::clicked, this, [this, slot] { valuesClicked(slot); });
 }
 
-void EditorWindow::buildGrid()
+void EditorWindow::buildMeasureFieldsGrid()
 {
-    sprMeasure_ = new SpreadGrid(kMeasureSlots, static_cast<int>(kGridRows.size()), Frame2_);
-    sprMeasure_->setObjectName(QStringLiteral("sprMeasure"));
+    measureFieldsGrid_ = new SpreadGrid(kMeasureSlots, static_cast<int>(kGridRows.size()), measureFieldsFrame_);
+    measureFieldsGrid_->setObjectName(QStringLiteral("measureFieldsGrid"));
     for (int col = 1; col <= kMeasureSlots; ++col) {
         for (const GridRow& r : kGridRows) {
             if (r.row == MeasureRow::Type)
-                sprMeasure_->setDropDownCell(col, RowOf(r.row), MeasureTypeCaptions());
+                measureFieldsGrid_->setDropDownCell(col, RowOf(r.row), MeasureTypeCaptions());
             else if (r.row == MeasureRow::List)
-                sprMeasure_->setButtonCell(col, RowOf(r.row));
+                measureFieldsGrid_->setButtonCell(col, RowOf(r.row));
             else
-                sprMeasure_->setTextCell(col, RowOf(r.row), r.limit, r.charClass);
+                measureFieldsGrid_->setTextCell(col, RowOf(r.row), r.limit, r.charClass);
         }
     }
-    QHeaderView* rows = sprMeasure_->verticalHeader();
+    QHeaderView* rows = measureFieldsGrid_->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
-    rows->setDefaultSectionSize(sprMeasure_->dropDown(1, 2)->sizeHint().height());
-    sprMeasure_->horizontalHeader()->setDefaultSectionSize(
-        sprMeasure_->dropDown(1, 2)->sizeHint().width() + 8);
-    const int height = sprMeasure_->horizontalHeader()->sizeHint().height()
+    rows->setDefaultSectionSize(measureFieldsGrid_->dropDown(1, 2)->sizeHint().height());
+    measureFieldsGrid_->horizontalHeader()->setDefaultSectionSize(
+        measureFieldsGrid_->dropDown(1, 2)->sizeHint().width() + 8);
+    const int height = measureFieldsGrid_->horizontalHeader()->sizeHint().height()
                        + static_cast<int>(kGridRows.size()) * rows->defaultSectionSize()
-                       + sprMeasure_->horizontalScrollBar()->sizeHint().height() + 4;
-    sprMeasure_->setMinimumHeight(height);
-    sprMeasure_->setMaximumHeight(height);
+                       + measureFieldsGrid_->horizontalScrollBar()->sizeHint().height() + 4;
+    measureFieldsGrid_->setMinimumHeight(height);
+    measureFieldsGrid_->setMaximumHeight(height);
 
-    connect(sprMeasure_, &SpreadGrid::cellEdited, this, &EditorWindow::cellEdited);
-    connect(sprMeasure_, &SpreadGrid::cellTouched, this, [this](int col, int) { columnTouched(col); });
-    connect(sprMeasure_, &SpreadGrid::dropDownPicked, this, [this](int col, int) { typePicked(col); });
-    connect(sprMeasure_, &SpreadGrid::dropDownBackspace, this, [this](int col, int) { typeCleared(col); });
-    connect(sprMeasure_, &SpreadGrid::buttonClicked, this, [this](int col, int) { listClicked(col); });
-    connect(sprMeasure_, &SpreadGrid::focusEntered, this, [this] { remember(sprMeasure_); });
+    connect(measureFieldsGrid_, &SpreadGrid::cellEdited, this, &EditorWindow::cellEdited);
+    connect(measureFieldsGrid_, &SpreadGrid::cellTouched, this, [this](int col, int) { columnTouched(col); });
+    connect(measureFieldsGrid_, &SpreadGrid::dropDownPicked, this, [this](int col, int) { typePicked(col); });
+    connect(measureFieldsGrid_, &SpreadGrid::dropDownBackspace, this, [this](int col, int) { typeCleared(col); });
+    connect(measureFieldsGrid_, &SpreadGrid::buttonClicked, this, [this](int col, int) { listClicked(col); });
+    connect(measureFieldsGrid_, &SpreadGrid::focusEntered, this, [this] { remember(measureFieldsGrid_); });
 }
 
 void EditorWindow::applyTexts()
 {
-    mnuFile_->setTitle(Tx(TextId::MenuFile));
-    mnuFileClear_->setText(Tx(TextId::NewTable));
-    mnuFileOpen_->setText(Tx(TextId::OpenTable));
-    mnuFileSave_->setText(Tx(TextId::SaveTable));
-    mnuFileExit_->setText(Tx(TextId::ExitCaliprog));
-    mnuCalliper_->setTitle(Tx(TextId::MenuTransfers));
-    mnuCalliperSend_->setText(Tx(TextId::SendTableToCaliper));
-    mnuCalliperReceive_->setText(Tx(TextId::ReceiveTableFromCaliper));
-    mnuSettings_->setTitle(Tx(TextId::MenuSettings));
-    mnuLanguage_->setText(Tx(TextId::Language));
-    mnuCalculation_->setTitle(Tx(TextId::Report));
-    mnuHelp_->setTitle(Tx(TextId::MenuHelp));
-    mnuHelpInfo_->setText(Tx(TextId::AboutVelkorCaliprog));
-    mnuHelpHelp_->setText(Tx(TextId::CaliprogHelp));
-    mnuHelpHelp2_->setText(Tx(TextId::CalipersManual));
+    fileMenu_->setTitle(Tx(TextId::MenuFile));
+    newTableAction_->setText(Tx(TextId::NewTable));
+    openTableAction_->setText(Tx(TextId::OpenTable));
+    saveTableAction_->setText(Tx(TextId::SaveTable));
+    exitAction_->setText(Tx(TextId::ExitCaliprog));
+    transfersMenu_->setTitle(Tx(TextId::MenuTransfers));
+    sendTableAction_->setText(Tx(TextId::SendTableToCaliper));
+    receiveTableAction_->setText(Tx(TextId::ReceiveTableFromCaliper));
+    settingsMenu_->setTitle(Tx(TextId::MenuSettings));
+    languageAction_->setText(Tx(TextId::Language));
+    reportMenu_->setTitle(Tx(TextId::Report));
+    helpMenu_->setTitle(Tx(TextId::MenuHelp));
+    aboutAction_->setText(Tx(TextId::AboutVelkorCaliprog));
+    workbenchManualAction_->setText(Tx(TextId::CaliprogHelp));
+    calipersManualAction_->setText(Tx(TextId::CalipersManual));
 
-    Label3_->setText(Tx(TextId::ProgramName));
-    Label4_->setText(Tx(TextId::ProgramDescription));
-    Frame4_->setTitle(Tx(TextId::StartingTreeNumber));
-    Frame1_->setTitle(Tx(TextId::BatchFields) + QStringLiteral(" 1 && 2"));
-    Frame7_->setTitle(Tx(TextId::BatchFields) + QStringLiteral(" 3 && 4"));
-    Frame6_->setTitle(Tx(TextId::LotFields));
+    nameLabel_->setText(Tx(TextId::ProgramName));
+    descriptionLabel_->setText(Tx(TextId::ProgramDescription));
+    treeNumberFrame_->setTitle(Tx(TextId::StartingTreeNumber));
+    batchFields12Frame_->setTitle(Tx(TextId::BatchFields) + QStringLiteral(" 1 && 2"));
+    batchFields34Frame_->setTitle(Tx(TextId::BatchFields) + QStringLiteral(" 3 && 4"));
+    lotFieldsFrame_->setTitle(Tx(TextId::LotFields));
     static constexpr TextId kHeads[] = {TextId::Name, TextId::Type, TextId::Length, TextId::Decimals};
-    for (qsizetype i = 0; i < Label1_.size(); ++i)
-        Label1_[i]->setText(Tx(kHeads[i % 4]));
+    for (qsizetype i = 0; i < headerColumnHeads_.size(); ++i)
+        headerColumnHeads_[i]->setText(Tx(kHeads[i % 4]));
     batchPreview_->setTitle(Tx(TextId::BatchDisplay) + QStringLiteral(" 1"));
     lotPreview_->setTitle(Tx(TextId::LotDisplay));
     measurePreview_->setTitle(Tx(TextId::MeasureDisplay));
-    Frame2_->setTitle(Tx(TextId::DataFields));
+    measureFieldsFrame_->setTitle(Tx(TextId::DataFields));
     QStringList heads;
     for (const GridRow& r : kGridRows)
         heads << Tx(r.textId);
-    sprMeasure_->setVerticalHeaderLabels(heads);
+    measureFieldsGrid_->setVerticalHeaderLabels(heads);
     for (int slot = 0; slot < kHeaderSlots; ++slot)
         showHeaderRow(slot);
     for (int col = 1; col <= kMeasureSlots; ++col)
@@ -470,7 +470,7 @@ void EditorWindow::openReceiveWindow()
     receive.exec();
 }
 
-void EditorWindow::openLanguageWindow()
+void EditorWindow::openLanguageDialog()
 {
     LanguageDialog language(context_, this);
     language.exec();
@@ -531,7 +531,7 @@ void EditorWindow::newTable()
     measurePreview_->nameLine()->clear();
     measurePreview_->valueLine()->clear();
     measurePreview_->unitLine()->clear();
-    Label5_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": "));
+    capacityLine_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": "));
     setWindowTitle(QStringLiteral("Velkor Caliprog [Noname.prg]"));
 }
 
@@ -599,14 +599,14 @@ bool EditorWindow::saveTable()
 void EditorWindow::focusFailure(const ValidationFailure& failure)
 {
     if (failure.measure) {
-        sprMeasure_->setActiveCell(failure.slot, RowOf(failure.measureRow));
-        sprMeasure_->setFocus(Qt::OtherFocusReason);
-        remember(sprMeasure_);
+        measureFieldsGrid_->setActiveCell(failure.slot, RowOf(failure.measureRow));
+        measureFieldsGrid_->setFocus(Qt::OtherFocusReason);
+        remember(measureFieldsGrid_);
         return;
     }
     if (!failure.focusable)
         return;
-    const HeaderRow& row = rows_[failure.slot];
+    const HeaderRow& row = headerRows_[failure.slot];
     QWidget* control = nullptr;
     switch (failure.headerControl) {
     case HeaderControl::TypeList: control = row.type; break;
@@ -626,7 +626,7 @@ void EditorWindow::showHeaderRow(int slot)
 {
     ++rendering_;
     const HeaderField& field = program_.headers[slot];
-    const HeaderRow& row = rows_[slot];
+    const HeaderRow& row = headerRows_[slot];
     const bool locked = HeaderBoxesLocked(slot, field);
     row.type->setCurrentIndex(field.kind);
     SetTextQuietly(row.name, field.name);
@@ -643,17 +643,17 @@ void EditorWindow::headerNameChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
         program_.headers[slot].name = text;
-        remember(rows_[slot].name);
+        remember(headerRows_[slot].name);
     }
     previewName(HeaderPreviewLine(slot))->setText(text);
-    FormatHeader(slot);
+    showHeaderSample(slot);
 }
 
 void EditorWindow::headerKindPicked(int slot, int position)
 {
     ChooseHeaderKind(program_, slot, position);
     showHeaderRow(slot);
-    remember(rows_[slot].type);
+    remember(headerRows_[slot].type);
 }
 
 void EditorWindow::headerKindCleared(int slot)
@@ -667,18 +667,18 @@ void EditorWindow::headerLengthChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
         program_.headers[slot].length = text;
-        remember(rows_[slot].length);
+        remember(headerRows_[slot].length);
     }
-    FormatHeader(slot);
+    showHeaderSample(slot);
 }
 
 void EditorWindow::headerDecimalsChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
         program_.headers[slot].decimals = text;
-        remember(rows_[slot].decimals);
+        remember(headerRows_[slot].decimals);
     }
-    FormatHeader(slot);
+    showHeaderSample(slot);
     if (!IsLotSlot(slot))
         setBatchTitle(slot);
 }
@@ -694,10 +694,10 @@ void EditorWindow::valuesClicked(int slot)
         editList(slot + 1, kValueItemLength, field.name);
     }
     showHeaderRow(slot);
-    FormatHeader(slot);
+    showHeaderSample(slot);
 }
 
-void EditorWindow::FormatHeader(int slot)
+void EditorWindow::showHeaderSample(int slot)
 {
     if (const std::optional<QString> sample = HeaderSample(program_, slot))
         previewFormat(HeaderPreviewLine(slot))->setText(*sample);
@@ -715,7 +715,7 @@ void EditorWindow::showBatchGroup(int slot)
     const int first = FirstSlotOfGroup(BatchGroup(slot));
     for (int k = 0; k < 5; ++k) {
         previewName(k)->setText(program_.headers[first + k].name);
-        FormatHeader(first + k);
+        showHeaderSample(first + k);
     }
 }
 
@@ -730,25 +730,25 @@ void EditorWindow::showColumn(int col)
             continue;
         const int row = RowOf(r.row);
         const bool locked = field.isLocked(r.row);
-        sprMeasure_->setText(col, row, field.cell(r.row));
-        sprMeasure_->setLocked(col, row, locked);
-        sprMeasure_->setBackground(col, row, locked ? UnusedCellColour() : QColor(Qt::white));
+        measureFieldsGrid_->setText(col, row, field.cell(r.row));
+        measureFieldsGrid_->setLocked(col, row, locked);
+        measureFieldsGrid_->setBackground(col, row, locked ? UnusedCellColour() : QColor(Qt::white));
     }
-    sprMeasure_->setTypingLimit(col, RowOf(MeasureRow::Length), field.lengthLimit);
-    sprMeasure_->setDropDownIndex(col, RowOf(MeasureRow::Type), field.type);
+    measureFieldsGrid_->setTypingLimit(col, RowOf(MeasureRow::Length), field.lengthLimit);
+    measureFieldsGrid_->setDropDownIndex(col, RowOf(MeasureRow::Type), field.type);
     const int list = RowOf(MeasureRow::List);
-    sprMeasure_->setButton(col, list, ListCaptionText(field.listCaption),
+    measureFieldsGrid_->setButton(col, list, ListCaptionText(field.listCaption),
                            field.listMarked ? kYellow : kListGrey);
-    sprMeasure_->setLocked(col, list, field.isLocked(MeasureRow::List));
+    measureFieldsGrid_->setLocked(col, list, field.isLocked(MeasureRow::List));
     --rendering_;
 }
 
 void EditorWindow::showProgram()
 {
     ++rendering_;
-    SetTextQuietly(Text1_, program_.name);
-    SetTextQuietly(Text2_, program_.description);
-    SetTextQuietly(txtAutonumber_, program_.treeNumberStart);
+    SetTextQuietly(nameBox_, program_.name);
+    SetTextQuietly(descriptionBox_, program_.description);
+    SetTextQuietly(treeNumberBox_, program_.treeNumberStart);
     for (int slot = 0; slot < kHeaderSlots; ++slot)
         showHeaderRow(slot);
     for (int col = 1; col <= kMeasureSlots; ++col)
@@ -762,14 +762,14 @@ void EditorWindow::cellEdited(int col, int row)
         return;
     const auto property = static_cast<MeasureRow>(row);
     if (IsTextRow(property))
-        program_.measure(col).cell(property) = sprMeasure_->text(col, row);
+        program_.measure(col).cell(property) = measureFieldsGrid_->text(col, row);
     columnTouched(col);
 }
 
 void EditorWindow::typePicked(int col)
 {
     ChooseMeasureType(program_.measure(col),
-                      sprMeasure_->dropDownIndex(col, RowOf(MeasureRow::Type)));
+                      measureFieldsGrid_->dropDownIndex(col, RowOf(MeasureRow::Type)));
     showColumn(col);
     columnTouched(col);
 }
@@ -817,7 +817,7 @@ void EditorWindow::nextMeasurePage()
 
 void EditorWindow::refreshCapacity()
 {
-    Label5_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ") + QString::number(MaxMeasurements(program_)));
+    capacityLine_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ") + QString::number(MaxMeasurements(program_)));
 }
 
 // --- Dialogs of the fields --------------------------------------------------------
@@ -868,7 +868,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonRelease:
         if (box == Box::HeaderName || box == Box::HeaderLength || box == Box::HeaderDecimals)
-            FormatHeader(slot);
+            showHeaderSample(slot);
         break;
     case QEvent::KeyPress:
         if (box == Box::HeaderType && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {

@@ -41,7 +41,7 @@ public:
     void load();
 
     void openReceiveWindow();
-    void openLanguageWindow();
+    void openLanguageDialog();
     void showAbout();
     void openManual(Manual manual);
     // Where the manuals are looked for and how they are shown (tests).
@@ -57,24 +57,24 @@ public:
 
     // The preview of one header slot's sample line, the batch display
     // showing slot's group, and the measure display paged on.
-    void FormatHeader(int slot);
+    void showHeaderSample(int slot);
     void showBatchGroup(int slot);
     void nextMeasurePage();
 
     const CaliperProgram& program() const { return program_; }
     QAction* action(const char* objectName) const;
-    QMenu* reportMenu() const { return mnuCalculation_; }
+    QMenu* reportMenu() const { return reportMenu_; }
 
-    QLineEdit* nameBox() const { return Text1_; }
-    QLineEdit* descriptionBox() const { return Text2_; }
-    QLineEdit* treeNumberBox() const { return txtAutonumber_; }
-    QLineEdit* headerName(int slot) const { return rows_[slot].name; }
-    QComboBox* headerType(int slot) const { return rows_[slot].type; }
-    QLineEdit* headerLength(int slot) const { return rows_[slot].length; }
-    QLineEdit* headerDecimals(int slot) const { return rows_[slot].decimals; }
-    QPushButton* valuesButton(int slot) const { return rows_[slot].values; }
-    SpreadGrid* grid() const { return sprMeasure_; }
-    QLabel* capacityLine() const { return Label5_; }
+    QLineEdit* nameBox() const { return nameBox_; }
+    QLineEdit* descriptionBox() const { return descriptionBox_; }
+    QLineEdit* treeNumberBox() const { return treeNumberBox_; }
+    QLineEdit* headerName(int slot) const { return headerRows_[slot].name; }
+    QComboBox* headerType(int slot) const { return headerRows_[slot].type; }
+    QLineEdit* headerLength(int slot) const { return headerRows_[slot].length; }
+    QLineEdit* headerDecimals(int slot) const { return headerRows_[slot].decimals; }
+    QPushButton* valuesButton(int slot) const { return headerRows_[slot].values; }
+    SpreadGrid* measureFieldsGrid() const { return measureFieldsGrid_; }
+    QLabel* capacityLine() const { return capacityLine_; }
     QGroupBox* batchDisplay() const;
     // Preview lines 0..9: 0..4 batch display, 5..9 lot display.
     QLabel* previewName(int line) const;
@@ -101,7 +101,7 @@ private:
     void buildMenus();
     QWidget* buildHeaderFrame(QGroupBox* frame, int firstSlot, int count);
     void buildHeaderRow(int slot);
-    void buildGrid();
+    void buildMeasureFieldsGrid();
     void applyTexts();
 
     // Control events.
@@ -142,40 +142,40 @@ private:
     DocumentOpener openDocument_;
     QHash<QObject*, std::pair<Box, int>> boxes_;
 
-    QMenu* mnuFile_;
-    QMenu* mnuCalliper_;
-    QMenu* mnuSettings_;
-    QMenu* mnuCalculation_;
-    QMenu* mnuHelp_;
-    QAction* mnuFileClear_;
-    QAction* mnuFileOpen_;
-    QAction* mnuFileSave_;
-    QAction* mnuFileExit_;
-    QAction* mnuCalliperSend_;
-    QAction* mnuCalliperReceive_;
-    QAction* mnuLanguage_;
-    QAction* mnuHelpInfo_;
-    QAction* mnuHelpHelp_;
-    QAction* mnuHelpHelp2_;
+    QMenu* fileMenu_;
+    QMenu* transfersMenu_;
+    QMenu* settingsMenu_;
+    QMenu* reportMenu_;
+    QMenu* helpMenu_;
+    QAction* newTableAction_;
+    QAction* openTableAction_;
+    QAction* saveTableAction_;
+    QAction* exitAction_;
+    QAction* sendTableAction_;
+    QAction* receiveTableAction_;
+    QAction* languageAction_;
+    QAction* aboutAction_;
+    QAction* workbenchManualAction_;
+    QAction* calipersManualAction_;
     ReportCommands* reportCommands_;
 
-    QLabel* Label3_;
-    QLabel* Label4_;
-    QLineEdit* Text1_;
-    QLineEdit* Text2_;
-    QGroupBox* Frame4_;
-    QLineEdit* txtAutonumber_;
-    QGroupBox* Frame1_;
-    QGroupBox* Frame7_;
-    QGroupBox* Frame6_;
-    QGroupBox* Frame2_;
-    QList<QLabel*> Label1_;  // the column heads of the header frames
-    std::array<HeaderRow, kHeaderSlots> rows_;
+    QLabel* nameLabel_;
+    QLabel* descriptionLabel_;
+    QLineEdit* nameBox_;
+    QLineEdit* descriptionBox_;
+    QGroupBox* treeNumberFrame_;
+    QLineEdit* treeNumberBox_;
+    QGroupBox* batchFields12Frame_;
+    QGroupBox* batchFields34Frame_;
+    QGroupBox* lotFieldsFrame_;
+    QGroupBox* measureFieldsFrame_;
+    QList<QLabel*> headerColumnHeads_;  // the column heads of the header frames
+    std::array<HeaderRow, kHeaderSlots> headerRows_;
     HeaderPreview* batchPreview_;
     HeaderPreview* lotPreview_;
     MeasurePreview* measurePreview_;
-    SpreadGrid* sprMeasure_;
-    QLabel* Label5_;
+    SpreadGrid* measureFieldsGrid_;
+    QLabel* capacityLine_;
 };
 
 }  // namespace caliprog::gui
