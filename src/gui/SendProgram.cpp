@@ -7,14 +7,14 @@
 
 namespace caliprog::gui {
 
-QString CaliprogDeradSend(AppContext& context, QWidget* parent)
+QString AskProgramToSend(AppContext& context, QWidget* parent)
 {
     return context.dialogs.openFile(parent, Tx(TextId::LoadTable), QStringLiteral("Calliper programs (*.prg *.PRG)"));
 }
 
-void sending(AppContext& context, QWidget* parent)
+void SendProgramToCaliper(AppContext& context, QWidget* parent)
 {
-    const QString path = CaliprogDeradSend(context, parent);
+    const QString path = AskProgramToSend(context, parent);
     if (path.isEmpty())
         return;
     UploadDialog load(context, parent);

@@ -10,10 +10,10 @@ struct AppContext;
 
 // The file dialog for a program to load into the caliper: the chosen path,
 // or an empty text when the user cancels.
-QString CaliprogDeradSend(AppContext& context, QWidget* parent);
+QString AskProgramToSend(AppContext& context, QWidget* parent);
 
 // "Send table to caliper": the file dialog, then the upload dialog with the
 // chosen file, modally. Nothing happens when no file is chosen.
-void sending(AppContext& context, QWidget* parent);
+void SendProgramToCaliper(AppContext& context, QWidget* parent);
 
 }  // namespace caliprog::gui

@@ -386,7 +386,7 @@ private slots:
         test::WhenModal<ReceiveWindow>([&](ReceiveWindow* receive) {
             test::WhenModal<UploadDialog>([&](UploadDialog* load) {
                 loadShown = true;
-                QCOMPARE(load->programEdit()->text(), path);
+                QCOMPARE(load->programPathBox()->text(), path);
                 QCOMPARE(load->parentWidget(), receive);
                 load->reject();
                 receive->reject();
@@ -409,8 +409,8 @@ private slots:
             loadShown = true;
             w->reject();
         }, 20);
-        QVERIFY(CaliprogDeradSend(run.context, nullptr).isEmpty());
-        sending(run.context, nullptr);
+        QVERIFY(AskProgramToSend(run.context, nullptr).isEmpty());
+        SendProgramToCaliper(run.context, nullptr);
         QTest::qWait(300);
         QVERIFY(!loadShown);
     }

@@ -263,7 +263,7 @@ void EditorWindow::buildMenus()
     connect(openTableAction_, &QAction::triggered, this, &EditorWindow::openTable);
     connect(saveTableAction_, &QAction::triggered, this, &EditorWindow::saveTable);
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
-    connect(sendTableAction_, &QAction::triggered, this, [this] { sending(context_, this); });
+    connect(sendTableAction_, &QAction::triggered, this, [this] { SendProgramToCaliper(context_, this); });
     connect(receiveTableAction_, &QAction::triggered, this, &EditorWindow::openReceiveWindow);
     connect(languageAction_, &QAction::triggered, this, &EditorWindow::openLanguageDialog);
     connect(aboutAction_, &QAction::triggered, this, &EditorWindow::showAbout);
@@ -466,7 +466,7 @@ void EditorWindow::load()
 void EditorWindow::openReceiveWindow()
 {
     ReceiveWindow receive(context_, isVisible() ? this : nullptr);
-    receive.setSendProgram([this, &receive] { sending(context_, &receive); });
+    receive.setSendProgram([this, &receive] { SendProgramToCaliper(context_, &receive); });
     receive.exec();
 }
 

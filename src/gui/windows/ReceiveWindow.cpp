@@ -42,91 +42,91 @@ ReceiveWindow::ReceiveWindow(AppContext& context, QWidget* parent)
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     menuBar_ = new QMenuBar(this);
-    mnuLanguageReceive_ = menuBar_->addAction(QString());
-    mnuLanguageReceive_->setObjectName(QStringLiteral("mnuLanguageReceive"));
-    mnuSendProgramReceive_ = menuBar_->addAction(QString());
-    mnuSendProgramReceive_->setObjectName(QStringLiteral("mnuSendProgramReceive"));
+    languageAction_ = menuBar_->addAction(QString());
+    languageAction_->setObjectName(QStringLiteral("languageAction"));
+    sendProgramAction_ = menuBar_->addAction(QString());
+    sendProgramAction_->setObjectName(QStringLiteral("sendProgramAction"));
 
-    Text1_ = new QPlainTextEdit(this);
-    Text1_->setObjectName(QStringLiteral("Text1"));
-    Text1_->setEnabled(false);
-    Text1_->setMinimumWidth(320);
+    stepsText_ = new QPlainTextEdit(this);
+    stepsText_->setObjectName(QStringLiteral("stepsText"));
+    stepsText_->setEnabled(false);
+    stepsText_->setMinimumWidth(320);
 
-    lblstatus_ = new QLabel(this);
-    lblstatus_->setObjectName(QStringLiteral("lblstatus"));
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
 
-    Frame1_ = new QGroupBox(this);
-    Frame1_->setObjectName(QStringLiteral("Frame1"));
-    auto* frameLayout = new QVBoxLayout(Frame1_);
+    outputsFrame_ = new QGroupBox(this);
+    outputsFrame_->setObjectName(QStringLiteral("outputsFrame"));
+    auto* frameLayout = new QVBoxLayout(outputsFrame_);
     for (int i = 0; i < 4; ++i) {
-        Check1_[i] = new QCheckBox(Frame1_);
-        Check1_[i]->setObjectName(QStringLiteral("Check1_%1").arg(i));
+        outputBoxes_[i] = new QCheckBox(outputsFrame_);
+        outputBoxes_[i]->setObjectName(QStringLiteral("outputBox_%1").arg(i));
     }
     // Top to bottom: TXT, CSV, XLS, RAW.
     for (int item : {kStoreTxt, kStoreCsv, kStoreXls, kStoreRaw})
-        frameLayout->addWidget(Check1_[item]);
+        frameLayout->addWidget(outputBoxes_[item]);
 
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Combo1_ = new QComboBox(this);
-    Combo1_->setObjectName(QStringLiteral("Combo1"));
+    portLabel_ = new QLabel(this);
+    portLabel_->setObjectName(QStringLiteral("portLabel"));
+    portList_ = new QComboBox(this);
+    portList_->setObjectName(QStringLiteral("portList"));
 
-    cmdReceive_ = new QPushButton(this);
-    cmdReceive_->setObjectName(QStringLiteral("cmdReceive"));
-    cmdCancel_ = new QPushButton(this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel_->setEnabled(false);
-    cmdClose_ = new QPushButton(this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    receiveButton_ = new QPushButton(this);
+    receiveButton_->setObjectName(QStringLiteral("receiveButton"));
+    cancelButton_ = new QPushButton(this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setEnabled(false);
+    closeButton_ = new QPushButton(this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
 
-    Gauge1_ = new QProgressBar(this);
-    Gauge1_->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1_->setRange(0, 100);
-    Gauge1_->setValue(0);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(Text1_, 0, 0, 3, 1);
-    grid->addWidget(Label1_, 0, 1);
-    grid->addWidget(Combo1_, 1, 1);
-    grid->addWidget(Frame1_, 2, 1);
-    grid->addWidget(lblstatus_, 3, 0, 1, 2);
-    grid->addWidget(Gauge1_, 4, 0, 1, 2);
+    grid->addWidget(stepsText_, 0, 0, 3, 1);
+    grid->addWidget(portLabel_, 0, 1);
+    grid->addWidget(portList_, 1, 1);
+    grid->addWidget(outputsFrame_, 2, 1);
+    grid->addWidget(statusLabel_, 3, 0, 1, 2);
+    grid->addWidget(progressBar_, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdReceive_);
-    buttons->addWidget(cmdCancel_);
-    buttons->addWidget(cmdClose_);
+    buttons->addWidget(receiveButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar_);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(mnuLanguageReceive_, &QAction::triggered, this, &ReceiveWindow::onLanguage);
-    connect(mnuSendProgramReceive_, &QAction::triggered, this, [this] {
+    connect(languageAction_, &QAction::triggered, this, &ReceiveWindow::onLanguage);
+    connect(sendProgramAction_, &QAction::triggered, this, [this] {
         if (sendProgram_)
             sendProgram_();
         // The upload dialog may have chosen another port.
         refreshPorts();
     });
-    connect(cmdReceive_, &QPushButton::clicked, this, &ReceiveWindow::onReceive);
-    connect(cmdCancel_, &QPushButton::clicked, this, &ReceiveWindow::onCancel);
-    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Combo1_, &QComboBox::currentIndexChanged, this, &ReceiveWindow::onPortChosen);
-    connect(&session_, &ReceiveSession::progress, Gauge1_, &QProgressBar::setValue);
+    connect(receiveButton_, &QPushButton::clicked, this, &ReceiveWindow::onReceive);
+    connect(cancelButton_, &QPushButton::clicked, this, &ReceiveWindow::onCancel);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(portList_, &QComboBox::currentIndexChanged, this, &ReceiveWindow::onPortChosen);
+    connect(&session_, &ReceiveSession::progress, progressBar_, &QProgressBar::setValue);
     connect(&session_, &ReceiveSession::stateChanged, this, [this](ReceiveSession::State state) {
         if (state == ReceiveSession::State::Receiving)
-            lblstatus_->setText(Tx(TextId::Receiving));
+            statusLabel_->setText(Tx(TextId::Receiving));
     });
     connect(&session_, &ReceiveSession::finished, this, &ReceiveWindow::onFinished);
     connect(&session_, &ReceiveSession::archiveFailed, this, &ReceiveWindow::onArchiveFailed);
 
     // Load step.
-    ApplyReceiveTexts();
+    applyTexts();
     const std::array<bool, 4> ticked = StoringTypeBoxes(context_.settings.storingtype);
     for (int i = 0; i < 4; ++i)
-        Check1_[i]->setChecked(ticked[i]);
-    mnuLanguageReceive_->setVisible(true);
-    mnuSendProgramReceive_->setVisible(true);
+        outputBoxes_[i]->setChecked(ticked[i]);
+    languageAction_->setVisible(true);
+    sendProgramAction_->setVisible(true);
     refreshPorts();
 }
 
@@ -134,9 +134,9 @@ void ReceiveWindow::refreshPorts()
 {
     loading_ = true;
     const PortChoice ports = FillPortList(SystemPorts(), context_.settings);
-    Combo1_->clear();
-    Combo1_->addItems(ports.items);
-    Combo1_->setCurrentIndex(ports.selected);
+    portList_->clear();
+    portList_->addItems(ports.items);
+    portList_->setCurrentIndex(ports.selected);
     loading_ = false;
 }
 
@@ -145,45 +145,45 @@ QString ReceiveWindow::portText() const
     return PortNameForSetting(context_.settings.port);
 }
 
-void ReceiveWindow::ApplyReceiveTexts()
+void ReceiveWindow::applyTexts()
 {
     setWindowTitle(QStringLiteral("Velkor Caliprog Derad V%1.%2%3")
                        .arg(kVersionMajor)
                        .arg(kVersionMinor)
                        .arg(kVersionRevision));
-    mnuLanguageReceive_->setText(Tx(TextId::Language));
-    mnuSendProgramReceive_->setText(Tx(TextId::SendTableToCaliper));
-    Text1_->setPlainText(QStringList{Tx(TextId::LoadStepSelectPort), Tx(TextId::SelectDataType), Tx(TextId::ReceiveStepPressReceive), Tx(TextId::ReceiveStepStartSending), Tx(TextId::ReceiveStepWait)}.join(
+    languageAction_->setText(Tx(TextId::Language));
+    sendProgramAction_->setText(Tx(TextId::SendTableToCaliper));
+    stepsText_->setPlainText(QStringList{Tx(TextId::LoadStepSelectPort), Tx(TextId::SelectDataType), Tx(TextId::ReceiveStepPressReceive), Tx(TextId::ReceiveStepStartSending), Tx(TextId::ReceiveStepWait)}.join(
         QStringLiteral("\r\n")));
-    lblstatus_->setText(Tx(TextId::Idle));
-    cmdReceive_->setText(Tx(TextId::Receive));
-    cmdCancel_->setText(Tx(TextId::Cancel));
-    cmdClose_->setText(Tx(TextId::Close));
-    Label1_->setText(Tx(TextId::SerialPort));
-    Frame1_->setTitle(Tx(TextId::StoredAs));
-    Check1_[kStoreTxt]->setText(Tx(TextId::TextFileFilter));
-    Check1_[kStoreXls]->setText(Tx(TextId::ExcelFileFilter));
-    Check1_[kStoreRaw]->setText(Tx(TextId::RawDataFilter));
-    Check1_[kStoreCsv]->setText(Tx(TextId::CsvFileFilter));
+    statusLabel_->setText(Tx(TextId::Idle));
+    receiveButton_->setText(Tx(TextId::Receive));
+    cancelButton_->setText(Tx(TextId::Cancel));
+    closeButton_->setText(Tx(TextId::Close));
+    portLabel_->setText(Tx(TextId::SerialPort));
+    outputsFrame_->setTitle(Tx(TextId::StoredAs));
+    outputBoxes_[kStoreTxt]->setText(Tx(TextId::TextFileFilter));
+    outputBoxes_[kStoreXls]->setText(Tx(TextId::ExcelFileFilter));
+    outputBoxes_[kStoreRaw]->setText(Tx(TextId::RawDataFilter));
+    outputBoxes_[kStoreCsv]->setText(Tx(TextId::CsvFileFilter));
 }
 
-void ReceiveWindow::EnableButtons(bool flag)
+void ReceiveWindow::enableButtons(bool idle)
 {
-    cmdReceive_->setEnabled(flag);
-    cmdClose_->setEnabled(flag);
-    cmdCancel_->setEnabled(!flag);
+    receiveButton_->setEnabled(idle);
+    closeButton_->setEnabled(idle);
+    cancelButton_->setEnabled(!idle);
 }
 
 void ReceiveWindow::onLanguage()
 {
     LanguageDialog language(context_, this);
     language.exec();
-    ApplyReceiveTexts();
+    applyTexts();
 }
 
 void ReceiveWindow::onReceive()
 {
-    const bool anyTicked = std::any_of(Check1_.begin(), Check1_.end(),
+    const bool anyTicked = std::any_of(outputBoxes_.begin(), outputBoxes_.end(),
                                        [](const QCheckBox* box) { return box->isChecked(); });
     if (!anyTicked) {
         context_.dialogs.message(this, MessageIcon::Critical, Tx(TextId::NoStoringTypeSelected));
@@ -195,22 +195,22 @@ void ReceiveWindow::onReceive()
                                      + session_.failureReason());
         return;
     }
-    EnableButtons(false);
-    Gauge1_->setValue(0);
-    lblstatus_->setText(Tx(TextId::Waiting));
+    enableButtons(false);
+    progressBar_->setValue(0);
+    statusLabel_->setText(Tx(TextId::Waiting));
 }
 
 void ReceiveWindow::onCancel()
 {
     session_.cancel();
-    EnableButtons(true);
-    lblstatus_->setText(Tx(TextId::Cancelled));
+    enableButtons(true);
+    statusLabel_->setText(Tx(TextId::Cancelled));
 }
 
 void ReceiveWindow::onPortChosen(int index)
 {
     if (!loading_ && index >= 0)
-        context_.settings.port = PortSettingOf(Combo1_->itemText(index));
+        context_.settings.port = PortSettingOf(portList_->itemText(index));
 }
 
 void ReceiveWindow::onFinished(ReceiveSession::End end)
@@ -242,8 +242,8 @@ void ReceiveWindow::onPortBroke()
 {
     // The line broke: say how much came and where it is kept, and offer to
     // save that much through the outputs.
-    EnableButtons(true);
-    lblstatus_->setText(Tx(TextId::TransferError));
+    enableButtons(true);
+    statusLabel_->setText(Tx(TextId::TransferError));
     const QByteArray received = session_.receivedBytes();
     const QString kept = session_.archivePath().isEmpty() ? QStringLiteral("-")
                                                           : QDir::toNativeSeparators(session_.archivePath());
@@ -261,8 +261,8 @@ void ReceiveWindow::onPortBroke()
 
 void ReceiveWindow::storeTransfer(const QByteArray& received)
 {
-    Gauge1_->setValue(95);
-    lblstatus_->setText(QString());
+    progressBar_->setValue(95);
+    statusLabel_->setText(QString());
     ReceivedTransfer transfer(received, LanguageBase());
     TransferSaver saver(context_, this);
     saver.setOpenWorkbooks(openWorkbooks_);
@@ -271,7 +271,7 @@ void ReceiveWindow::storeTransfer(const QByteArray& received)
         bool refused = false;
         // The boxes count as they are ticked now, in item order.
         for (int item = 0; item < 4; ++item) {
-            if (!Check1_[item]->isChecked())
+            if (!outputBoxes_[item]->isChecked())
                 continue;
             const TransferSaver::Result result = saver.save(transfer, item);
             saved = saved || result == TransferSaver::Result::Saved;
@@ -284,10 +284,10 @@ void ReceiveWindow::storeTransfer(const QByteArray& received)
                    != QMessageBox::Yes)
             break;
     }
-    lblstatus_->setText(Tx(TextId::TransferReady));
-    Gauge1_->setValue(100);
+    statusLabel_->setText(Tx(TextId::TransferReady));
+    progressBar_->setValue(100);
     QApplication::beep();
-    EnableButtons(true);
+    enableButtons(true);
 }
 
 void ReceiveWindow::done(int result)
@@ -297,7 +297,7 @@ void ReceiveWindow::done(int result)
     // Unload: the ticked outputs and the port are kept for the next run.
     std::array<bool, 4> ticked{};
     for (int i = 0; i < 4; ++i)
-        ticked[i] = Check1_[i]->isChecked();
+        ticked[i] = outputBoxes_[i]->isChecked();
     context_.settings.storingtype = StoringTypeFromBoxes(ticked);
     SaveSettingsOrWarn(context_, kSavePort | kSaveStoringType, this);
     QDialog::done(result);

@@ -30,18 +30,19 @@ public:
     // What the "Send table to caliper" menu item runs (the editor's send).
     void setSendProgram(std::function<void()> send) { sendProgram_ = std::move(send); }
 
-    void ApplyReceiveTexts();
-    void EnableButtons(bool flag);
+    void applyTexts();
+    // Idle: Receive and Close on, Cancel off; busy: the other way round.
+    void enableButtons(bool idle);
 
-    QCheckBox* outputBox(int storingType) const { return Check1_[storingType]; }
-    QAction* languageAction() const { return mnuLanguageReceive_; }
-    QAction* sendProgramAction() const { return mnuSendProgramReceive_; }
-    QPushButton* receiveButton() const { return cmdReceive_; }
-    QPushButton* cancelButton() const { return cmdCancel_; }
-    QPushButton* closeButton() const { return cmdClose_; }
-    QLabel* statusLabel() const { return lblstatus_; }
-    QComboBox* portList() const { return Combo1_; }
-    QProgressBar* progressBar() const { return Gauge1_; }
+    QCheckBox* outputBox(int storingType) const { return outputBoxes_[storingType]; }
+    QAction* languageAction() const { return languageAction_; }
+    QAction* sendProgramAction() const { return sendProgramAction_; }
+    QPushButton* receiveButton() const { return receiveButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
+    QLabel* statusLabel() const { return statusLabel_; }
+    QComboBox* portList() const { return portList_; }
+    QProgressBar* progressBar() const { return progressBar_; }
     ReceiveSession& session() { return session_; }
 
     // Whether a saved workbook is opened with the desktop's application
@@ -72,18 +73,18 @@ private:
     bool openWorkbooks_ = true;
 
     QMenuBar* menuBar_;
-    QAction* mnuLanguageReceive_;
-    QAction* mnuSendProgramReceive_;
-    QPlainTextEdit* Text1_;
-    QLabel* lblstatus_;
-    QGroupBox* Frame1_;
-    std::array<QCheckBox*, 4> Check1_{};
-    QLabel* Label1_;
-    QComboBox* Combo1_;
-    QPushButton* cmdReceive_;
-    QPushButton* cmdCancel_;
-    QPushButton* cmdClose_;
-    QProgressBar* Gauge1_;
+    QAction* languageAction_;
+    QAction* sendProgramAction_;
+    QPlainTextEdit* stepsText_;
+    QLabel* statusLabel_;
+    QGroupBox* outputsFrame_;
+    std::array<QCheckBox*, 4> outputBoxes_{};
+    QLabel* portLabel_;
+    QComboBox* portList_;
+    QPushButton* receiveButton_;
+    QPushButton* cancelButton_;
+    QPushButton* closeButton_;
+    QProgressBar* progressBar_;
 };
 
 }  // namespace caliprog::gui

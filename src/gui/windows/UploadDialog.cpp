@@ -26,104 +26,104 @@ UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(paren
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    Label3_ = new QLabel(this);
-    Label3_->setObjectName(QStringLiteral("Label3"));
-    txtOhjelma_ = new QLineEdit(this);
-    txtOhjelma_->setObjectName(QStringLiteral("txtOhjelma"));
-    txtOhjelma_->setMinimumWidth(360);
-    txtOhje_ = new QPlainTextEdit(this);
-    txtOhje_->setObjectName(QStringLiteral("txtOhje"));
-    txtOhje_->setReadOnly(true);
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Combo1_ = new QComboBox(this);
-    Combo1_->setObjectName(QStringLiteral("Combo1"));
-    ProgressBar1_ = new QProgressBar(this);
-    ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1_->setRange(0, 100);
-    ProgressBar1_->setValue(0);
-    cmdAsenna_ = new QPushButton(this);
-    cmdAsenna_->setObjectName(QStringLiteral("cmdAsenna"));
-    cmdCancel_ = new QPushButton(this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdClose_ = new QPushButton(this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    EnableButtons(true);
+    programLabel_ = new QLabel(this);
+    programLabel_->setObjectName(QStringLiteral("programLabel"));
+    programPathBox_ = new QLineEdit(this);
+    programPathBox_->setObjectName(QStringLiteral("programPathBox"));
+    programPathBox_->setMinimumWidth(360);
+    instructions_ = new QPlainTextEdit(this);
+    instructions_->setObjectName(QStringLiteral("instructions"));
+    instructions_->setReadOnly(true);
+    portLabel_ = new QLabel(this);
+    portLabel_->setObjectName(QStringLiteral("portLabel"));
+    portList_ = new QComboBox(this);
+    portList_->setObjectName(QStringLiteral("portList"));
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    loadButton_ = new QPushButton(this);
+    loadButton_->setObjectName(QStringLiteral("loadButton"));
+    cancelButton_ = new QPushButton(this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    closeButton_ = new QPushButton(this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    enableButtons(true);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(Label3_, 0, 0, 1, 2);
-    grid->addWidget(txtOhjelma_, 1, 0, 1, 2);
-    grid->addWidget(txtOhje_, 2, 0, 3, 1);
-    grid->addWidget(Label1_, 2, 1);
-    grid->addWidget(Combo1_, 3, 1);
-    grid->addWidget(ProgressBar1_, 5, 0, 1, 2);
+    grid->addWidget(programLabel_, 0, 0, 1, 2);
+    grid->addWidget(programPathBox_, 1, 0, 1, 2);
+    grid->addWidget(instructions_, 2, 0, 3, 1);
+    grid->addWidget(portLabel_, 2, 1);
+    grid->addWidget(portList_, 3, 1);
+    grid->addWidget(progressBar_, 5, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(cmdAsenna_);
-    buttons->addWidget(cmdCancel_);
-    buttons->addWidget(cmdClose_);
+    buttons->addWidget(loadButton_);
+    buttons->addWidget(cancelButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    connect(cmdAsenna_, &QPushButton::clicked, this,
-            [this] { session_.start(txtOhjelma_->text(), context_.settings.port, LanguageBase()); });
-    connect(cmdCancel_, &QPushButton::clicked, &session_, &UploadSession::cancel);
-    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Combo1_, &QComboBox::currentIndexChanged, this, &UploadDialog::onPortChosen);
-    connect(&session_, &UploadSession::progress, ProgressBar1_, &QProgressBar::setValue);
+    connect(loadButton_, &QPushButton::clicked, this,
+            [this] { session_.start(programPathBox_->text(), context_.settings.port, LanguageBase()); });
+    connect(cancelButton_, &QPushButton::clicked, &session_, &UploadSession::cancel);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(portList_, &QComboBox::currentIndexChanged, this, &UploadDialog::onPortChosen);
+    connect(&session_, &UploadSession::progress, progressBar_, &QProgressBar::setValue);
     connect(&session_, &UploadSession::stateChanged, this, [this](UploadSession::State state) {
         if (state == UploadSession::State::WaitingForReady)
-            EnableButtons(false);
+            enableButtons(false);
     });
     connect(&session_, &UploadSession::finished, this, &UploadDialog::onFinished);
 
     // Load step.
     setWindowTitle(Tx(TextId::LoadTable));
-    Label3_->setText(Tx(TextId::TableLabel));
-    cmdAsenna_->setText(Tx(TextId::Load));
-    cmdCancel_->setText(Tx(TextId::Cancel));
-    cmdClose_->setText(Tx(TextId::Close));
-    Label1_->setText(Tx(TextId::SerialPort));
-    ShowT3LXOhje();
+    programLabel_->setText(Tx(TextId::TableLabel));
+    loadButton_->setText(Tx(TextId::Load));
+    cancelButton_->setText(Tx(TextId::Cancel));
+    closeButton_->setText(Tx(TextId::Close));
+    portLabel_->setText(Tx(TextId::SerialPort));
+    showInstructions();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
     const PortChoice ports = FillPortList(SystemPorts(), context_.settings);
-    Combo1_->addItems(ports.items);
-    Combo1_->setCurrentIndex(ports.selected);
+    portList_->addItems(ports.items);
+    portList_->setCurrentIndex(ports.selected);
     loading_ = false;
 }
 
-void UploadDialog::ShowT3LXOhje()
+void UploadDialog::showInstructions()
 {
     QString text;
     for (int id = 157; id <= 163; ++id)
         text += Tx(id) + QStringLiteral("\r\n");
-    txtOhje_->setPlainText(text);
+    instructions_->setPlainText(text);
 }
 
 void UploadDialog::setProgramPath(const QString& path)
 {
-    txtOhjelma_->setText(path);
+    programPathBox_->setText(path);
 }
 
-void UploadDialog::EnableButtons(bool flag)
+void UploadDialog::enableButtons(bool idle)
 {
-    cmdAsenna_->setEnabled(flag);
-    cmdClose_->setEnabled(flag);
-    cmdCancel_->setEnabled(!flag);
+    loadButton_->setEnabled(idle);
+    closeButton_->setEnabled(idle);
+    cancelButton_->setEnabled(!idle);
 }
 
 void UploadDialog::onPortChosen(int index)
 {
     if (!loading_ && index >= 0)
-        context_.settings.port = PortSettingOf(Combo1_->itemText(index));
+        context_.settings.port = PortSettingOf(portList_->itemText(index));
 }
 
 void UploadDialog::onFinished(UploadSession::Result result)
 {
     using Result = UploadSession::Result;
-    EnableButtons(true);
+    enableButtons(true);
     switch (result) {
     case Result::Acknowledged:
         context_.dialogs.message(this, MessageIcon::None, Tx(TextId::ProgramLoaded));

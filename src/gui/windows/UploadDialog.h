@@ -23,21 +23,22 @@ public:
     UploadDialog(AppContext& context, QWidget* parent = nullptr);
 
     void setProgramPath(const QString& path);
-    void EnableButtons(bool flag);
+    // Idle: Load and Close on, Cancel off; busy: the other way round.
+    void enableButtons(bool idle);
 
     UploadSession& session() { return session_; }
-    QLineEdit* programEdit() const { return txtOhjelma_; }
-    QPlainTextEdit* instructions() const { return txtOhje_; }
-    QComboBox* portList() const { return Combo1_; }
-    QProgressBar* progressBar() const { return ProgressBar1_; }
-    QPushButton* loadButton() const { return cmdAsenna_; }
-    QPushButton* cancelButton() const { return cmdCancel_; }
-    QPushButton* closeButton() const { return cmdClose_; }
+    QLineEdit* programPathBox() const { return programPathBox_; }
+    QPlainTextEdit* instructions() const { return instructions_; }
+    QComboBox* portList() const { return portList_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QPushButton* loadButton() const { return loadButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
 
     void done(int result) override;
 
 private:
-    void ShowT3LXOhje();
+    void showInstructions();
     void onPortChosen(int index);
     void onFinished(UploadSession::Result result);
 
@@ -45,15 +46,15 @@ private:
     UploadSession session_;
     bool loading_ = true;
 
-    QLabel* Label3_;
-    QLineEdit* txtOhjelma_;
-    QPlainTextEdit* txtOhje_;
-    QLabel* Label1_;
-    QComboBox* Combo1_;
-    QProgressBar* ProgressBar1_;
-    QPushButton* cmdAsenna_;
-    QPushButton* cmdCancel_;
-    QPushButton* cmdClose_;
+    QLabel* programLabel_;
+    QLineEdit* programPathBox_;
+    QPlainTextEdit* instructions_;
+    QLabel* portLabel_;
+    QComboBox* portList_;
+    QProgressBar* progressBar_;
+    QPushButton* loadButton_;
+    QPushButton* cancelButton_;
+    QPushButton* closeButton_;
 };
 
 }  // namespace caliprog::gui
