@@ -49,7 +49,7 @@ private slots:
         // OK at once answers the preselected kind, or no choice.
         w.show();
         QTest::mouseClick(w.okButton(), Qt::LeftButton);
-        QCOMPARE(w.GpsSelection(), checked);
+        QCOMPARE(w.chosenKind(), checked);
     }
 
     void answers_data()
@@ -83,7 +83,7 @@ private slots:
         else
             QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.isVisible());
-        QCOMPARE(w.GpsSelection(), answer);
+        QCOMPARE(w.chosenKind(), answer);
     }
 
     void optionsSpeakTheLanguageButtonsDoNot()

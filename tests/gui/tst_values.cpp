@@ -31,7 +31,7 @@ struct Values {
             program.list(3).setItem(i + 1, items[i]);
         window = std::make_unique<ValueListDialog>(context, program);
         window->setTypingLimit(limit);
-        window->SetLindex(3);
+        window->setListNumber(3);
         window->setWindowTitle("Species");
         window->show();
         window->activateWindow();

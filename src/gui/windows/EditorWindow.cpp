@@ -785,7 +785,7 @@ void EditorWindow::listClicked(int col)
 {
     MeasureField& field = program_.measure(col);
     if (field.type == kGPS) {
-        const int kind = pickGpsKind(GpsDataDialog::kMeasureInput + field.gpsKind);
+        const int kind = pickGpsKind(GpsDataDialog::kMeasureKindBase + field.gpsKind);
         if (kind >= 0)
             ApplyMeasureGpsKind(field, kind);
     } else {
@@ -826,16 +826,16 @@ void EditorWindow::editList(int listNumber, int maxLength, const QString& captio
 {
     ValueListDialog values(context_, program_, this);
     values.setTypingLimit(maxLength);
-    values.SetLindex(listNumber);
+    values.setListNumber(listNumber);
     values.setWindowTitle(caption);
     values.exec();
 }
 
-int EditorWindow::pickGpsKind(int gpsSelection)
+int EditorWindow::pickGpsKind(int fieldCode)
 {
-    GpsDataDialog dialog(gpsSelection, program_, this);
+    GpsDataDialog dialog(fieldCode, program_, this);
     dialog.exec();
-    return dialog.GpsSelection();
+    return dialog.chosenKind();
 }
 
 // --- Focus and window events --------------------------------------------------------

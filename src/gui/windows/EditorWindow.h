@@ -124,7 +124,7 @@ private:
     void refreshCapacity();
     void setBatchTitle(int slot);
     void editList(int listNumber, int maxLength, const QString& caption);
-    int pickGpsKind(int gpsSelection);
+    int pickGpsKind(int fieldCode);
     void focusFailure(const ValidationFailure& failure);
     void remember(QWidget* control);
     // The unsaved-changes question; false when the user cancels.

@@ -12,8 +12,8 @@
 
 namespace caliprog::gui {
 
-GpsDataDialog::GpsDataDialog(int gpsSelection, const CaliperProgram& program, QWidget* parent)
-    : QDialog(parent), gpsSelection_(gpsSelection)
+GpsDataDialog::GpsDataDialog(int fieldCode, const CaliperProgram& program, QWidget* parent)
+    : QDialog(parent), chosenKind_(fieldCode)
 {
     setObjectName(QStringLiteral("GpsDataDialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -21,59 +21,59 @@ GpsDataDialog::GpsDataDialog(int gpsSelection, const CaliperProgram& program, QW
     setWindowTitle(Tx(TextId::GpsData));
 
     auto* frame = new QGroupBox(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(QStringLiteral("kindsFrame"));
     auto* options = new QVBoxLayout(frame);
     for (int k = 0; k < kGpsKinds; ++k) {
         auto* option = new QRadioButton(GpsKindText(k), frame);
-        option->setObjectName(QStringLiteral("Option1_%1").arg(k));
+        option->setObjectName(QStringLiteral("kindOption_%1").arg(k));
         connect(option, &QRadioButton::toggled, this, [this, k](bool on) {
             if (on)
-                gpsSelection_ = k;
+                chosenKind_ = k;
         });
         options->addWidget(option);
-        Option1_[k] = option;
+        kindOptions_[k] = option;
     }
 
     // Fixed captions, not from the text table.
-    cmdOK_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &GpsDataDialog::onOk);
-    connect(cmdCancel_, &QPushButton::clicked, this, &GpsDataDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &GpsDataDialog::onOk);
+    connect(cancelButton_, &QPushButton::clicked, this, &GpsDataDialog::reject);
 
     std::optional<int> preselect;
-    if (gpsSelection >= 0 && gpsSelection < kHeaderSlots)
-        preselect = HeaderGpsPreselection(program.headers[gpsSelection]);
-    else if (gpsSelection >= kMeasureInput && gpsSelection < kMeasureInput + kGpsKinds)
-        preselect = gpsSelection - kMeasureInput;
+    if (fieldCode >= 0 && fieldCode < kHeaderSlots)
+        preselect = HeaderGpsPreselection(program.headers[fieldCode]);
+    else if (fieldCode >= kMeasureKindBase && fieldCode < kMeasureKindBase + kGpsKinds)
+        preselect = fieldCode - kMeasureKindBase;
     if (preselect)
-        Option1_[*preselect]->setChecked(true);
+        kindOptions_[*preselect]->setChecked(true);
 }
 
 void GpsDataDialog::onOk()
 {
     bool picked = false;
-    for (const QRadioButton* option : Option1_)
+    for (const QRadioButton* option : kindOptions_)
         picked = picked || option->isChecked();
     if (!picked)
-        gpsSelection_ = -1;
+        chosenKind_ = -1;
     accept();
 }
 
 void GpsDataDialog::reject()
 {
-    gpsSelection_ = -1;
+    chosenKind_ = -1;
     QDialog::reject();
 }
 

@@ -16,18 +16,18 @@ namespace caliprog::gui {
 class GpsDataDialog : public QDialog {
     Q_OBJECT
 public:
-    // The input of GpsSelection: a header slot 0..24, whose stored kind is
-    // preselected, or 100 + the kind a measure field remembers.
-    static constexpr int kMeasureInput = 100;
-    GpsDataDialog(int gpsSelection, const CaliperProgram& program, QWidget* parent = nullptr);
+    // fieldCode: a header slot 0..24, whose stored kind is preselected, or
+    // kMeasureKindBase + the kind a measure field remembers.
+    static constexpr int kMeasureKindBase = 100;
+    GpsDataDialog(int fieldCode, const CaliperProgram& program, QWidget* parent = nullptr);
 
     // The answer once the window has closed: a GpsKind 0..6, or -1 for no
     // choice (Cancel, or OK with nothing picked).
-    int GpsSelection() const { return gpsSelection_; }
+    int chosenKind() const { return chosenKind_; }
 
-    QRadioButton* option(int kind) const { return Option1_[kind]; }
-    QPushButton* okButton() const { return cmdOK_; }
-    QPushButton* cancelButton() const { return cmdCancel_; }
+    QRadioButton* option(int kind) const { return kindOptions_[kind]; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
     // Escape is Cancel.
     void reject() override;
@@ -39,10 +39,10 @@ protected:
 private:
     void onOk();
 
-    int gpsSelection_;
-    std::array<QRadioButton*, 7> Option1_{};
-    QPushButton* cmdOK_;
-    QPushButton* cmdCancel_;
+    int chosenKind_;
+    std::array<QRadioButton*, 7> kindOptions_{};
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace caliprog::gui

@@ -11,7 +11,7 @@
 namespace caliprog::gui {
 
 LanguageDialog::LanguageDialog(AppContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), tempKieli_(LanguageBase())
+    : QDialog(parent), context_(context), chosenBase_(LanguageBase())
 {
     setObjectName(QStringLiteral("LanguageDialog"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -20,42 +20,42 @@ LanguageDialog::LanguageDialog(AppContext& context, QWidget* parent)
     const auto& options = LanguageOptions();
     for (int i = 0; i < 10; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(options[i].caption), this);
-        option->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        option->setObjectName(QStringLiteral("languageOption_%1").arg(i));
         option->setEnabled(options[i].selectable);
-        option->setChecked(options[i].base == tempKieli_);
+        option->setChecked(options[i].base == chosenBase_);
         const int base = options[i].base;
-        connect(option, &QRadioButton::clicked, this, [this, base] { tempKieli_ = base; });
+        connect(option, &QRadioButton::clicked, this, [this, base] { chosenBase_ = base; });
         layout->addWidget(option);
-        Option1_[i] = option;
+        languageOptions_[i] = option;
     }
 
-    cmdOK_ = new QPushButton(this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK_->setDefault(true);
-    cmdCancel_ = new QPushButton(this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
+    okButton_ = new QPushButton(this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdOK_);
-    buttons->addWidget(cmdCancel_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     layout->addLayout(buttons);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &LanguageDialog::onOk);
-    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    SetHeaders();
+    connect(okButton_, &QPushButton::clicked, this, &LanguageDialog::onOk);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    applyTexts();
 }
 
-void LanguageDialog::SetHeaders()
+void LanguageDialog::applyTexts()
 {
     setWindowTitle(Tx(TextId::ChooseLanguage));
-    cmdOK_->setText(Tx(TextId::Ok));
-    cmdCancel_->setText(Tx(TextId::Cancel));
+    okButton_->setText(Tx(TextId::Ok));
+    cancelButton_->setText(Tx(TextId::Cancel));
 }
 
 void LanguageDialog::onOk()
 {
-    const bool changed = tempKieli_ != LanguageBase();
-    SetLanguageBase(tempKieli_);
-    context_.settings.language = QString::number(tempKieli_);
+    const bool changed = chosenBase_ != LanguageBase();
+    SetLanguageBase(chosenBase_);
+    context_.settings.language = QString::number(chosenBase_);
     if (changed)
         SaveSettingsOrWarn(context_, kSaveLanguage, this);
     accept();

@@ -17,19 +17,19 @@ class LanguageDialog : public QDialog {
 public:
     LanguageDialog(AppContext& context, QWidget* parent = nullptr);
 
-    QRadioButton* option(int index) const { return Option1_[index]; }
-    QPushButton* okButton() const { return cmdOK_; }
-    QPushButton* cancelButton() const { return cmdCancel_; }
+    QRadioButton* option(int index) const { return languageOptions_[index]; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 private:
-    void SetHeaders();
+    void applyTexts();
     void onOk();
 
     AppContext& context_;
-    int tempKieli_;
-    std::array<QRadioButton*, 10> Option1_{};
-    QPushButton* cmdOK_;
-    QPushButton* cmdCancel_;
+    int chosenBase_;
+    std::array<QRadioButton*, 10> languageOptions_{};
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 }  // namespace caliprog::gui

@@ -62,31 +62,31 @@ ResultsDialog::ResultsDialog(AppContext& context, QWidget* parent)
     setObjectName(QStringLiteral("ResultsDialog"));
     resize(808, 541);  // 12120 x 8115 twips
 
-    vaSpread1_ = new QTableView(this);
-    vaSpread1_->setObjectName(QStringLiteral("vaSpread1"));
-    vaSpread1_->setModel(model_);
-    vaSpread1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    vaSpread1_->verticalHeader()->setDefaultSectionSize(vaSpread1_->fontMetrics().height() + 4);
+    gridView_ = new QTableView(this);
+    gridView_->setObjectName(QStringLiteral("gridView"));
+    gridView_->setModel(model_);
+    gridView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gridView_->verticalHeader()->setDefaultSectionSize(gridView_->fontMetrics().height() + 4);
 
-    cmdPrint_ = new QPushButton(Tx(TextId::Print), this);
-    cmdPrint_->setObjectName(QStringLiteral("cmdPrint"));
-    cmdSave_ = new QPushButton(Tx(TextId::SaveAs), this);
-    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
-    cmdClose_ = new QPushButton(Tx(TextId::Close), this);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
+    printButton_ = new QPushButton(Tx(TextId::Print), this);
+    printButton_->setObjectName(QStringLiteral("printButton"));
+    saveButton_ = new QPushButton(Tx(TextId::SaveAs), this);
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    closeButton_ = new QPushButton(Tx(TextId::Close), this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdPrint_);
-    buttons->addWidget(cmdSave_);
+    buttons->addWidget(printButton_);
+    buttons->addWidget(saveButton_);
     buttons->addStretch();
-    buttons->addWidget(cmdClose_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(vaSpread1_);
+    layout->addWidget(gridView_);
     layout->addLayout(buttons);
 
-    connect(cmdPrint_, &QPushButton::clicked, this, &ResultsDialog::onPrint);
-    connect(cmdSave_, &QPushButton::clicked, this, &ResultsDialog::onSave);
-    connect(cmdClose_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(printButton_, &QPushButton::clicked, this, &ResultsDialog::onPrint);
+    connect(saveButton_, &QPushButton::clicked, this, &ResultsDialog::onSave);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 ResultsDialog::~ResultsDialog() = default;

@@ -28,10 +28,10 @@ public:
     ResultGrid& grid();
     void refresh();
 
-    QTableView* gridView() const { return vaSpread1_; }
-    QPushButton* printButton() const { return cmdPrint_; }
-    QPushButton* saveButton() const { return cmdSave_; }
-    QPushButton* closeButton() const { return cmdClose_; }
+    QTableView* gridView() const { return gridView_; }
+    QPushButton* printButton() const { return printButton_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
 
 signals:
     // Once for every copy printed; each copy is a print job of its own.
@@ -44,10 +44,10 @@ private:
 
     AppContext& context_;
     ResultGridModel* model_;
-    QTableView* vaSpread1_;
-    QPushButton* cmdPrint_;
-    QPushButton* cmdSave_;
-    QPushButton* cmdClose_;
+    QTableView* gridView_;
+    QPushButton* printButton_;
+    QPushButton* saveButton_;
+    QPushButton* closeButton_;
 };
 
 }  // namespace caliprog::gui

@@ -35,74 +35,74 @@ ValueListDialog::ValueListDialog(AppContext& context, CaliperProgram& program, Q
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-    sprHlist_ = new SpreadGrid(1, kValueItems, this);
-    sprHlist_->setObjectName(QStringLiteral("sprHlist"));
-    sprHlist_->setHorizontalHeaderLabels({Tx(TextId::List)});
-    sprHlist_->horizontalHeader()->setStretchLastSection(true);
-    sprHlist_->verticalHeader()->setDefaultSectionSize(sprHlist_->fontMetrics().height() + 6);
-    sprHlist_->setMinimumHeight(sprHlist_->horizontalHeader()->sizeHint().height()
-                                + kValueItems * sprHlist_->verticalHeader()->defaultSectionSize() + 4);
-    sprHlist_->setMinimumWidth(sprHlist_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10 + 40);
+    itemsGrid_ = new SpreadGrid(1, kValueItems, this);
+    itemsGrid_->setObjectName(QStringLiteral("itemsGrid"));
+    itemsGrid_->setHorizontalHeaderLabels({Tx(TextId::List)});
+    itemsGrid_->horizontalHeader()->setStretchLastSection(true);
+    itemsGrid_->verticalHeader()->setDefaultSectionSize(itemsGrid_->fontMetrics().height() + 6);
+    itemsGrid_->setMinimumHeight(itemsGrid_->horizontalHeader()->sizeHint().height()
+                                + kValueItems * itemsGrid_->verticalHeader()->defaultSectionSize() + 4);
+    itemsGrid_->setMinimumWidth(itemsGrid_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10 + 40);
     setTypingLimit(kValueItemLength);
 
-    cmdOK_ = new QPushButton(Tx(TextId::Ok), this);
-    cmdOK_->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel_ = new QPushButton(Tx(TextId::Cancel), this);
-    cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
-    cmdLoad_ = new QPushButton(Tx(TextId::LoadList), this);
-    cmdLoad_->setObjectName(QStringLiteral("cmdLoad"));
-    cmdSave_ = new QPushButton(Tx(TextId::SaveList), this);
-    cmdSave_->setObjectName(QStringLiteral("cmdSave"));
-    for (QPushButton* button : {cmdOK_, cmdCancel_, cmdLoad_, cmdSave_})
+    okButton_ = new QPushButton(Tx(TextId::Ok), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    cancelButton_ = new QPushButton(Tx(TextId::Cancel), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    loadButton_ = new QPushButton(Tx(TextId::LoadList), this);
+    loadButton_->setObjectName(QStringLiteral("loadButton"));
+    saveButton_ = new QPushButton(Tx(TextId::SaveList), this);
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    for (QPushButton* button : {okButton_, cancelButton_, loadButton_, saveButton_})
         button->setAutoDefault(false);
 
-    mnuFile_ = new QMenu(this);
-    mnuFile_->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileLoad_ = mnuFile_->addAction(Tx(TextId::LoadList));
-    mnuFileLoad_->setObjectName(QStringLiteral("mnuFileLoad"));
-    mnuFileSave_ = mnuFile_->addAction(Tx(TextId::SaveList));
-    mnuFileSave_->setObjectName(QStringLiteral("mnuFileSave"));
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName(QStringLiteral("popupMenu"));
+    loadAction_ = popupMenu_->addAction(Tx(TextId::LoadList));
+    loadAction_->setObjectName(QStringLiteral("loadAction"));
+    saveAction_ = popupMenu_->addAction(Tx(TextId::SaveList));
+    saveAction_->setObjectName(QStringLiteral("saveAction"));
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(sprHlist_, 0, 0, 6, 1);
-    layout->addWidget(cmdOK_, 0, 1);
-    layout->addWidget(cmdCancel_, 1, 1);
+    layout->addWidget(itemsGrid_, 0, 0, 6, 1);
+    layout->addWidget(okButton_, 0, 1);
+    layout->addWidget(cancelButton_, 1, 1);
     layout->setRowStretch(2, 1);
-    layout->addWidget(cmdLoad_, 4, 1);
-    layout->addWidget(cmdSave_, 5, 1);
+    layout->addWidget(loadButton_, 4, 1);
+    layout->addWidget(saveButton_, 5, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK_, &QPushButton::clicked, this, &ValueListDialog::onOk);
-    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cmdLoad_, &QPushButton::clicked, this, &ValueListDialog::loadList);
-    connect(cmdSave_, &QPushButton::clicked, this, &ValueListDialog::saveList);
-    connect(mnuFileLoad_, &QAction::triggered, this, &ValueListDialog::loadList);
-    connect(mnuFileSave_, &QAction::triggered, this, &ValueListDialog::saveList);
-    sprHlist_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(sprHlist_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        mnuFile_->popup(sprHlist_->viewport()->mapToGlobal(at));
+    connect(okButton_, &QPushButton::clicked, this, &ValueListDialog::onOk);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(loadButton_, &QPushButton::clicked, this, &ValueListDialog::loadList);
+    connect(saveButton_, &QPushButton::clicked, this, &ValueListDialog::saveList);
+    connect(loadAction_, &QAction::triggered, this, &ValueListDialog::loadList);
+    connect(saveAction_, &QAction::triggered, this, &ValueListDialog::saveList);
+    itemsGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(itemsGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        popupMenu_->popup(itemsGrid_->viewport()->mapToGlobal(at));
     });
 }
 
 void ValueListDialog::setTypingLimit(int maxLength)
 {
     for (int row = 1; row <= kValueItems; ++row)
-        sprHlist_->setTextCell(1, row, maxLength, CharClass::NoComma);
+        itemsGrid_->setTextCell(1, row, maxLength, CharClass::NoComma);
 }
 
-void ValueListDialog::SetLindex(int listNumber)
+void ValueListDialog::setListNumber(int listNumber)
 {
-    lindex_ = listNumber;
-    const ValueList& values = program_.list(lindex_);
+    listNumber_ = listNumber;
+    const ValueList& values = program_.list(listNumber_);
     for (int row = 1; row <= kValueItems; ++row)
-        sprHlist_->setText(1, row, TrimBlanks(values.item(row)).toString());
+        itemsGrid_->setText(1, row, TrimBlanks(values.item(row)).toString());
 }
 
 void ValueListDialog::onOk()
 {
-    ValueList& values = program_.list(lindex_);
+    ValueList& values = program_.list(listNumber_);
     for (int row = 1; row <= kValueItems; ++row)
-        values.setItem(row, sprHlist_->text(1, row));
+        values.setItem(row, itemsGrid_->text(1, row));
     accept();
 }
 
@@ -117,7 +117,7 @@ void ValueListDialog::loadList()
         return;
     }
     for (int row = 1; row <= kValueItems && row <= rows->size(); ++row)
-        sprHlist_->setText(1, row, rows->at(row - 1));
+        itemsGrid_->setText(1, row, rows->at(row - 1));
 }
 
 void ValueListDialog::saveList()
@@ -136,7 +136,7 @@ void ValueListDialog::saveList()
         path += QStringLiteral(".lst");
     QStringList rows;
     for (int row = 1; row <= kValueItems; ++row)
-        rows << sprHlist_->text(1, row);
+        rows << itemsGrid_->text(1, row);
     if (const auto written = WriteListFile(path, rows, LanguageBase()); !written)
         context_.dialogs.message(this, MessageIcon::Exclamation, ListWriteFailureText(written.failure()));
 }

@@ -26,15 +26,15 @@ public:
     // field's list, 8 for a measure field's.
     void setTypingLimit(int maxLength);
     // The list (1..55) being edited; its items, trimmed, fill the rows.
-    void SetLindex(int listNumber);
-    int listNumber() const { return lindex_; }
+    void setListNumber(int listNumber);
+    int listNumber() const { return listNumber_; }
 
-    SpreadGrid* list() const { return sprHlist_; }
-    QPushButton* okButton() const { return cmdOK_; }
-    QPushButton* cancelButton() const { return cmdCancel_; }
-    QPushButton* loadButton() const { return cmdLoad_; }
-    QPushButton* saveButton() const { return cmdSave_; }
-    QMenu* popupMenu() const { return mnuFile_; }
+    SpreadGrid* list() const { return itemsGrid_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* loadButton() const { return loadButton_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    QMenu* popupMenu() const { return popupMenu_; }
 
     void loadList();
     void saveList();
@@ -44,15 +44,15 @@ private:
 
     AppContext& context_;
     CaliperProgram& program_;
-    int lindex_ = 1;
-    SpreadGrid* sprHlist_;
-    QPushButton* cmdOK_;
-    QPushButton* cmdCancel_;
-    QPushButton* cmdLoad_;
-    QPushButton* cmdSave_;
-    QMenu* mnuFile_;
-    QAction* mnuFileLoad_;
-    QAction* mnuFileSave_;
+    int listNumber_ = 1;
+    SpreadGrid* itemsGrid_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QPushButton* loadButton_;
+    QPushButton* saveButton_;
+    QMenu* popupMenu_;
+    QAction* loadAction_;
+    QAction* saveAction_;
 };
 
 }  // namespace caliprog::gui
