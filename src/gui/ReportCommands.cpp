@@ -47,7 +47,7 @@ ReportCommands::ReportCommands(AppContext& context, QWidget* parent)
 
 ReportCommands::~ReportCommands()
 {
-    closeCubicWindow();
+    closeCoefficientDialog();
 }
 
 void ReportCommands::setStockFiles(const QString& classesPath, const QString& templatePath)
@@ -56,9 +56,9 @@ void ReportCommands::setStockFiles(const QString& classesPath, const QString& te
     templatePath_ = templatePath;
 }
 
-void ReportCommands::closeCubicWindow()
+void ReportCommands::closeCoefficientDialog()
 {
-    delete cubic_;  // the next run loads the table from its file again
+    delete coefficientDialog_;  // the next run loads the table from its file again
 }
 
 void ReportCommands::finished(const QString& workbookPath)
@@ -91,15 +91,15 @@ void ReportCommands::runInventory()
 {
     // The window stays loaded between runs until a run gets to the
     // calculation or is turned back: the next run shows it as it was left.
-    if (!cubic_) {
+    if (!coefficientDialog_) {
         const UserCubicTable table = PrepareUserCubicFile();
         if (!table.replacedCopy.isEmpty())
             context_.dialogs.message(parent_, MessageIcon::Information,
                                      Tx(kCoefficientTableReplacedText).arg(QDir::toNativeSeparators(table.replacedCopy)));
-        cubic_ = new CoefficientTableDialog(context_, table.path, parent_);
+        coefficientDialog_ = new CoefficientTableDialog(context_, table.path, parent_);
     }
-    if (!cubic_->showModal()) {
-        closeCubicWindow();
+    if (!coefficientDialog_->showModal()) {
+        closeCoefficientDialog();
         return;
     }
     CalculationStore store;
@@ -111,8 +111,8 @@ void ReportCommands::runInventory()
     ResultsDialog results(context_, parent_);
     results.setWindowTitle(Tx(TextId::Results));
     SpeciesRows rows;
-    const bool computed = RunInventory(store, cubic_->table(), results.grid(), rows);
-    closeCubicWindow();
+    const bool computed = RunInventory(store, coefficientDialog_->table(), results.grid(), rows);
+    closeCoefficientDialog();
     if (!computed) {
         context_.dialogs.message(parent_, MessageIcon::Critical, Tx(TextId::TransferFileError));
         return;
@@ -173,26 +173,26 @@ void ReportCommands::runStockReport()
 void BuildReportMenu(QMenu* menu, ReportCommands& commands)
 {
     QMenu* log = menu->addMenu(QStringLiteral("Log"));
-    log->setObjectName(QStringLiteral("mnuLog"));
-    const char* logNames[] = {"mnuLogProg1", "mnuLogProg2", "mnuLogProg3", "mnuLogProg4", "mnuLogProg5"};
+    log->setObjectName(QStringLiteral("logMenu"));
+    const char* logNames[] = {"logAction1", "logAction2", "logAction3", "logAction4", "logAction5"};
     const char* logCaptions[] = {"Finnish log", "Finnish log (cm classes)", "Finnish log (special birch)",
                                  "Finnish common harvest control (huber)",
                                  "Finnish common log control (cutted cone)"};
     for (int i = 0; i < 5; ++i)
         AddEntry(log, logNames[i], QString::fromLatin1(logCaptions[i]), false);
 
-    QAction* stock = AddEntry(menu, "Sovel1", QStringLiteral("Stock"), true);
+    QAction* stock = AddEntry(menu, "stockAction", QStringLiteral("Stock"), true);
     QObject::connect(stock, &QAction::triggered, &commands, &ReportCommands::runStockReport);
 
     QMenu* pile = menu->addMenu(QStringLiteral("Pile"));
-    pile->setObjectName(QStringLiteral("mnuPile"));
-    AddEntry(pile, "mnuPileProg1", QStringLiteral("Finnish pile"), false);
+    pile->setObjectName(QStringLiteral("pileMenu"));
+    AddEntry(pile, "pileAction", QStringLiteral("Finnish pile"), false);
 
     QMenu* inventory = menu->addMenu(QStringLiteral("Inventory"));
-    inventory->setObjectName(QStringLiteral("mnuInventory"));
-    QAction* cubic = AddEntry(inventory, "mnuInventoryProg1", QStringLiteral("3Cubic"), true);
+    inventory->setObjectName(QStringLiteral("inventoryMenu"));
+    QAction* cubic = AddEntry(inventory, "cubicInventoryAction", QStringLiteral("3Cubic"), true);
     QObject::connect(cubic, &QAction::triggered, &commands, &ReportCommands::runInventory);
-    AddEntry(inventory, "mnuInventoryProg2", QStringLiteral("Common inventory"), false);
+    AddEntry(inventory, "commonInventoryAction", QStringLiteral("Common inventory"), false);
 }
 
 }  // namespace caliprog::gui

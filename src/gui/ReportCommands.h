@@ -41,7 +41,7 @@ public:
     void setStockFiles(const QString& classesPath, const QString& templatePath);
 
     // The coefficient table window while it stays loaded between runs.
-    CoefficientTableDialog* cubicWindow() const { return cubic_; }
+    CoefficientTableDialog* coefficientDialog() const { return coefficientDialog_; }
 
 private:
     // The data file the user chooses, read for the calculation; empty, after
@@ -49,12 +49,12 @@ private:
     QString loadData(int calculation, CalculationStore& store);
     // The report's file, proposed after the data file; empty when cancelled.
     QString askReportName(const QString& dataPath);
-    void closeCubicWindow();
+    void closeCoefficientDialog();
     void finished(const QString& workbookPath);
 
     AppContext& context_;
     QWidget* parent_;
-    QPointer<CoefficientTableDialog> cubic_;
+    QPointer<CoefficientTableDialog> coefficientDialog_;
     bool openWorkbooks_ = true;
     QString classesPath_;
     QString templatePath_;

@@ -80,12 +80,12 @@ private slots:
 
     void typingTakesOnlyNumberKeys()
     {
-        QVERIFY(CoefficientTableDialog::AcceptsKey(QLatin1Char('7')));
-        QVERIFY(CoefficientTableDialog::AcceptsKey(QLatin1Char(',')));
-        QVERIFY(CoefficientTableDialog::AcceptsKey(QChar(11)));
-        QVERIFY(!CoefficientTableDialog::AcceptsKey(QLatin1Char('a')));
-        QVERIFY(!CoefficientTableDialog::AcceptsKey(QLatin1Char(' ')));
-        QVERIFY(!CoefficientTableDialog::AcceptsKey(QChar(22)));  // Ctrl+V
+        QVERIFY(CoefficientTableDialog::acceptsKey(QLatin1Char('7')));
+        QVERIFY(CoefficientTableDialog::acceptsKey(QLatin1Char(',')));
+        QVERIFY(CoefficientTableDialog::acceptsKey(QChar(11)));
+        QVERIFY(!CoefficientTableDialog::acceptsKey(QLatin1Char('a')));
+        QVERIFY(!CoefficientTableDialog::acceptsKey(QLatin1Char(' ')));
+        QVERIFY(!CoefficientTableDialog::acceptsKey(QChar(22)));  // Ctrl+V
 
         test::TempUserData user;
         const QString path = user.file("cubic.val");
@@ -152,10 +152,12 @@ private slots:
         const QString path = user.file("cubic.val");
         test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(61));
         CoefficientTableDialog w(context_, path);
-        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
+        test::WhenModal<CoefficientTableDialog>(
+            [](CoefficientTableDialog* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
         QVERIFY(w.showModal());
         QVERIFY(!w.isVisible());
-        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) { QTest::mouseClick(d->backButton(), Qt::LeftButton); });
+        test::WhenModal<CoefficientTableDialog>(
+            [](CoefficientTableDialog* d) { QTest::mouseClick(d->backButton(), Qt::LeftButton); });
         QVERIFY(!w.showModal());
         test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* d) { d->close(); });
         QVERIFY(!w.showModal());

@@ -254,8 +254,9 @@ private slots:
         dialogs.clear();
         opened_.paths.clear();
         dialogs.fileAnswers << base + ".raw" << user.file("inventory.xlsx");
-        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
-        main.reportMenu()->findChild<QAction*>("mnuInventoryProg1")->trigger();
+        test::WhenModal<CoefficientTableDialog>(
+            [](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+        main.reportMenu()->findChild<QAction*>("cubicInventoryAction")->trigger();
         QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().value(0).text));
         const std::optional<TemplateWorkbook> inventory = TemplateWorkbook::Open(user.file("inventory.xlsx"));
         QVERIFY(inventory);
@@ -265,7 +266,7 @@ private slots:
 
         dialogs.clear();
         dialogs.fileAnswers << base + ".raw" << user.file("stock.xlsx");
-        main.reportMenu()->findChild<QAction*>("Sovel1")->trigger();
+        main.reportMenu()->findChild<QAction*>("stockAction")->trigger();
         QVERIFY2(dialogs.messages().isEmpty(), qPrintable(dialogs.messages().value(0).text));
         QVERIFY(TemplateWorkbook::Open(user.file("stock.xlsx")));
         QCOMPARE(opened_.paths, (QStringList{user.file("inventory.xlsx"), user.file("stock.xlsx")}));

@@ -100,7 +100,8 @@ private slots:
         const QString path = user_->file("gone/report.xlsx");
         dialogs_.fileAnswers << test::TestDataFile(inventory ? "calc/inventory.raw" : "calc/stock.raw") << path;
         if (inventory) {
-            test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+            test::WhenModal<CoefficientTableDialog>(
+                [](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
             commands.runInventory();
         } else {
             commands.runStockReport();
@@ -216,7 +217,8 @@ private slots:
         ReportCommands commands(context_, &main);
         commands.setOpenWorkbooks(false);
         dialogs_.fileAnswers << test::TestDataFile("calc/inventory.raw") << out.filePath("inv.xlsx");
-        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
+        test::WhenModal<CoefficientTableDialog>(
+            [](CoefficientTableDialog* w) { QTest::mouseClick(w->okButton(), Qt::LeftButton); });
         commands.runInventory();
         QVERIFY2(dialogs_.messages().isEmpty(), qPrintable(dialogs_.messages().value(0).text));
         QVERIFY(QFileInfo(out.filePath("inv.xlsx")).size() > 0);

@@ -76,19 +76,19 @@ private slots:
         QMenu menu;
         BuildReportMenu(&menu, *commands_);
         QCOMPARE(Captions(&menu), (QStringList{"Log", "Stock", "Pile", "Inventory"}));
-        const auto* log = menu.findChild<QMenu*>("mnuLog");
+        const auto* log = menu.findChild<QMenu*>("logMenu");
         QCOMPARE(Captions(log), (QStringList{"Finnish log (off)", "Finnish log (cm classes) (off)",
                                              "Finnish log (special birch) (off)",
                                              "Finnish common harvest control (huber) (off)",
                                              "Finnish common log control (cutted cone) (off)"}));
-        QCOMPARE(Captions(menu.findChild<QMenu*>("mnuPile")), QStringList{"Finnish pile (off)"});
-        QCOMPARE(Captions(menu.findChild<QMenu*>("mnuInventory")),
+        QCOMPARE(Captions(menu.findChild<QMenu*>("pileMenu")), QStringList{"Finnish pile (off)"});
+        QCOMPARE(Captions(menu.findChild<QMenu*>("inventoryMenu")),
                  (QStringList{"3Cubic", "Common inventory (off)"}));
-        QVERIFY(menu.findChild<QAction*>("Sovel1"));
-        QVERIFY(menu.findChild<QAction*>("mnuLogProg5"));
+        QVERIFY(menu.findChild<QAction*>("stockAction"));
+        QVERIFY(menu.findChild<QAction*>("logAction5"));
         // The entry runs the command: here the stock report, cancelled at
         // its file dialog.
-        menu.findChild<QAction*>("Sovel1")->trigger();
+        menu.findChild<QAction*>("stockAction")->trigger();
         QCOMPARE(dialogs_.requests.size(), 1);
         QCOMPARE(dialogs_.requests[0].kind, ScriptedDialogs::Kind::OpenFile);
     }
@@ -112,7 +112,7 @@ private slots:
         QVERIFY(dialogs_.requests[1].filter.contains("*.xlsx"));
         // The data file's own name is proposed, in its folder.
         QCOMPARE(dialogs_.requests[1].proposedName, test::TestDataFile("calc/inventory.xlsx"));
-        QVERIFY(!commands_->cubicWindow());  // closed once the calculation ran
+        QVERIFY(!commands_->coefficientDialog());  // closed once the calculation ran
 
         const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(out);
         QVERIFY(book);
@@ -131,7 +131,7 @@ private slots:
         test::WhenModal<CoefficientTableDialog>(ClickBack);
         commands_->runInventory();
         QVERIFY(dialogs_.requests.isEmpty());
-        QVERIFY(!commands_->cubicWindow());
+        QVERIFY(!commands_->coefficientDialog());
     }
 
     void theTableStaysAsLeftUntilTheCalculationRuns()
@@ -141,8 +141,8 @@ private slots:
             ClickOk(w);
         });
         commands_->runInventory();  // the data file dialog is cancelled
-        QVERIFY(commands_->cubicWindow());
-        QVERIFY(!commands_->cubicWindow()->isVisible());
+        QVERIFY(commands_->coefficientDialog());
+        QVERIFY(!commands_->coefficientDialog()->isVisible());
 
         QString shown;
         test::WhenModal<CoefficientTableDialog>([&shown](CoefficientTableDialog* w) {
@@ -151,7 +151,7 @@ private slots:
         });
         commands_->runInventory();
         QCOMPARE(shown, QString("99"));
-        QVERIFY(!commands_->cubicWindow());
+        QVERIFY(!commands_->coefficientDialog());
         // Turned back, the next start reads the file again.
         test::WhenModal<CoefficientTableDialog>([&shown](CoefficientTableDialog* w) {
             shown = w->grid()->item(0, 1)->text();
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(dialogs_.messages()[0].text, text);
         QCOMPARE(dialogs_.messages()[0].icon, icon);
         QCOMPARE(dialogs_.requests.size(), 2);  // no save dialog
-        QCOMPARE(bool(commands_->cubicWindow()), windowStays);
+        QCOMPARE(bool(commands_->coefficientDialog()), windowStays);
     }
 
     void inventoryWorkbookFailureIsTold()

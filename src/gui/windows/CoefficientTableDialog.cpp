@@ -50,7 +50,7 @@ protected:
             case Qt::Key_Escape:
                 break;
             default:
-                if (!key->text().isEmpty() && !CoefficientTableDialog::AcceptsKey(key->text().front()))
+                if (!key->text().isEmpty() && !CoefficientTableDialog::acceptsKey(key->text().front()))
                     return true;
             }
         }
@@ -96,7 +96,7 @@ private:
     mutable QPointer<QWidget> editor_;
 };
 
-bool CoefficientTableDialog::AcceptsKey(QChar key)
+bool CoefficientTableDialog::acceptsKey(QChar key)
 {
     switch (key.unicode()) {
     case 8:
@@ -122,68 +122,68 @@ CoefficientTableDialog::CoefficientTableDialog(AppContext& context, const QStrin
                        | Qt::WindowContextHelpButtonHint));
     resize(466, 573);  // 6990 x 8595 twips
 
-    Label1_ = new QLabel(QStringLiteral("Volumen maderable con corteza (dm3), del pie medio por especie, "
-                                        "forma de cubicación y clase diamétrica"),
-                         this);
-    Label1_->setObjectName(QStringLiteral("Label1"));
-    Label1_->setWordWrap(true);
-    QFont labelFont = Label1_->font();
+    captionLabel_ = new QLabel(QStringLiteral("Volumen maderable con corteza (dm3), del pie medio por especie, "
+                                              "forma de cubicación y clase diamétrica"),
+                               this);
+    captionLabel_->setObjectName(QStringLiteral("captionLabel"));
+    captionLabel_->setWordWrap(true);
+    QFont labelFont = captionLabel_->font();
     labelFont.setPointSizeF(9.75);
-    Label1_->setFont(labelFont);
+    captionLabel_->setFont(labelFont);
 
-    Label2_ = new QLabel(QStringLiteral("Forma de cubicacion"), this);
-    Label2_->setObjectName(QStringLiteral("Label2"));
-    Label2_->setFrameShape(QFrame::Box);
-    Label2_->setAlignment(Qt::AlignCenter);
+    formsHeading_ = new QLabel(QStringLiteral("Forma de cubicacion"), this);
+    formsHeading_->setObjectName(QStringLiteral("formsHeading"));
+    formsHeading_->setFrameShape(QFrame::Box);
+    formsHeading_->setAlignment(Qt::AlignCenter);
 
-    vaSpread1_ = new QTableWidget(kDiameterClassCount, kCubingFormCount + 1, this);
-    vaSpread1_->setObjectName(QStringLiteral("vaSpread1"));
+    coefficientGrid_ = new QTableWidget(kDiameterClassCount, kCubingFormCount + 1, this);
+    coefficientGrid_->setObjectName(QStringLiteral("coefficientGrid"));
     QStringList heads{QStringLiteral("C.D")};
     for (int form = 1; form <= kCubingFormCount; ++form)
         heads << QString::number(form);
-    vaSpread1_->setHorizontalHeaderLabels(heads);
-    vaSpread1_->verticalHeader()->hide();
-    vaSpread1_->verticalHeader()->setDefaultSectionSize(vaSpread1_->fontMetrics().height() + 4);
-    vaSpread1_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    coefficientGrid_->setHorizontalHeaderLabels(heads);
+    coefficientGrid_->verticalHeader()->hide();
+    coefficientGrid_->verticalHeader()->setDefaultSectionSize(coefficientGrid_->fontMetrics().height() + 4);
+    coefficientGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int row = 0; row < kDiameterClassCount; ++row) {
         auto* label = new QTableWidgetItem(CubicTable::ClassLabel(row + 1));
         label->setFlags(Qt::ItemIsEnabled);
-        vaSpread1_->setItem(row, 0, label);
+        coefficientGrid_->setItem(row, 0, label);
         for (int column = 1; column <= kCubingFormCount; ++column)
-            vaSpread1_->setItem(row, column, new QTableWidgetItem(QString()));
+            coefficientGrid_->setItem(row, column, new QTableWidgetItem(QString()));
     }
-    auto* filter = new KeyFilter(vaSpread1_, this);
-    vaSpread1_->installEventFilter(filter);
+    auto* filter = new KeyFilter(coefficientGrid_, this);
+    coefficientGrid_->installEventFilter(filter);
     delegate_ = new CubicKeyDelegate(filter, this);
-    vaSpread1_->setItemDelegate(delegate_);
+    coefficientGrid_->setItemDelegate(delegate_);
 
     QFont buttonFont = labelFont;
     buttonFont.setBold(true);
-    Command3_ = new QPushButton(QStringLiteral("Atras"), this);
-    Command3_->setObjectName(QStringLiteral("Command3"));
-    Command1_ = new QPushButton(QStringLiteral("Ok"), this);
-    Command1_->setObjectName(QStringLiteral("Command1"));
-    Command2_ = new QPushButton(QStringLiteral("Guardar"), this);
-    Command2_->setObjectName(QStringLiteral("Command2"));
-    for (QPushButton* button : {Command3_, Command1_, Command2_}) {
+    backButton_ = new QPushButton(QStringLiteral("Atras"), this);
+    backButton_->setObjectName(QStringLiteral("backButton"));
+    okButton_ = new QPushButton(QStringLiteral("Ok"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    saveButton_ = new QPushButton(QStringLiteral("Guardar"), this);
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    for (QPushButton* button : {backButton_, okButton_, saveButton_}) {
         button->setFont(buttonFont);
         button->setAutoDefault(false);
     }
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Command3_);
-    buttons->addWidget(Command1_);
-    buttons->addWidget(Command2_);
+    buttons->addWidget(backButton_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(saveButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1_);
-    layout->addWidget(Label2_);
-    layout->addWidget(vaSpread1_, 1);
+    layout->addWidget(captionLabel_);
+    layout->addWidget(formsHeading_);
+    layout->addWidget(coefficientGrid_, 1);
     layout->addLayout(buttons);
 
-    connect(Command1_, &QPushButton::clicked, this, &CoefficientTableDialog::onOk);
-    connect(Command3_, &QPushButton::clicked, this, &CoefficientTableDialog::onBack);
-    connect(Command2_, &QPushButton::clicked, this, &CoefficientTableDialog::onSave);
+    connect(okButton_, &QPushButton::clicked, this, &CoefficientTableDialog::onOk);
+    connect(backButton_, &QPushButton::clicked, this, &CoefficientTableDialog::onBack);
+    connect(saveButton_, &QPushButton::clicked, this, &CoefficientTableDialog::onSave);
     load();
 }
 
@@ -194,7 +194,7 @@ void CoefficientTableDialog::load()
     if (read) {
         for (int row = 1; row <= kDiameterClassCount; ++row)
             for (int form = 1; form <= kCubingFormCount; ++form)
-                vaSpread1_->item(row - 1, form)->setText(loaded.text(row, form));
+                coefficientGrid_->item(row - 1, form)->setText(loaded.text(row, form));
     } else {
         context_.dialogs.message(this, MessageIcon::Critical, QStringLiteral("Error al abrir archivo!"));
     }
@@ -217,7 +217,7 @@ CubicTable CoefficientTableDialog::table() const
     CubicTable table;
     for (int row = 1; row <= kDiameterClassCount; ++row)
         for (int form = 1; form <= kCubingFormCount; ++form)
-            table.setText(row, form, vaSpread1_->item(row - 1, form)->text());
+            table.setText(row, form, coefficientGrid_->item(row - 1, form)->text());
     return table;
 }
 
@@ -232,8 +232,8 @@ void CoefficientTableDialog::onOk()
                                      .arg(CubicTable::ClassLabel(bad->diameterClass))
                                      .arg(bad->form)
                                      .arg(bad->text));
-        vaSpread1_->setCurrentCell(bad->diameterClass - 1, bad->form);
-        vaSpread1_->setFocus();
+        coefficientGrid_->setCurrentCell(bad->diameterClass - 1, bad->form);
+        coefficientGrid_->setFocus();
         return;
     }
     accepted_ = true;

@@ -31,14 +31,14 @@ public:
     // The grid's current texts, edits included, saved or not.
     CubicTable table() const;
 
-    QTableWidget* grid() const { return vaSpread1_; }
-    QPushButton* okButton() const { return Command1_; }
-    QPushButton* backButton() const { return Command3_; }
-    QPushButton* saveButton() const { return Command2_; }
+    QTableWidget* grid() const { return coefficientGrid_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* backButton() const { return backButton_; }
+    QPushButton* saveButton() const { return saveButton_; }
 
     // The keys typing into the grid accepts: digits, Backspace, Tab,
     // code 11, Enter, ",", "-" and ".".
-    static bool AcceptsKey(QChar key);
+    static bool acceptsKey(QChar key);
 
 private:
     void load();
@@ -50,13 +50,13 @@ private:
     AppContext& context_;
     QString path_;
     bool accepted_ = false;
-    QLabel* Label1_;
-    QLabel* Label2_;
-    QTableWidget* vaSpread1_;
+    QLabel* captionLabel_;
+    QLabel* formsHeading_;
+    QTableWidget* coefficientGrid_;
     CubicKeyDelegate* delegate_;
-    QPushButton* Command3_;
-    QPushButton* Command1_;
-    QPushButton* Command2_;
+    QPushButton* backButton_;
+    QPushButton* okButton_;
+    QPushButton* saveButton_;
 };
 
 }  // namespace caliprog::gui
