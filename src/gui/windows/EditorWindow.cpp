@@ -738,7 +738,7 @@ void EditorWindow::showColumn(int col)
     measureFieldsGrid_->setDropDownIndex(col, RowOf(MeasureRow::Type), field.type);
     const int list = RowOf(MeasureRow::List);
     measureFieldsGrid_->setButton(col, list, ListCaptionText(field.listCaption),
-                           field.listMarked ? kYellow : kListGrey);
+                                  field.listMarked ? kYellow : kListGrey);
     measureFieldsGrid_->setLocked(col, list, field.isLocked(MeasureRow::List));
     --rendering_;
 }

@@ -41,7 +41,7 @@ ValueListDialog::ValueListDialog(AppContext& context, CaliperProgram& program, Q
     itemsGrid_->horizontalHeader()->setStretchLastSection(true);
     itemsGrid_->verticalHeader()->setDefaultSectionSize(itemsGrid_->fontMetrics().height() + 6);
     itemsGrid_->setMinimumHeight(itemsGrid_->horizontalHeader()->sizeHint().height()
-                                + kValueItems * itemsGrid_->verticalHeader()->defaultSectionSize() + 4);
+                                 + kValueItems * itemsGrid_->verticalHeader()->defaultSectionSize() + 4);
     itemsGrid_->setMinimumWidth(itemsGrid_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10 + 40);
     setTypingLimit(kValueItemLength);
 
