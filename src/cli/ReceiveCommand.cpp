@@ -6,15 +6,10 @@
 #include "link/ReceiveSession.h"
 #include "app/AppPaths.h"
 #include "app/Language.h"
+#include "app/TerminationSignals.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <unistd.h>
-#endif
 
 namespace caliprog::cli {
 
@@ -24,49 +19,16 @@ constexpr int kExitTimedOut = 3;
 
 #ifdef Q_OS_UNIX
 // Ctrl-C and SIGTERM end the receive as Cancel does, so that what arrived
-// is kept and said where: the handler only writes a byte, which the event
-// loop reads.
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-}
-
+// is kept and said where.
 class CancelOnSignal {
 public:
     explicit CancelOnSignal(ReceiveSession& session)
     {
-        if (::pipe(g_signalPipe) != 0)
-            return;
-        notifier_ = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [&session] {
-            char byte = 0;
-            [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[0], &byte, 1);
-            session.cancel();
-        });
-        struct sigaction action {};
-        action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previousInt_);
-        ::sigaction(SIGTERM, &action, &previousTerm_);
-    }
-    ~CancelOnSignal()
-    {
-        if (!notifier_)
-            return;
-        ::sigaction(SIGINT, &previousInt_, nullptr);
-        ::sigaction(SIGTERM, &previousTerm_, nullptr);
-        notifier_.reset();
-        ::close(g_signalPipe[0]);
-        ::close(g_signalPipe[1]);
+        QObject::connect(&terminations_, &TerminationSignals::arrived, &session, &ReceiveSession::cancel);
     }
 
 private:
-    std::unique_ptr<QSocketNotifier> notifier_;
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
+    TerminationSignals terminations_;
 };
 #else
 // Elsewhere the console's Ctrl-C ends the program; the archive still holds

@@ -1,12 +1,13 @@
 // caliper-sim: the virtual caliper on a pseudo-terminal or a serial port.
 #include "text/CaliperText.h"
 #include "text/CodePage.h"
-#include "link/PseudoTerminal.h"
+#include "link/PseudoTerminalPort.h"
 #include "link/SerialLine.h"
 #include "link/UploadFrames.h"
 #include "sim/VirtualCaliper.h"
 #include "sim/VirtualCaliperLine.h"
 #include "app/Language.h"
+#include "app/TerminationSignals.h"
 #include "app/Version.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,6 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
-#include <atomic>
-#include <csignal>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -63,13 +62,6 @@ const char kUsage[] =
     "  --once                 exit after the first upload or transfer\n"
     "  --quiet                no log on standard error\n"
     "  --help, --version\n";
-
-std::atomic<bool> g_stop{false};
-
-void OnSignal(int)
-{
-    g_stop = true;
-}
 
 struct Settings {
     VirtualCaliperOptions device;
@@ -200,7 +192,7 @@ bool SaveProgram(const QString& path, const QList<QByteArray>& lines)
 class Simulator : public QObject {
 public:
     Simulator(const Settings& settings, QTextStream& err)
-        : settings_(settings), err_(err), endpoint_(device_, [this](const QByteArray& b) { out_ += b; })
+        : settings_(settings), err_(err), endpoint_(device_, [this](const QByteArray& b) { send(b); })
     {
         device_.setOptions(settings.device);
         device_.onEvent = [this](const QString& text) { log(text); };
@@ -209,8 +201,10 @@ public:
                 log(QStringLiteral("cannot write %1").arg(settings_.saveProgram));
             ended_ = true;
         };
-        connect(&endpoint_, &VirtualCaliperEndpoint::transferSent, this, [this] { ended_ = true; });
-        connect(&tick_, &QTimer::timeout, this, &Simulator::step);
+        connect(&endpoint_, &VirtualCaliperEndpoint::transferSent, this, [this] {
+            ended_ = true;
+            checkEnd();
+        });
     }
 
     VirtualCaliper& device() { return device_; }
@@ -224,7 +218,7 @@ public:
                 err_ << "caliper-sim: cannot open " << settings_.port << ": " << port_->errorString() << '\n';
                 return false;
             }
-            connect(port_.get(), &SerialLine::readyRead, this, [this] { endpoint_.fromPc(port_->readAll()); });
+            connect(port_.get(), &SerialLine::readyRead, this, [this] { fromPc(port_->readAll()); });
             connect(port_.get(), &SerialLine::failed, this, [this](const QString& why) {
                 log(QStringLiteral("port failed: %1").arg(why));
                 QCoreApplication::exit(1);
@@ -232,7 +226,7 @@ public:
             watchStdin();
             log(QStringLiteral("on %1; type a line to send a transfer").arg(settings_.port));
         } else {
-            if (!pty_.open(false)) {
+            if (!pty_.open()) {
                 err_ << "caliper-sim: cannot make a pseudo-terminal\n";
                 return false;
             }
@@ -247,9 +241,19 @@ public:
                 }
                 linked_ = true;
             }
+            connect(&pty_, &PseudoTerminalPort::attached, this, [this] {
+                log(QStringLiteral("PC opened the line"));
+                endpoint_.opened();
+            });
+            connect(&pty_, &PseudoTerminalPort::detached, this, [this] {
+                log(QStringLiteral("PC closed the line"));
+                endpoint_.closed();
+                checkEnd();  // what was left to send went with the PC
+            });
+            connect(&pty_, &PseudoTerminalPort::readyRead, this, [this] { fromPc(pty_.readAll()); });
+            connect(&pty_, &PseudoTerminalPort::bytesWritten, this, &Simulator::checkEnd);
             log(QStringLiteral("waiting on %1").arg(pty_.slavePath()));
         }
-        tick_.start(2);
         return true;
     }
 
@@ -281,54 +285,48 @@ private:
 #endif
     }
 
-    void step()
+    void fromPc(const QByteArray& bytes)
     {
-        if (g_stop)
-            return QCoreApplication::exit(0);
-        if (port_) {
-            if (!out_.isEmpty() && port_->write(out_))
-                out_.clear();
-        } else {
-            const bool attached = pty_.isPcAttached();
-            if (attached != attached_) {
-                attached_ = attached;
-                if (attached) {
-                    log(QStringLiteral("PC opened the line"));
-                    endpoint_.opened();
-                } else {
-                    log(QStringLiteral("PC closed the line"));
-                    endpoint_.closed();
-                    out_.clear();
-                }
-            }
-            if (attached_) {
-                const QByteArray in = pty_.readAvailable();
-                if (!in.isEmpty())
-                    endpoint_.fromPc(in);
-                const qint64 written = out_.isEmpty() ? 0 : pty_.write(out_);
-                if (written > 0)
-                    out_.remove(0, written);
-            }
-        }
-        if (settings_.once && ended_ && out_.isEmpty() && !endpoint_.isSending()) {
-            // Let the PC read the last bytes before the line goes.
-            QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
-            tick_.stop();
-        }
+        if (bytes.isEmpty() || finishing_)
+            return;
+        endpoint_.fromPc(bytes);
+        checkEnd();  // an upload that ended without an answer
+    }
+
+    void send(const QByteArray& bytes)
+    {
+        if (finishing_)
+            return;
+        if (port_)
+            port_->write(bytes);  // a failure ends the run through `failed`
+        else
+            pty_.write(bytes);
+        checkEnd();
+    }
+
+    // With --once: the upload or the transfer has ended and every byte of
+    // it is on the line.
+    void checkEnd()
+    {
+        if (!settings_.once || !ended_ || finishing_ || endpoint_.isSending() || (!port_ && pty_.bytesToWrite() > 0))
+            return;
+        finishing_ = true;
+        // The line is no longer heard; the PC gets time to read the last
+        // bytes before it goes.
+        disconnect(&pty_, nullptr, this, nullptr);
+        QTimer::singleShot(200, qApp, [] { QCoreApplication::exit(0); });
     }
 
     const Settings& settings_;
     QTextStream& err_;
     VirtualCaliper device_;
     VirtualCaliperEndpoint endpoint_;
-    PseudoTerminal pty_;
+    PseudoTerminalPort pty_;
     std::unique_ptr<SerialLine> port_;
     QSocketNotifier* stdin_ = nullptr;
-    QTimer tick_;
-    QByteArray out_;
-    bool attached_ = false;
     bool linked_ = false;
     bool ended_ = false;
+    bool finishing_ = false;
 };
 
 }  // namespace
@@ -351,8 +349,9 @@ int main(int argc, char* argv[])
         }
         simulator.device().setProgram(*program);
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // Ctrl-C and SIGTERM end the run normally, so that --link is removed.
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::arrived, &app, [] { QCoreApplication::exit(0); });
     if (!simulator.start(out))
         return kExitUsage;
     return app.exec();

@@ -52,17 +52,26 @@ bool PseudoTerminal::isPcAttached() const
     return poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
 }
 
-QByteArray PseudoTerminal::readAvailable()
+QByteArray PseudoTerminal::readAvailable(bool* hungUp)
 {
     QByteArray bytes;
     bytes.swap(pending_);
+    if (hungUp)
+        *hungUp = false;
     if (master_ < 0)
         return bytes;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0)
-            break;  // nothing more (EAGAIN), or no PC on the line (EIO)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // Nothing more (EAGAIN), or no PC on the line: Linux answers EIO
+            // once what the PC wrote has been read.
+            if (hungUp)
+                *hungUp = n == 0 || errno == EIO;
+            break;
+        }
         bytes.append(buffer, n);
     }
     return bytes;
@@ -108,8 +117,10 @@ bool PseudoTerminal::isPcAttached() const
 {
     return false;
 }
-QByteArray PseudoTerminal::readAvailable()
+QByteArray PseudoTerminal::readAvailable(bool* hungUp)
 {
+    if (hungUp)
+        *hungUp = false;
     return {};
 }
 qint64 PseudoTerminal::write(QByteArrayView)

@@ -25,8 +25,9 @@ public:
     bool isOpen() const { return master_ >= 0; }
 
     bool isPcAttached() const;
-    // What waits on the master, without blocking.
-    QByteArray readAvailable();
+    // What waits on the master, without blocking. `hungUp`, when given, is
+    // set when the read ended because no PC has the slave open.
+    QByteArray readAvailable(bool* hungUp = nullptr);
     // Writes without blocking; returns how many bytes went, -1 on error.
     qint64 write(QByteArrayView bytes);
     // For a peer that shares its thread with the PC's side: reads, letting
