@@ -57,7 +57,7 @@ int Run(const QStringList& args, int files, const char* usage,
         return kExitFailed;
     }
     if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
-        out << FieldLabel(*failure) << ": " << failure->message << '\n';
+        out << FieldLabel(*failure) << ": " << ValidationRuleText(failure->rule) << '\n';
         return kExitFailed;
     }
     return passed(program, paths, out, err);

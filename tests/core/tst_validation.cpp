@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "messages/FailureTexts.h"
 #include "program/ProgramValidation.h"
 
 #include <QtTest>
@@ -114,7 +115,7 @@ private slots:
         if (!fails)
             return;
         QCOMPARE(failure->rule, rule);
-        QCOMPARE(failure->message, message);
+        QCOMPARE(ValidationRuleText(failure->rule), message);
         QVERIFY(!failure->measure);
         QCOMPARE(failure->slot, slot);
         QCOMPARE(failure->headerControl, control);
@@ -203,7 +204,7 @@ private slots:
         if (!fails)
             return;
         QCOMPARE(failure->rule, rule);
-        QCOMPARE(failure->message, message);
+        QCOMPARE(ValidationRuleText(failure->rule), message);
         QVERIFY(failure->measure);
         QCOMPARE(failure->slot, 7);
         QCOMPARE(failure->measureRow, row);
@@ -268,7 +269,7 @@ private slots:
     {
         test::LanguageGuard german(kGerman);
         CaliperProgram p = WithMeasure(1, kNUM, {"3", "", "1000", "", "", ""});
-        QCOMPARE(ValidateProgram(p)->message, TxIn(kGerman, 121) + " " + TxIn(kGerman, 243));
+        QCOMPARE(ValidationRuleText(ValidateProgram(p)->rule), TxIn(kGerman, 121) + " " + TxIn(kGerman, 243));
     }
 };
 

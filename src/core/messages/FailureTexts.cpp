@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/SafeSave.h"
 #include "program/ProgramFile.h"
+#include "program/ProgramValidation.h"
 
 #include <QDir>
 
@@ -43,6 +44,41 @@ QString ReadStopText(ReadStop stop)
         return QStringLiteral("a number too large");
     case ReadStop::UnknownTypeCode:
         return QStringLiteral("an unknown type code");
+    }
+    return {};
+}
+
+QString ValidationRuleText(ValidationRule rule)
+{
+    using R = ValidationRule;
+    switch (rule) {
+    case R::HeaderNeedsType:
+    case R::MeasureNeedsType:
+        return Tx(TextId::TypeRequired);
+    case R::HeaderTextNeedsValue:
+    case R::MeasureTextNeedsValue:
+        return Tx(TextId::TextNeedsAValue);
+    case R::HeaderNeedsLength:
+    case R::MeasureNeedsLength:
+        return Tx(TextId::LengthRequired);
+    case R::HeaderLengthAtMostTen:
+        return Tx(TextId::LengthOneToTen);
+    case R::HeaderNumberLengthAtMostEight:
+    case R::MeasureLengthAtMostEight:
+        return Tx(TextId::LengthOneToEight);
+    case R::HeaderDecimalsFitLength:
+    case R::MeasureDecimalsFitLength:
+        return Tx(TextId::DecimalsTooMany);
+    case R::MinimumFitsLength:
+        return Tx(TextId::Minimum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
+    case R::MaximumFitsLength:
+        return Tx(TextId::Maximum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
+    case R::MaximumNotBelowMinimum:
+        return Tx(TextId::MaximumBelowMinimum);
+    case R::DefaultFitsLength:
+        return Tx(TextId::Default) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
+    case R::AskIfWellFormed:
+        return Tx(TextId::AskIfError);
     }
     return {};
 }

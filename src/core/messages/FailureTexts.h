@@ -5,6 +5,7 @@
 namespace caliprog {
 
 enum class ReadStop;
+enum class ValidationRule;
 struct FileWriteFailure;
 struct ProgramWriteFailure;
 
@@ -19,5 +20,8 @@ QString ListWriteFailureText(const FileWriteFailure& failure);
 
 // Why reading a program stopped, in English, for the command line.
 QString ReadStopText(ReadStop stop);
+
+// What the Save command shows for a rule the program breaks.
+QString ValidationRuleText(ValidationRule rule);
 
 }  // namespace caliprog

@@ -2,7 +2,6 @@
 
 #include "text/NextField.h"
 #include "text/Numbers.h"
-#include "app/Language.h"
 
 #include <cmath>
 
@@ -18,7 +17,7 @@ bool Fits(const QString& value, double digits)
 ValidationFailure HeaderFailure(ValidationRule rule, int slot, HeaderControl control,
                                 const HeaderField& field)
 {
-    ValidationFailure failure{rule, ValidationMessage(rule), false, slot};
+    ValidationFailure failure{rule, false, slot};
     failure.headerControl = control;
     const bool box = control == HeaderControl::LengthBox || control == HeaderControl::DecimalsBox;
     failure.focusable = !(box && HeaderBoxesLocked(slot, field));
@@ -27,7 +26,7 @@ ValidationFailure HeaderFailure(ValidationRule rule, int slot, HeaderControl con
 
 ValidationFailure MeasureFailure(ValidationRule rule, int slot, MeasureRow row)
 {
-    ValidationFailure failure{rule, ValidationMessage(rule), true, slot};
+    ValidationFailure failure{rule, true, slot};
     failure.measureRow = row;
     return failure;
 }
@@ -100,41 +99,6 @@ bool IsWellFormedSide(QStringView side)
 }
 
 }  // namespace
-
-QString ValidationMessage(ValidationRule rule)
-{
-    using R = ValidationRule;
-    switch (rule) {
-    case R::HeaderNeedsType:
-    case R::MeasureNeedsType:
-        return Tx(TextId::TypeRequired);
-    case R::HeaderTextNeedsValue:
-    case R::MeasureTextNeedsValue:
-        return Tx(TextId::TextNeedsAValue);
-    case R::HeaderNeedsLength:
-    case R::MeasureNeedsLength:
-        return Tx(TextId::LengthRequired);
-    case R::HeaderLengthAtMostTen:
-        return Tx(TextId::LengthOneToTen);
-    case R::HeaderNumberLengthAtMostEight:
-    case R::MeasureLengthAtMostEight:
-        return Tx(TextId::LengthOneToEight);
-    case R::HeaderDecimalsFitLength:
-    case R::MeasureDecimalsFitLength:
-        return Tx(TextId::DecimalsTooMany);
-    case R::MinimumFitsLength:
-        return Tx(TextId::Minimum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
-    case R::MaximumFitsLength:
-        return Tx(TextId::Maximum) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
-    case R::MaximumNotBelowMinimum:
-        return Tx(TextId::MaximumBelowMinimum);
-    case R::DefaultFitsLength:
-        return Tx(TextId::Default) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
-    case R::AskIfWellFormed:
-        return Tx(TextId::AskIfError);
-    }
-    return {};
-}
 
 bool IsWellFormedAskIf(QStringView condition)
 {

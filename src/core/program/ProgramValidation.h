@@ -36,7 +36,6 @@ enum class HeaderControl { TypeList, ValuesButton, LengthBox, DecimalsBox };
 
 struct ValidationFailure {
     ValidationRule rule;
-    QString message;  // composed in the current language
     bool measure;     // a measure field (slot 1..30) or a header field (slot 0..24)
     int slot;
     HeaderControl headerControl = HeaderControl::TypeList;  // header fields
@@ -50,9 +49,6 @@ struct ValidationFailure {
 // its decimals, a TXT measure field its decimals, minimum, maximum and step
 // up to the first failure). Nothing when the program may be saved.
 std::optional<ValidationFailure> ValidateProgram(CaliperProgram& program);
-
-// The message of a rule, as the message box shows it.
-QString ValidationMessage(ValidationRule rule);
 
 // An Ask If condition: one operator of > < = !, a number on each side (a
 // side may hold it in a pair of double quotes).

@@ -575,7 +575,7 @@ bool EditorWindow::saveTable()
         saved_ = program_;
     showProgram();
     if (failure) {
-        context_.dialogs.message(this, MessageIcon::Exclamation, failure->message);
+        context_.dialogs.message(this, MessageIcon::Exclamation, ValidationRuleText(failure->rule));
         focusFailure(*failure);
         return false;
     }
