@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 namespace caliprog {
 
@@ -10,5 +11,9 @@ namespace caliprog {
 // reverse. Off for Czech and Russian.
 QString ToCaliperText(const QString& text, int languageBase);
 QString FromCaliperText(const QString& text, int languageBase);
+
+// Each byte of the language's code page as FromCaliperText reads it: one
+// look-up a byte decodes and maps a line at once.
+std::array<QChar, 256> FromCaliperBytes(int languageBase);
 
 }  // namespace caliprog

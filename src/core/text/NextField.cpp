@@ -13,11 +13,17 @@ QStringView TrimBlanks(QStringView text)
     return text.mid(begin, end - begin);
 }
 
-QString NextField(QStringView text, int& position, QChar separator)
+namespace {
+
+constexpr char16_t kBlankField[] = u" ";
+
+}  // namespace
+
+QStringView NextFieldView(QStringView text, int& position, QChar separator)
 {
-    static const QString kBlank = QStringLiteral(" ");
+    const QStringView blank(kBlankField, 1);
     if (position < 1)
-        return kBlank;
+        return blank;
     const qsizetype length = text.size();
     if (position > length) {
         position = static_cast<int>(length) + 1;
@@ -28,10 +34,17 @@ QString NextField(QStringView text, int& position, QChar separator)
     if (p >= 0) {
         const QStringView field = TrimBlanks(text.mid(start, p - start));
         position = static_cast<int>(p) + 2;
-        return field.isEmpty() ? kBlank : field.toString();
+        return field.isEmpty() ? blank : field;
     }
     position = static_cast<int>(length) + 1;
-    return TrimBlanks(text.mid(start)).toString();
+    return TrimBlanks(text.mid(start));
+}
+
+QString NextField(QStringView text, int& position, QChar separator)
+{
+    static const QString kBlank = QStringLiteral(" ");
+    const QStringView field = NextFieldView(text, position, separator);
+    return field.utf16() == kBlankField ? kBlank : field.toString();
 }
 
 }  // namespace caliprog

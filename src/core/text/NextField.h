@@ -13,5 +13,8 @@ QStringView TrimBlanks(QStringView text);
 // field as an empty text. A position past the end gives an empty text and
 // leaves the position at length + 1; a position below 1 gives a single blank.
 QString NextField(QStringView text, int& position, QChar separator = QLatin1Char(','));
+// The same field as a view into text (or of a static blank): no copy, for
+// readers that go through a million fields.
+QStringView NextFieldView(QStringView text, int& position, QChar separator = QLatin1Char(','));
 
 }  // namespace caliprog
