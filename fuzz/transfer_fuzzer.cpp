@@ -1,6 +1,7 @@
 // The transfer parser and the text outputs over any bytes, in three code
-// pages: no crash, no hang, and a failed parse leaves an empty grid.
+// pages: no crash, no hang, and a refused transfer is told.
 #include "app/Language.h"
+#include "messages/FailureTexts.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferParser.h"
 
@@ -15,12 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetLanguageBase(kBases[size % 3]);
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
-        const ParsedTransfer t = ParseTransfer(bytes, layout, LanguageBase());
-        if (!t.ok()) {
-            if (t.grid.rowCount() != 0 || t.failure->message().isEmpty())
+        const auto parsed = ParseTransfer(bytes, layout, LanguageBase());
+        if (!parsed) {
+            if (TransferFailureText(parsed.failure()).isEmpty())
                 std::abort();
             continue;
         }
+        const ParsedTransfer& t = *parsed;
         if (t.grid.rowCount() < 1 || t.grid.text(1, 1) != QLatin1String("VELKOR CALIPROG"))
             std::abort();
         DateColumns(t);

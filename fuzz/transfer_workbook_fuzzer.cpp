@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const int kBases[] = {kEnglish, kCzech, kRussian};
     static QTemporaryDir dir;
     SetLanguageBase(kBases[size % 3]);
-    const ParsedTransfer t =
-        ParseTransfer(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), TransferLayout::Flat, LanguageBase());
-    if (!t.ok())
+    const auto parsed = ParseTransfer(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)),
+                                      TransferLayout::Flat, LanguageBase());
+    if (!parsed)
         return 0;
+    const ParsedTransfer& t = *parsed;
     const QString path = dir.filePath(QStringLiteral("t.xlsx"));
     if (!WriteTransferWorkbook(t, path))
         std::abort();

@@ -1,6 +1,7 @@
 // caliprog-cli convert: a transfer file to the outputs a receive saves.
 #include "Commands.h"
 #include "app/Language.h"
+#include "messages/FailureTexts.h"
 #include "Options.h"
 #include "TransferOutputOptions.h"
 #include "transfer/TransferConversion.h"
@@ -43,7 +44,7 @@ int SaveOutputs(QByteArrayView received, const std::vector<OutputRequest>& reque
 {
     const ConversionResult result = ConvertTransfer(received, requests, LanguageBase());
     if (result.refused) {
-        err << result.refused->messageWithPlace() << '\n';
+        err << TransferFailureTextWithPlace(*result.refused) << '\n';
         return kExitFailed;
     }
     for (const SaveFailure& failure : result.failures)

@@ -3,6 +3,7 @@
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
+#include "messages/FailureTexts.h"
 #include "app/AppPaths.h"
 #include "app/Language.h"
 #include "transfer/OutputNames.h"
@@ -45,7 +46,7 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
 {
     const OutputType& type = OutputTypeOf(storingType);
     const QString inputDat = AppPaths::UserDataFile(QStringLiteral("input.dat"));
-    const ParsedTransfer* parsed = nullptr;
+    const caliprog::Result<ParsedTransfer, TransferFailure>* parsed = nullptr;
     {
         BusyCursor busy;
         // The working copy of the transfer; it stays when the save fails.
@@ -58,12 +59,12 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
         parsed = &transfer.parsed(type.layout);
     }
     if (!parsed->ok()) {
-        const TransferFailure& failure = *parsed->failure;
+        const TransferFailure& failure = parsed->failure();
         if (!refusalTold_)
             context_.dialogs.message(parent_,
                                      failure.kind == TransferFailure::VersionMismatch ? MessageIcon::Critical
                                                                                       : MessageIcon::Information,
-                                     failure.message());
+                                     TransferFailureText(failure));
         refusalTold_ = true;
         return Result::TransferFailed;
     }
@@ -91,7 +92,7 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);
     if (storingType == kStoreTxt)
-        showResults(*parsed);
+        showResults(parsed->value());
     else if (storingType == kStoreXls && openWorkbooks_)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return Result::Saved;

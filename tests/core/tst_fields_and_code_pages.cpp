@@ -141,13 +141,13 @@ private slots:
                 const bool mapped = mappingOn && letter >= 0 && codec.holds(pcLetters[letter]);
                 // The transfer: a batch value holding the byte, saved as text.
                 const QByteArray transfer = "V,2.5.1\r\nT,Name,0\r\nH,0,a" + QByteArray(1, byte) + "b\r\n";
-                const ParsedTransfer parsed = ParseTransfer(transfer, TransferLayout::Flat, LanguageBase());
+                const auto parsed = ParseTransfer(transfer, TransferLayout::Flat, LanguageBase());
                 QVERIFY2(parsed.ok(), qPrintable(where));
-                const QString value = parsed.grid.text(1, 3);
+                const QString value = parsed->grid.text(1, 3);
                 QCOMPARE(value, "a" + (mapped ? QString(pcLetters[letter]) : QString(codec.decode(byte))) + "b");
                 QBuffer text;
                 text.open(QIODevice::WriteOnly);
-                QVERIFY(WriteFixedWidth(parsed.grid, text, LanguageBase()));
+                QVERIFY(WriteFixedWidth(parsed->grid, text, LanguageBase()));
                 QVERIFY2(text.data().contains("a" + (mapped ? codec.encode(QString(pcLetters[letter])) : QByteArray(1, byte)) + "b"),
                          qPrintable(where));
                 // The upload: a character the file holds goes out as its own

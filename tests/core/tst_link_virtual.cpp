@@ -147,10 +147,11 @@ private slots:
         QVERIFY(lines[7].startsWith("H,0,1,"));
 
         for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
-            const ParsedTransfer parsed = ParseTransfer(CutAtEndMarker(transfer), layout, LanguageBase());
-            QVERIFY2(parsed.ok(), qPrintable(parsed.failure ? parsed.failure->detail : QString()));
+            const auto parsed = ParseTransfer(CutAtEndMarker(transfer), layout, LanguageBase());
+            QVERIFY2(parsed.ok(), qPrintable(parsed ? QString() : parsed.failure().detail));
         }
-        const ParsedTransfer flat = ParseTransfer(CutAtEndMarker(transfer), TransferLayout::Flat, LanguageBase());
+        const ParsedTransfer flat =
+            ParseTransfer(CutAtEndMarker(transfer), TransferLayout::Flat, LanguageBase()).value();
         QCOMPARE(flat.grid.rowCount(), 2 + 24);
         QCOMPARE(flat.grid.text(6, 2), QString("L\u00E4pimitta"));
         for (int row = 3; row <= flat.grid.rowCount(); ++row) {
@@ -253,14 +254,14 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             QCOMPARE(lines[i], AsReported(kProgram[i]) + "\r");
 
-        const ParsedTransfer block = ParseTransfer(receive.received(), TransferLayout::Block, LanguageBase());
-        const ParsedTransfer flat = ParseTransfer(receive.received(), TransferLayout::Flat, LanguageBase());
+        const auto block = ParseTransfer(receive.received(), TransferLayout::Block, LanguageBase());
+        const auto flat = ParseTransfer(receive.received(), TransferLayout::Flat, LanguageBase());
         QVERIFY(block.ok() && flat.ok());
-        QCOMPARE(flat.grid.text(6, 2), QString("L\u00E4pimitta"));
-        QVERIFY(WriteFixedWidthFile(block.grid, dir.file("out.txt"), LanguageBase()));
-        QVERIFY(WriteTabSeparatedFile(flat.grid, dir.file("out.csv"), LanguageBase()));
+        QCOMPARE(flat->grid.text(6, 2), QString("L\u00E4pimitta"));
+        QVERIFY(WriteFixedWidthFile(block->grid, dir.file("out.txt"), LanguageBase()));
+        QVERIFY(WriteTabSeparatedFile(flat->grid, dir.file("out.csv"), LanguageBase()));
         QVERIFY(WriteRawFile(receive.received(), dir.file("out.raw")));
-        QVERIFY(WriteTransferWorkbook(flat, dir.file("out.xlsx")));
+        QVERIFY(WriteTransferWorkbook(*flat, dir.file("out.xlsx")));
         QCOMPARE(test::ReadAll(dir.file("out.raw")), receive.received());
         QVERIFY(test::ReadAll(dir.file("out.txt")).contains("L\xE4pimitta"));
     }

@@ -26,7 +26,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("forest1.txt");
         const ParsedTransfer t = ParseTransfer(
-            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block, LanguageBase());
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block, LanguageBase()).value();
         QVERIFY(WriteFixedWidthFile(t.grid, path, LanguageBase()));
         const QByteArray text = test::ReadAll(path);
         QVERIFY(text.endsWith("\r\n"));
@@ -56,7 +56,7 @@ private slots:
     void tabSeparated()
     {
         const ParsedTransfer t = ParseTransfer(
-            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat, LanguageBase());
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat, LanguageBase()).value();
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(WriteTabSeparated(t.grid, buffer, LanguageBase()));

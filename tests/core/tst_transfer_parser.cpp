@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "app/Language.h"
+#include "messages/FailureTexts.h"
 #include "transfer/TransferParser.h"
 
 #include <QtTest>
@@ -43,8 +44,8 @@ const QStringList kDefinitions = {
     "M,Diameter,0",
 };
 
-ParsedTransfer Parse(const QStringList& records, TransferLayout layout,
-                     const QStringList& definitions = kDefinitions)
+Result<ParsedTransfer, TransferFailure> Parse(const QStringList& records, TransferLayout layout,
+                                              const QStringList& definitions = kDefinitions)
 {
     return ParseTransfer(Transfer(definitions + records), layout, LanguageBase());
 }
@@ -58,32 +59,32 @@ private slots:
 
     void workedExampleFlat()
     {
-        const ParsedTransfer t = ParseTransfer(
+        const auto t = ParseTransfer(
             test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat, LanguageBase());
         QVERIFY(t.ok());
-        QCOMPARE(t.grid.rowCount(), 4);
-        QCOMPARE(t.grid.columnCount(), 7);
+        QCOMPARE(t->grid.rowCount(), 4);
+        QCOMPARE(t->grid.columnCount(), 7);
         const QString date = ShortDate(2008, 3, 12);
-        QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG",
+        QCOMPARE(Rows(t->grid), (QStringList{"VELKOR CALIPROG",
                                             "Batch|Stand|Felled|Lot|Species|Diameter",
                                             "1|South|" + date + "|1|Pine|245",
                                             "1|South|" + date + "|1|Spruce"}));
-        QCOMPARE(t.grid.date(3, 4), QDate(2008, 3, 12));  // a copied date is still a date
-        QVERIFY(!t.grid.date(2, 3).isValid());
-        QCOMPARE(t.batchStartCols, QList<int16_t>{1});
-        QCOMPARE(t.lotStartCols, QList<int16_t>{4});
-        QCOMPARE(t.batchTypeCodes[2], QString("3"));
-        QCOMPARE(DateColumns(t), QList<int>{3});
+        QCOMPARE(t->grid.date(3, 4), QDate(2008, 3, 12));  // a copied date is still a date
+        QVERIFY(!t->grid.date(2, 3).isValid());
+        QCOMPARE(t->batchStartCols, QList<int16_t>{1});
+        QCOMPARE(t->lotStartCols, QList<int16_t>{4});
+        QCOMPARE(t->batchTypeCodes[2], QString("3"));
+        QCOMPARE(DateColumns(*t), QList<int>{3});
     }
 
     void workedExampleBlock()
     {
-        const ParsedTransfer t = ParseTransfer(
+        const auto t = ParseTransfer(
             test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Block, LanguageBase());
         QVERIFY(t.ok());
-        QCOMPARE(t.grid.rowCount(), 11);
-        QCOMPARE(t.grid.columnCount(), 4);
-        QCOMPARE(Rows(t.grid),
+        QCOMPARE(t->grid.rowCount(), 11);
+        QCOMPARE(t->grid.columnCount(), 4);
+        QCOMPARE(Rows(t->grid),
                  (QStringList{"VELKOR CALIPROG", "", "Batch|Stand|Felled",
                               "1|South|" + ShortDate(2008, 3, 12), "", "Lot", "1", "", "Species|Diameter",
                               "Pine|245", "Spruce"}));
@@ -91,52 +92,52 @@ private slots:
 
     void flatLotRowsShareAndRepeat()
     {
-        const ParsedTransfer t = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "W,0,0,2",
-                                        "D,0,1,2,20", "H,1,2,2,20080313", "D,1,0,1,30"},
-                                       TransferLayout::Flat);
+        const auto t = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "W,0,0,2",
+                              "D,0,1,2,20", "H,1,2,2,20080313", "D,1,0,1,30"},
+                             TransferLayout::Flat);
         QVERIFY(t.ok());
         const QString d1 = ShortDate(2008, 3, 12), d2 = ShortDate(2008, 3, 13);
-        QCOMPARE(Rows(t.grid).mid(2), (QStringList{"1|North|" + d1 + "|1|Pine|10",
+        QCOMPARE(Rows(t->grid).mid(2), (QStringList{"1|North|" + d1 + "|1|Pine|10",
                                                    "1|North|" + d1 + "|2|Spruce|20",
                                                    "2|South|" + d2 + "||Pine|30"}));
-        QCOMPARE(t.lotStartCols, QList<int16_t>{4});
+        QCOMPARE(t->lotStartCols, QList<int16_t>{4});
     }
 
     void flatTreeWithNewKeysKeepsTheTreeBefore()
     {
         // Keys change without a batch or lot record between: the second tree
         // gets a row of its own instead of overwriting the first.
-        const ParsedTransfer t = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "D,0,1,2,20",
-                                        "D,0,1,1,30"},
-                                       TransferLayout::Flat);
+        const auto t = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "D,0,1,2,20",
+                              "D,0,1,1,30"},
+                             TransferLayout::Flat);
         const QString d = ShortDate(2008, 3, 12);
-        QCOMPARE(Rows(t.grid).mid(2), (QStringList{"1|North|" + d + "|1|Pine|10",
+        QCOMPARE(Rows(t->grid).mid(2), (QStringList{"1|North|" + d + "|1|Pine|10",
                                                    "1|North|" + d + "|1|Spruce|20",
                                                    "1|North|" + d + "|1|Pine|30"}));
         // The block layout gives each key pair its block, as before.
-        const ParsedTransfer b = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "D,0,1,2,20"},
-                                       TransferLayout::Block);
-        QCOMPARE(Rows(b.grid).mid(7), (QStringList{"", "Species|Diameter", "Pine|10", "",
+        const auto b = Parse({"H,0,1,1,20080312", "W,0,0,1", "D,0,0,1,10", "D,0,1,2,20"},
+                             TransferLayout::Block);
+        QCOMPARE(Rows(b->grid).mid(7), (QStringList{"", "Species|Diameter", "Pine|10", "",
                                                    "Species|Diameter", "Spruce|20"}));
     }
 
     void blockBatchWithTheLastTreeKeyHasNoNameRow()
     {
-        const ParsedTransfer t = Parse({"H,0,1,1,20080312", "D,5,0,1,10", "H,5,2,2,20080313"},
-                                       TransferLayout::Block);
-        QCOMPARE(Rows(t.grid).mid(1),
+        const auto t = Parse({"H,0,1,1,20080312", "D,5,0,1,10", "H,5,2,2,20080313"},
+                             TransferLayout::Block);
+        QCOMPARE(Rows(t->grid).mid(1),
                  (QStringList{"", "Batch|Stand|Felled", "1|North|" + ShortDate(2008, 3, 12), "",
                               "Species|Diameter", "Pine|10", "", "2|South|" + ShortDate(2008, 3, 13)}));
-        QCOMPARE(t.batchStartCols, QList<int16_t>{1});
+        QCOMPARE(t->batchStartCols, QList<int16_t>{1});
     }
 
     void flatWithoutBatchRecord()
     {
-        const ParsedTransfer t = Parse({"D,0,0,1,10", "D,0,0,2,20", "D,1,0,2,30"}, TransferLayout::Flat);
+        const auto t = Parse({"D,0,0,1,10", "D,0,0,2,20", "D,1,0,2,30"}, TransferLayout::Flat);
         QVERIFY(t.ok());
-        QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG", "Species|Diameter", "Pine|10",
+        QCOMPARE(Rows(t->grid), (QStringList{"VELKOR CALIPROG", "Species|Diameter", "Pine|10",
                                             "Spruce|20", "Spruce|30"}));
-        QVERIFY(t.batchStartCols.isEmpty());
+        QVERIFY(t->batchStartCols.isEmpty());
     }
 
     void values_data()
@@ -177,18 +178,18 @@ private slots:
             records = {record};
         else
             records << record;
-        const ParsedTransfer t = Parse(records, TransferLayout::Flat);
-        QVERIFY2(t.ok(), qPrintable(t.failure ? t.failure->detail : QString()));
-        QCOMPARE(t.grid.text(column, 3), expected);
+        const auto t = Parse(records, TransferLayout::Flat);
+        QVERIFY2(t.ok(), qPrintable(t ? QString() : t.failure().detail));
+        QCOMPARE(t->grid.text(column, 3), expected);
     }
 
     void valuesBeyondTheFieldsKeepTheirColumns()
     {
-        const ParsedTransfer zeros = Parse({"H,0,1,1,20080312", "D,0,0,1,1,0,0,0"}, TransferLayout::Flat);
-        QCOMPARE(zeros.grid.columnCount(), 7);  // the names' columns and one more
-        const ParsedTransfer grown = Parse({"H,0,1,1,20080312", "D,0,0,1,1,0,0,9"}, TransferLayout::Flat);
-        QCOMPARE(grown.grid.columnCount(), 9);
-        QCOMPARE(grown.grid.text(9, 3), QString("9"));
+        const auto zeros = Parse({"H,0,1,1,20080312", "D,0,0,1,1,0,0,0"}, TransferLayout::Flat);
+        QCOMPARE(zeros->grid.columnCount(), 7);  // the names' columns and one more
+        const auto grown = Parse({"H,0,1,1,20080312", "D,0,0,1,1,0,0,9"}, TransferLayout::Flat);
+        QCOMPARE(grown->grid.columnCount(), 9);
+        QCOMPARE(grown->grid.text(9, 3), QString("9"));
     }
 
     void choiceHalvesGoToEven()
@@ -197,10 +198,10 @@ private slots:
         for (int i = 1; i <= 20; ++i)
             list << QString("e%1").arg(i);
         const QStringList defs{"V,2.5.0", "M,Pick,1,0,0,0,0,0,0,0,0,0," + list.join(',')};
-        const ParsedTransfer t =
+        const auto t =
             Parse({"D,0,0,2.5", "D,0,0,3.5", "D,0,0,19.5", "D,0,0,20.5", "D,0,0,0.6"}, TransferLayout::Flat, defs);
         QVERIFY(t.ok());
-        QCOMPARE(Rows(t.grid).mid(2), (QStringList{"e2", "e4", "e20", "e20", "e1"}));
+        QCOMPARE(Rows(t->grid).mid(2), (QStringList{"e2", "e4", "e20", "e20", "e1"}));
     }
 
     void transferErrors_data()
@@ -239,12 +240,11 @@ private slots:
     {
         QFETCH(QStringList, lines);
         for (TransferLayout layout : {TransferLayout::Flat, TransferLayout::Block}) {
-            const ParsedTransfer t = ParseTransfer(Transfer(lines), layout, LanguageBase());
+            const auto t = ParseTransfer(Transfer(lines), layout, LanguageBase());
             QVERIFY(!t.ok());
-            QCOMPARE(t.failure->kind, TransferFailure::BadTransfer);
-            QCOMPARE(t.failure->textId(), 186);
-            QCOMPARE(t.failure->message(), QString("Error on transferfile"));
-            QCOMPARE(t.grid.rowCount(), 0);
+            QCOMPARE(t.failure().kind, TransferFailure::BadTransfer);
+            QCOMPARE(TransferFailureText(t.failure()), Tx(186));
+            QCOMPARE(TransferFailureText(t.failure()), QString("Error on transferfile"));
         }
     }
 
@@ -270,18 +270,18 @@ private slots:
     {
         QFETCH(QString, line);
         QFETCH(QString, caliper);
-        const ParsedTransfer t = ParseTransfer(Transfer({line, "H,0,1"}), TransferLayout::Flat, LanguageBase());
+        const auto t = ParseTransfer(Transfer({line, "H,0,1"}), TransferLayout::Flat, LanguageBase());
         if (caliper.isEmpty()) {
             QVERIFY(t.ok());
             return;
         }
         QVERIFY(!t.ok());
-        QCOMPARE(t.failure->kind, TransferFailure::VersionMismatch);
-        QCOMPARE(t.failure->textId(), 187);
-        QCOMPARE(t.failure->message(),
+        QCOMPARE(t.failure().kind, TransferFailure::VersionMismatch);
+        QVERIFY(TransferFailureText(t.failure()).startsWith(Tx(187) + "\n"));
+        QCOMPARE(TransferFailureText(t.failure()),
                  "Caliper and Pc version not compatible!\nCal v." + caliper + "\nPc v.2.5");
         test::LanguageGuard german(kGerman);
-        QVERIFY(t.failure->message().startsWith("Versionen von Kluppe und PC"));
+        QVERIFY(TransferFailureText(t.failure()).startsWith("Versionen von Kluppe und PC"));
     }
 
     void linesAndCharacters()
@@ -289,9 +289,9 @@ private slots:
         // CR alone ends a line too; a lot record may begin with the byte 0xD2;
         // the caliper's byte 0x84 is an ä.
         QByteArray bytes = "V,2.5.1\rT,N\x84me,0\r\nE,Lot,0\r\nH,0,x\r\xD2,0,0,7\r\nD,0,0,";
-        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Flat, LanguageBase());
+        const auto t = ParseTransfer(bytes, TransferLayout::Flat, LanguageBase());
         QVERIFY(t.ok());
-        QCOMPARE(Rows(t.grid), (QStringList{"VELKOR CALIPROG", QString::fromUtf8("Näme|Lot"), "x|7"}));
+        QCOMPARE(Rows(t->grid), (QStringList{"VELKOR CALIPROG", QString::fromUtf8("Näme|Lot"), "x|7"}));
     }
 
     // Every line end a cable, a terminal program or an editor may leave
@@ -312,11 +312,11 @@ private slots:
         const QList<QByteArray> lines = {"V,2.5.1", "T,Stand,0", "E,Plot,0", "M,Dia,0", "M,Height,0",
                                          "H,0,A1", "W,0,0,4", "D,0,0,250,21", "D,0,0,310,24"};
         for (TransferLayout layout : {TransferLayout::Block, TransferLayout::Flat}) {
-            const ParsedTransfer original = ParseTransfer(lines.join("\r\n") + "\r\n", layout, LanguageBase());
-            const ParsedTransfer variant = ParseTransfer(lines.join(lineEnd) + lineEnd, layout, LanguageBase());
+            const auto original = ParseTransfer(lines.join("\r\n") + "\r\n", layout, LanguageBase());
+            const auto variant = ParseTransfer(lines.join(lineEnd) + lineEnd, layout, LanguageBase());
             QVERIFY(original.ok() && variant.ok());
-            QCOMPARE(Rows(variant.grid), Rows(original.grid));
-            QVERIFY(Rows(original.grid).size() > 3);
+            QCOMPARE(Rows(variant->grid), Rows(original->grid));
+            QVERIFY(Rows(original->grid).size() > 3);
         }
     }
 
@@ -332,24 +332,23 @@ private slots:
     void transfersWithoutRecords()
     {
         QFETCH(QByteArray, bytes);
-        const ParsedTransfer t = ParseTransfer(bytes, TransferLayout::Block, LanguageBase());
+        const auto t = ParseTransfer(bytes, TransferLayout::Block, LanguageBase());
         QVERIFY(!t.ok());
-        QCOMPARE(t.failure->kind, TransferFailure::NoRecords);
-        QCOMPARE(t.failure->message(), Tx(389));
-        QCOMPARE(t.grid.rowCount(), 0);
+        QCOMPARE(t.failure().kind, TransferFailure::NoRecords);
+        QCOMPARE(TransferFailureText(t.failure()), Tx(389));
     }
 
     // Where and why a transfer was refused, for the command line.
     void failuresNameTheirLine()
     {
-        const ParsedTransfer t =
+        const auto t =
             ParseTransfer("V,2.5.1\r\nT,A,1,0,,,,,,,," + QByteArray(",x").repeated(21) + "\r\n", TransferLayout::Flat, LanguageBase());
         QVERIFY(!t.ok());
-        QCOMPARE(t.failure->line, 2);
-        QCOMPARE(t.failure->messageWithPlace(), Tx(186) + "\nline 2: value list with more than 20 entries");
-        const ParsedTransfer version = ParseTransfer("\r\nV,1.0.1\r\n", TransferLayout::Flat, LanguageBase());
-        QCOMPARE(version.failure->line, 2);
-        QVERIFY(version.failure->messageWithPlace().endsWith("\nline 2"));
+        QCOMPARE(t.failure().line, 2);
+        QCOMPARE(TransferFailureTextWithPlace(t.failure()), Tx(186) + "\nline 2: value list with more than 20 entries");
+        const auto version = ParseTransfer("\r\nV,1.0.1\r\n", TransferLayout::Flat, LanguageBase());
+        QCOMPARE(version.failure().line, 2);
+        QVERIFY(TransferFailureTextWithPlace(version.failure()).endsWith("\nline 2"));
     }
 
     void dateColumns_data()
@@ -379,9 +378,9 @@ private slots:
     {
         QFETCH(QStringList, lines);
         QFETCH(QList<int>, columns);
-        const ParsedTransfer t = ParseTransfer(Transfer(lines), TransferLayout::Flat, LanguageBase());
-        QVERIFY2(t.ok(), qPrintable(t.failure ? t.failure->detail : QString()));
-        QCOMPARE(DateColumns(t), columns);
+        const auto t = ParseTransfer(Transfer(lines), TransferLayout::Flat, LanguageBase());
+        QVERIFY2(t.ok(), qPrintable(t ? QString() : t.failure().detail));
+        QCOMPARE(DateColumns(*t), columns);
     }
 
     void endMarker()

@@ -39,7 +39,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("forest.xlsx");
         const ParsedTransfer t = ParseTransfer(
-            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat, LanguageBase());
+            test::ReadAll(test::TestDataFile("transfer/example.trf")), TransferLayout::Flat, LanguageBase()).value();
         QVERIFY(WriteTransferWorkbook(t, path));
         const QJsonObject book = test::ReadWorkbookCells(path);
         QCOMPARE(book["sheets"].toInt(), 1);
@@ -92,10 +92,10 @@ private slots:
               << "D,0,0,c,2";
         QTemporaryDir dir;
         const QString path = dir.filePath("types.xlsx");
-        const ParsedTransfer t = ParseTransfer(Transfer(lines), TransferLayout::Flat, LanguageBase());
+        const auto t = ParseTransfer(Transfer(lines), TransferLayout::Flat, LanguageBase());
         QVERIFY(t.ok());
-        QCOMPARE(DateColumns(t), QList<int>{22});
-        QVERIFY(WriteTransferWorkbook(t, path));
+        QCOMPARE(DateColumns(*t), QList<int>{22});
+        QVERIFY(WriteTransferWorkbook(*t, path));
         const QJsonObject cells = test::ReadWorkbookCells(path)["cells"].toObject();
         auto type = [&](const char* ref) { return cells[ref].toObject()["t"].toString(); };
         auto value = [&](const char* ref) { return cells[ref].toObject()["v"].toVariant(); };
@@ -124,10 +124,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("kept.xlsx");
         test::WriteAll(path, "earlier");
-        ParsedTransfer bad = ParseTransfer("V,1.0.0\r\n", TransferLayout::Flat, LanguageBase());
-        QVERIFY(!WriteTransferWorkbook(bad, path));
+        // A refused transfer has no table to write.
+        QVERIFY(!ParseTransfer("V,1.0.0\r\n", TransferLayout::Flat, LanguageBase()).ok());
         QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
-        const ParsedTransfer good = ParseTransfer("H,0,1\r\n", TransferLayout::Flat, LanguageBase());
+        const ParsedTransfer good = ParseTransfer("H,0,1\r\n", TransferLayout::Flat, LanguageBase()).value();
         QVERIFY(!WriteTransferWorkbook(good, dir.filePath("missing/folder.xlsx")));
         // Written in full but not wanted after all (the other layout failed).
         QVERIFY(!WriteTransferWorkbook(good, path, [] { return false; }));
@@ -145,7 +145,8 @@ private slots:
         QTemporaryDir dir;
         const QByteArray earlier = qgetenv("TMPDIR");
         qputenv("TMPDIR", dir.filePath("no-such-folder").toLocal8Bit());
-        const ParsedTransfer good = ParseTransfer("V,2.5.1\r\nT,Stand,0\r\nH,0,North\r\n", TransferLayout::Flat, LanguageBase());
+        const ParsedTransfer good =
+            ParseTransfer("V,2.5.1\r\nT,Stand,0\r\nH,0,North\r\n", TransferLayout::Flat, LanguageBase()).value();
         const bool written = WriteTransferWorkbook(good, dir.filePath("stand.xlsx"));
         qputenv("TMPDIR", earlier);
         QVERIFY(written);

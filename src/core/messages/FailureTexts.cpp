@@ -2,8 +2,10 @@
 
 #include "app/Language.h"
 #include "app/SafeSave.h"
+#include "app/Version.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
+#include "transfer/TransferParser.h"
 
 #include <QDir>
 
@@ -81,6 +83,28 @@ QString ValidationRuleText(ValidationRule rule)
         return Tx(TextId::AskIfError);
     }
     return {};
+}
+
+QString TransferFailureText(const TransferFailure& failure)
+{
+    switch (failure.kind) {
+    case TransferFailure::VersionMismatch:
+        return Tx(TextId::VersionsIncompatible) + QLatin1Char('\n') + QStringLiteral("Cal v.")
+               + failure.caliperVersion + QLatin1Char('\n') + QStringLiteral("Pc v.") + MajorMinorText();
+    case TransferFailure::NoRecords: return Tx(TextId::TransferWithoutRecords);
+    case TransferFailure::BadTransfer: break;
+    }
+    return Tx(TextId::TransferFileError);
+}
+
+QString TransferFailureTextWithPlace(const TransferFailure& failure)
+{
+    QString text = TransferFailureText(failure);
+    if (failure.line > 0)
+        text += QStringLiteral("\nline %1").arg(failure.line);
+    if (!failure.detail.isEmpty())
+        text += (failure.line > 0 ? QStringLiteral(": ") : QStringLiteral("\n")) + failure.detail;
+    return text;
 }
 
 }  // namespace caliprog

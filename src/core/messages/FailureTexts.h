@@ -8,6 +8,7 @@ enum class ReadStop;
 enum class ValidationRule;
 struct FileWriteFailure;
 struct ProgramWriteFailure;
+struct TransferFailure;
 
 // The one place where the core's failures become the texts a person reads,
 // in the language of the texts. Both front ends use it.
@@ -23,5 +24,10 @@ QString ReadStopText(ReadStop stop);
 
 // What the Save command shows for a rule the program breaks.
 QString ValidationRuleText(ValidationRule rule);
+
+// Why a received transfer was refused; a version mismatch names both versions.
+QString TransferFailureText(const TransferFailure& failure);
+// The same with the line and the reason after it, for the command line.
+QString TransferFailureTextWithPlace(const TransferFailure& failure);
 
 }  // namespace caliprog

@@ -14,17 +14,19 @@ ReceivedTransfer::ReceivedTransfer(QByteArray received, int languageBase)
 {
 }
 
-const ParsedTransfer& ReceivedTransfer::parsed(TransferLayout layout)
+const Result<ParsedTransfer, TransferFailure>& ReceivedTransfer::parsed(TransferLayout layout)
 {
-    std::unique_ptr<ParsedTransfer>& slot = layout == TransferLayout::Block ? block_ : flat_;
+    auto& slot = layout == TransferLayout::Block ? block_ : flat_;
     if (!slot)
-        slot = std::make_unique<ParsedTransfer>(ParseTransfer(transfer_, layout, languageBase_));
+        slot = std::make_unique<Result<ParsedTransfer, TransferFailure>>(
+            ParseTransfer(transfer_, layout, languageBase_));
     return *slot;
 }
 
 std::optional<SaveFailure> ReceivedTransfer::save(int storingType, const QString& path)
 {
-    return SaveOutput(storingType, parsed(OutputTypeOf(storingType).layout), transfer_, path);
+    const Result<ParsedTransfer, TransferFailure>& table = parsed(OutputTypeOf(storingType).layout);
+    return SaveOutput(storingType, table.value(), transfer_, path);
 }
 
 ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs,
@@ -45,7 +47,7 @@ ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<Outp
     };
 
     QLocale::system();  // its first use sets up shared data; then the threads only read
-    std::optional<ParsedTransfer> block, flat;
+    std::optional<Result<ParsedTransfer, TransferFailure>> block, flat;
     std::thread blockParse;
     if (askedLayout(TransferLayout::Block))
         blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block, languageBase); });
@@ -57,20 +59,21 @@ ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<Outp
     const OutputRequest* workbookRequest = asked(kStoreXls);
     std::optional<SaveFailure> workbookFailure;
     if (workbookRequest && flat->ok())
-        workbookFailure = WorkbookLimitFailure(*flat, workbookRequest->path);
+        workbookFailure = WorkbookLimitFailure(flat->value(), workbookRequest->path);
     std::thread workbook;
     bool workbookWritten = true;
     if (workbookRequest && flat->ok() && !workbookFailure)
         workbook = std::thread([&, parsed] {
-            workbookWritten = WriteTransferWorkbook(*flat, workbookRequest->path, [&] { return parsed.get(); });
+            workbookWritten =
+                WriteTransferWorkbook(flat->value(), workbookRequest->path, [&] { return parsed.get(); });
         });
     if (blockParse.joinable())
         blockParse.join();
 
     ConversionResult result;
-    for (const std::optional<ParsedTransfer>* p : {&block, &flat})
+    for (const auto* p : {&block, &flat})
         if (!result.refused && *p && !(*p)->ok())
-            result.refused = (*p)->failure;
+            result.refused = (*p)->failure();
     parsedPromise.set_value(!result.refused);
     if (result.refused) {
         if (workbook.joinable())
@@ -82,7 +85,7 @@ ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<Outp
         const OutputRequest* request = asked(type.storingType);
         if (!request || type.storingType == kStoreXls)
             continue;
-        const ParsedTransfer& parsedTransfer = type.layout == TransferLayout::Block ? *block : *flat;
+        const ParsedTransfer& parsedTransfer = (type.layout == TransferLayout::Block ? *block : *flat).value();
         if (std::optional<SaveFailure> failure = SaveOutput(type.storingType, parsedTransfer, transfer, request->path))
             result.failures.push_back(*failure);
     }

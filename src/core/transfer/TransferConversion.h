@@ -22,16 +22,17 @@ public:
     const QByteArray& received() const { return received_; }
     // What the outputs hold: the bytes before the end mark.
     QByteArrayView transfer() const { return transfer_; }
-    const ParsedTransfer& parsed(TransferLayout layout);
+    const Result<ParsedTransfer, TransferFailure>& parsed(TransferLayout layout);
 
+    // Saves one output of a transfer that parsed in the output's layout.
     std::optional<SaveFailure> save(int storingType, const QString& path);
 
 private:
     QByteArray received_;
     QByteArrayView transfer_;
     int languageBase_;
-    std::unique_ptr<ParsedTransfer> block_;
-    std::unique_ptr<ParsedTransfer> flat_;
+    std::unique_ptr<Result<ParsedTransfer, TransferFailure>> block_;
+    std::unique_ptr<Result<ParsedTransfer, TransferFailure>> flat_;
 };
 
 struct OutputRequest {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Result.h"
 #include "transfer/ResultGrid.h"
 
 #include <QByteArrayView>
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace caliprog {
 
@@ -33,12 +33,6 @@ struct TransferFailure {
     QString caliperVersion;  // VersionMismatch: the caliper's major.minor
     QString detail;          // BadTransfer: what was wrong, in English
     int line = 0;            // the line (from 1) where it was found; 0 for the whole
-
-    int textId() const;
-    // The message the user gets, in the current language.
-    QString message() const;
-    // The message with the line and the reason after it, for the command line.
-    QString messageWithPlace() const;
 };
 
 struct ParsedTransfer {
@@ -49,18 +43,16 @@ struct ParsedTransfer {
     QList<int16_t> lotStartCols;
     std::array<QString, kMaxBatchFields> batchTypeCodes;
     std::array<QString, kMaxLotFields> lotTypeCodes;
-    std::optional<TransferFailure> failure;
     // The language the transfer was read in: its outputs are written in
     // the same code page.
     int languageBase = 0;
-
-    bool ok() const { return !failure.has_value(); }
 };
 
 // Parses a transfer as the caliper sent it (bytes in the code page of the
 // language, without the end marker). CR and LF each end a line, so
 // CR LF, LF, CR and LF CR read alike; empty lines are skipped.
-ParsedTransfer ParseTransfer(QByteArrayView transfer, TransferLayout layout, int languageBase);
+Result<ParsedTransfer, TransferFailure> ParseTransfer(QByteArrayView transfer, TransferLayout layout,
+                                                      int languageBase);
 
 // The bytes a receive keeps: everything before the first DC3 (byte 19).
 QByteArrayView CutAtEndMarker(QByteArrayView received);

@@ -16,8 +16,6 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path)
 bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
                            const std::function<bool()>& keep)
 {
-    if (!transfer.ok())
-        return false;
     const ResultGrid& grid = transfer.grid;
     StreamingWorkbook::Layout layout;
     layout.dateFormat = QString::fromLatin1(kWorkbookDateFormat);
