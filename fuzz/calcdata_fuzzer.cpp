@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 table.setText(c, f, QStringLiteral("1,5"));
         return table;
     }();
-    CalculationStore store;
-    if (LoadCalculationData(kInventoryCalculation, bytes, store, LanguageBase()) == LoadStatus::Ready) {
+    if (const auto store = LoadCalculationData(kInventoryCalculation, bytes, LanguageBase())) {
         ResultGrid grid;
         SpeciesRows rows;
-        RunInventory(store, coefficients, grid, rows);
+        RunInventory(*store, coefficients, grid, rows);
     }
-    if (LoadCalculationData(kAnyCalculation, bytes, store, LanguageBase()) == LoadStatus::Ready) {
+    if (const auto loaded = LoadCalculationData(kAnyCalculation, bytes, LanguageBase())) {
+        const CalculationStore& store = *loaded;
         const std::vector<StockClass> classes = {{10, 0, 99}, {20, 100, 199}, {99, 200, 32767}};
         StockTables tables;
         StockFailure failure;

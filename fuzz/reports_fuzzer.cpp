@@ -37,9 +37,10 @@ void RunInventoryReport(const QByteArray& bytes)
         return table;
     }();
     static QTemporaryDir dir;
-    CalculationStore store;
-    if (LoadCalculationData(kInventoryCalculation, bytes, store, LanguageBase()) != LoadStatus::Ready)
+    const auto loaded = LoadCalculationData(kInventoryCalculation, bytes, LanguageBase());
+    if (!loaded)
         return;
+    const CalculationStore& store = *loaded;
     ResultGrid grid;
     SpeciesRows rows;
     if (!RunInventory(store, coefficients, grid, rows))
@@ -57,9 +58,10 @@ void RunStockReport(const QByteArray& bytes)
     }();
     if (templateBytes.isEmpty() || classes.empty())
         std::abort();  // the installed data is missing
-    CalculationStore store;
-    if (LoadCalculationData(kAnyCalculation, bytes, store, LanguageBase()) != LoadStatus::Ready)
+    const auto loaded = LoadCalculationData(kAnyCalculation, bytes, LanguageBase());
+    if (!loaded)
         return;
+    const CalculationStore& store = *loaded;
     StockTables tables;
     StockFailure failure;
     if (!ComputeStock(store, classes, tables, failure))

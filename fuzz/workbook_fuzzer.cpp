@@ -47,11 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     StockFailure failure;
     ReadStockClasses(*book, failure);
-    static const CalculationStore store = [] {
-        CalculationStore s;
-        LoadCalculationData(kAnyCalculation, "H,0,1,a\r\nW,0,0,1,b,2,3\r\nD,0,0,1,150\r\n", s, LanguageBase());
-        return s;
-    }();
+    static const CalculationStore store =
+        LoadCalculationData(kAnyCalculation, "H,0,1,a\r\nW,0,0,1,b,2,3\r\nD,0,0,1,150\r\n", LanguageBase()).value();
     static const StockTables tables = [] {
         StockTables t;
         StockFailure f;

@@ -6,6 +6,7 @@
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
 #include "app/Language.h"
+#include "messages/FailureTexts.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/ResultGrid.h"
 
@@ -34,14 +35,16 @@ std::optional<Options> CalculationOptions(const QStringList& args, const char* c
 std::optional<int> LoadDataForCalculation(int calculation, const QString& path, CalculationStore& store,
                                           QTextStream& err)
 {
-    switch (LoadCalculationFile(calculation, path, store, LanguageBase())) {
-    case LoadStatus::Ready: return std::nullopt;
-    case LoadStatus::Unreadable:
+    auto loaded = LoadCalculationFile(calculation, path, LanguageBase());
+    if (loaded) {
+        store = std::move(*loaded);
+        return std::nullopt;
+    }
+    if (loaded.failure().kind == LoadFailure::Unreadable) {
         err << "caliprog-cli: cannot read " << path << '\n';
         return kExitUnusable;
-    case LoadStatus::Malformed: err << Tx(TextId::TransferFileError) << '\n'; return kExitFailed;
-    case LoadStatus::WrongProgram: err << Tx(TextId::CalculationNotForFile) << '\n'; return kExitFailed;
     }
+    err << LoadFailureText(loaded.failure()) << '\n';
     return kExitFailed;
 }
 

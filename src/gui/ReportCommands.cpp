@@ -8,6 +8,7 @@
 #include "calc/InventoryReport.h"
 #include "calc/StockReport.h"
 #include "dialogs/Dialogs.h"
+#include "messages/FailureTexts.h"
 #include "app/Language.h"
 #include "app/AppSettings.h"
 #include "transfer/OutputNames.h"
@@ -72,11 +73,15 @@ QString ReportCommands::loadData(int calculation, CalculationStore& store)
     const QString path = context_.dialogs.openFile(parent_, Tx(TextId::Report), kDataFilter);
     if (path.isEmpty())
         return {};
-    const LoadStatus status = LoadCalculationFile(calculation, path, store, LanguageBase());
-    if (status == LoadStatus::Ready)
+    auto loaded = LoadCalculationFile(calculation, path, LanguageBase());
+    if (loaded) {
+        store = std::move(*loaded);
         return path;
-    context_.dialogs.message(parent_, status == LoadStatus::WrongProgram ? MessageIcon::None : MessageIcon::Critical,
-                             Tx(LoadStatusTextId(status)));
+    }
+    const LoadFailure& failure = loaded.failure();
+    context_.dialogs.message(parent_,
+                             failure.kind == LoadFailure::WrongProgram ? MessageIcon::None : MessageIcon::Critical,
+                             LoadFailureText(failure));
     return {};
 }
 

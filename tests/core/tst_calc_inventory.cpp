@@ -32,11 +32,12 @@ CalculationStore Store(const QStringList& lines)
     QByteArray data;
     for (const QString& line : lines)
         data += line.toLatin1() + "\r\n";
-    CalculationStore store;
-    const LoadStatus status = LoadCalculationData(kInventoryCalculation, data, store, LanguageBase());
-    if (status != LoadStatus::Ready)
-        qWarning("fixture not read: %d", int(status));
-    return store;
+    auto loaded = LoadCalculationData(kInventoryCalculation, data, LanguageBase());
+    if (!loaded) {
+        qWarning("fixture not read: %d", int(loaded.failure().kind));
+        return {};
+    }
+    return std::move(*loaded);
 }
 
 // Coefficient texts that name their cell: class 16, form 1 is "16,1".

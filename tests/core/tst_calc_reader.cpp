@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "calc/CalculationStore.h"
 #include "app/Language.h"
+#include "messages/FailureTexts.h"
 
 #include <QtTest>
 
@@ -17,9 +18,31 @@ QByteArray Data(const QStringList& lines)
     return data;
 }
 
-LoadStatus Load(const QStringList& lines, CalculationStore& store, int calculation = kInventoryCalculation)
+// What the tables expect of a load: Ready, or the kind of its failure.
+enum class Outcome { Ready, Unreadable, Malformed, WrongProgram };
+
+// The store of a load that is ready; an empty one after a failure.
+Outcome Loaded(Result<CalculationStore, LoadFailure> loaded, CalculationStore& store)
 {
-    return LoadCalculationData(calculation, Data(lines), store, LanguageBase());
+    store = loaded ? std::move(*loaded) : CalculationStore();
+    if (loaded)
+        return Outcome::Ready;
+    switch (loaded.failure().kind) {
+    case LoadFailure::Unreadable: return Outcome::Unreadable;
+    case LoadFailure::Malformed: return Outcome::Malformed;
+    case LoadFailure::WrongProgram: break;
+    }
+    return Outcome::WrongProgram;
+}
+
+Outcome LoadBytes(const QByteArray& data, CalculationStore& store, int calculation = kInventoryCalculation)
+{
+    return Loaded(LoadCalculationData(calculation, data, LanguageBase()), store);
+}
+
+Outcome Load(const QStringList& lines, CalculationStore& store, int calculation = kInventoryCalculation)
+{
+    return LoadBytes(Data(lines), store, calculation);
 }
 
 const QString kInventoryVersion = QStringLiteral("V,2.5.1,INVENT,Inventario,0,1,1,0000,");
@@ -35,31 +58,31 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("calculation");
-        QTest::addColumn<LoadStatus>("status");
-        QTest::newRow("1") << QStringList{kInventoryVersion} << 1 << LoadStatus::Ready;
-        QTest::newRow("01") << QStringList{"V,2.5.1,A,B,0,01"} << 1 << LoadStatus::Ready;
-        QTest::newRow("2") << QStringList{"V,2.5.1,A,B,0,2"} << 1 << LoadStatus::WrongProgram;
-        QTest::newRow("x") << QStringList{"V,2.5.1,A,B,0,x"} << 1 << LoadStatus::Malformed;
-        QTest::newRow("blank") << QStringList{"V,2.5.1,A,B,0,,1"} << 1 << LoadStatus::Malformed;
-        QTest::newRow("1.0") << QStringList{"V,2.5.1,A,B,0,1.0"} << 1 << LoadStatus::Ready;
-        QTest::newRow("0.6 is not 1") << QStringList{"V,2.5.1,A,B,0,0.6"} << 1 << LoadStatus::WrongProgram;
-        QTest::newRow("1.4 is not 1") << QStringList{"V,2.5.1,A,B,0,1.4"} << 1 << LoadStatus::WrongProgram;
-        QTest::newRow("40000") << QStringList{"V,2.5.1,A,B,0,40000"} << 1 << LoadStatus::WrongProgram;
-        QTest::newRow("1x") << QStringList{"V,2.5.1,A,B,0,1x"} << 1 << LoadStatus::Malformed;
-        QTest::newRow("short V") << QStringList{"V,2.5.1,A"} << 1 << LoadStatus::WrongProgram;
-        QTest::newRow("no V") << QStringList{"H,0,1"} << 1 << LoadStatus::WrongProgram;
-        QTest::newRow("stock, no V") << QStringList{"H,0,1"} << kAnyCalculation << LoadStatus::Ready;
+        QTest::addColumn<Outcome>("status");
+        QTest::newRow("1") << QStringList{kInventoryVersion} << 1 << Outcome::Ready;
+        QTest::newRow("01") << QStringList{"V,2.5.1,A,B,0,01"} << 1 << Outcome::Ready;
+        QTest::newRow("2") << QStringList{"V,2.5.1,A,B,0,2"} << 1 << Outcome::WrongProgram;
+        QTest::newRow("x") << QStringList{"V,2.5.1,A,B,0,x"} << 1 << Outcome::Malformed;
+        QTest::newRow("blank") << QStringList{"V,2.5.1,A,B,0,,1"} << 1 << Outcome::Malformed;
+        QTest::newRow("1.0") << QStringList{"V,2.5.1,A,B,0,1.0"} << 1 << Outcome::Ready;
+        QTest::newRow("0.6 is not 1") << QStringList{"V,2.5.1,A,B,0,0.6"} << 1 << Outcome::WrongProgram;
+        QTest::newRow("1.4 is not 1") << QStringList{"V,2.5.1,A,B,0,1.4"} << 1 << Outcome::WrongProgram;
+        QTest::newRow("40000") << QStringList{"V,2.5.1,A,B,0,40000"} << 1 << Outcome::WrongProgram;
+        QTest::newRow("1x") << QStringList{"V,2.5.1,A,B,0,1x"} << 1 << Outcome::Malformed;
+        QTest::newRow("short V") << QStringList{"V,2.5.1,A"} << 1 << Outcome::WrongProgram;
+        QTest::newRow("no V") << QStringList{"H,0,1"} << 1 << Outcome::WrongProgram;
+        QTest::newRow("stock, no V") << QStringList{"H,0,1"} << kAnyCalculation << Outcome::Ready;
         QTest::newRow("stock, other program") << QStringList{"V,2.5.1,A,B,0,7"} << kAnyCalculation
-                                              << LoadStatus::Ready;
+                                              << Outcome::Ready;
         QTest::newRow("last V counts") << QStringList{"V,2.5.1,A,B,0,3", kInventoryVersion} << 1
-                                       << LoadStatus::Ready;
+                                       << Outcome::Ready;
     }
 
     void programIdentity()
     {
         QFETCH(QStringList, lines);
         QFETCH(int, calculation);
-        QFETCH(LoadStatus, status);
+        QFETCH(Outcome, status);
         CalculationStore store;
         QCOMPARE(Load(lines, store, calculation), status);
     }
@@ -67,10 +90,10 @@ private slots:
     void everyReadRebuildsTheStore()
     {
         CalculationStore store;
-        QCOMPARE(Load({kInventoryVersion, "T,Batch,0,3,0", "H,0,2,7"}, store), LoadStatus::Ready);
+        QCOMPARE(Load({kInventoryVersion, "T,Batch,0,3,0", "H,0,2,7"}, store), Outcome::Ready);
         QCOMPARE(store.batchValues(2)[0], QString("2"));
         // A file without V after one that passed: nothing of the first stays.
-        QCOMPARE(Load({"H,0,1"}, store), LoadStatus::WrongProgram);
+        QCOMPARE(Load({"H,0,1"}, store), Outcome::WrongProgram);
         QVERIFY(store.programIdentity().isEmpty());
         QVERIFY(store.batchValues(2)[0].isEmpty());
         QCOMPARE(store.headerDefCount(), 1);
@@ -79,13 +102,12 @@ private slots:
 
     void statusTexts()
     {
-        QCOMPARE(LoadStatusTextId(LoadStatus::Ready), 0);
-        QCOMPARE(LoadStatusTextId(LoadStatus::WrongProgram), 191);
-        QCOMPARE(LoadStatusTextId(LoadStatus::Malformed), 186);
-        QCOMPARE(LoadStatusTextId(LoadStatus::Unreadable), 186);
+        QCOMPARE(LoadFailureText({LoadFailure::WrongProgram}), Tx(191));
+        QCOMPARE(LoadFailureText({LoadFailure::Malformed}), Tx(186));
+        QCOMPARE(LoadFailureText({LoadFailure::Unreadable}), Tx(186));
         CalculationStore store;
-        QCOMPARE(LoadCalculationFile(1, test::TestDataFile("calc/no-such-file.raw"), store, LanguageBase()),
-                 LoadStatus::Unreadable);
+        QCOMPARE(Loaded(LoadCalculationFile(1, test::TestDataFile("calc/no-such-file.raw"), LanguageBase()), store),
+                 Outcome::Unreadable);
     }
 
     void definitions()
@@ -95,7 +117,7 @@ private slots:
                        "T,Fecha,3,8,0", "E,Rodal,0,3,0",
                        "M,Especie,1,0,0,0,20,1,,5,0,,Pino,Roble", "M,Altura,0,2,1.5,0,60,1,m,x,0,ask"},
                       store),
-                 LoadStatus::Ready);
+                 Outcome::Ready);
         QCOMPARE(store.headerDefCount(), 2);
         const FieldDef& zona = store.headerDef(1);
         QCOMPARE(zona.name, QString("Zona"));
@@ -144,7 +166,11 @@ private slots:
     {
         QFETCH(QString, line);
         CalculationStore store;
-        QCOMPARE(Load({kInventoryVersion, line}, store), LoadStatus::Malformed);
+        QCOMPARE(Load({kInventoryVersion, line}, store), Outcome::Malformed);
+        const auto loaded =
+            LoadCalculationData(kInventoryCalculation, Data({"", kInventoryVersion, line}), LanguageBase());
+        QVERIFY(!loaded.ok());
+        QCOMPARE(loaded.failure().line, 3);  // the empty line counts
     }
 
     // Each definition has one value or tree slot: 30 fit, a 31st is refused
@@ -165,9 +191,9 @@ private slots:
             lines << definition;
         lines << "H,0,1,a" << "W,0,0,1,b" << "D,0,0,1,2";
         CalculationStore store;
-        QCOMPARE(Load(lines, store), LoadStatus::Ready);
+        QCOMPARE(Load(lines, store), Outcome::Ready);
         lines.insert(1, definition);
-        QCOMPARE(Load(lines, store), LoadStatus::Malformed);
+        QCOMPARE(Load(lines, store), Outcome::Malformed);
     }
 
     // The editor leaves the limits of a text field blank; the caliper holds
@@ -178,7 +204,7 @@ private slots:
         QCOMPARE(Load({kInventoryVersion, "T,Stand,1,,,,,,,,,", "E,Plot,0, , ",
                        "M,Especie,1,8,,,,,,,1,,Pino,Abeto"},
                       store),
-                 LoadStatus::Ready);
+                 Outcome::Ready);
         QCOMPARE(store.headerDef(1).length, qint16(0));
         QCOMPARE(store.lotDef(1).decimals, qint16(0));
         const MeasureDef& species = store.measureDef(1);
@@ -196,7 +222,7 @@ private slots:
         QCOMPARE(Load({kInventoryVersion, "H,0,1" + QString(",v").repeated(28),
                        "W,0,0,1" + QString(",w").repeated(28), "D,0,0,1" + QString(",5").repeated(30)},
                       store),
-                 LoadStatus::Ready);
+                 Outcome::Ready);
         QCOMPARE(store.batchValues(1)[28], QString("v"));
         QCOMPARE(store.batchValues(1)[29], QString("0"));  // the read past the end
         QCOMPARE(store.lotValues(1, 1)[28], QString("w"));
@@ -208,7 +234,7 @@ private slots:
     {
         // H,x,3,A,,C: the empty field and the read past the end take slots.
         CalculationStore inventory;
-        QCOMPARE(Load({kInventoryVersion, "H,x,3,A,,C"}, inventory), LoadStatus::Ready);
+        QCOMPARE(Load({kInventoryVersion, "H,x,3,A,,C"}, inventory), Outcome::Ready);
         const ValueSlots& values = inventory.batchValues(3);
         QCOMPARE(values[0], QString("3"));
         QCOMPARE(values[1], QString("A"));
@@ -218,7 +244,7 @@ private slots:
         QCOMPARE(values[5], QString());
 
         CalculationStore stock;
-        QCOMPARE(Load({"H,x,3,A,,C"}, stock, kAnyCalculation), LoadStatus::Ready);
+        QCOMPARE(Load({"H,x,3,A,,C"}, stock, kAnyCalculation), Outcome::Ready);
         QCOMPARE(stock.batchValues(3)[2], QString());
         QCOMPARE(stock.batchValues(3)[3], QString("C"));
         QCOMPARE(stock.batchValues(3)[4], QString());
@@ -229,7 +255,7 @@ private slots:
         // Batches count from 0 in lot records; blank values are always "0".
         for (int calculation : {kInventoryCalculation, kAnyCalculation}) {
             CalculationStore store;
-            QCOMPARE(Load({kInventoryVersion, "W,2,x,30,Norte,,4.5"}, store, calculation), LoadStatus::Ready);
+            QCOMPARE(Load({kInventoryVersion, "W,2,x,30,Norte,,4.5"}, store, calculation), Outcome::Ready);
             const ValueSlots& values = store.lotValues(3, 30);
             QCOMPARE(values[0], QString("30"));
             QCOMPARE(values[1], QString("Norte"));
@@ -245,7 +271,7 @@ private slots:
         QCOMPARE(Load({kInventoryVersion, "H,0,1", "W,0,0,1", "D,0,0,11,1,250,2,20", "D,0,0,12,1,260,2,21",
                        "D,0,0,13,2,270,1,22,", "W,0,0,2", "D,0,1,21,3,300,3,18"},
                       store),
-                 LoadStatus::Ready);
+                 Outcome::Ready);
         QCOMPARE(store.treeRange(), 3);
         const TreeRecord& third = store.tree(1, 1, 3);
         QCOMPARE(third[30], 13);  // measure field 1
@@ -265,7 +291,7 @@ private slots:
         // The tree counter runs on from the last batch or lot record; the
         // tree lands in the batch and lot its own record names.
         CalculationStore store;
-        QCOMPARE(Load({kInventoryVersion, "W,0,0,1", "D,0,0,1,5", "D,1,4,2,6"}, store), LoadStatus::Ready);
+        QCOMPARE(Load({kInventoryVersion, "W,0,0,1", "D,0,0,1,5", "D,1,4,2,6"}, store), Outcome::Ready);
         QCOMPARE(store.tree(2, 5, 2)[0], 6);
         QCOMPARE(store.tree(2, 5, 1)[0], 0);
     }
@@ -274,7 +300,7 @@ private slots:
     {
         CalculationStore store;
         QCOMPARE(Load({kInventoryVersion, "t,Lower,x", "X,whatever", "", "N,note", "T,Real,0,3,0"}, store),
-                 LoadStatus::Ready);
+                 Outcome::Ready);
         QCOMPARE(store.headerDefCount(), 1);
         QCOMPARE(store.headerDef(1).name, QString("Real"));
     }
@@ -285,7 +311,7 @@ private slots:
         // may end in CR, LF or CR LF.
         CalculationStore store;
         const QByteArray data = kInventoryVersion.toLatin1() + "\rH,0,1\n\xD2,0,0,4,Sur\r\nD,0,3,1,9";
-        QCOMPARE(LoadCalculationData(1, data, store, LanguageBase()), LoadStatus::Ready);
+        QCOMPARE(LoadBytes(data, store, 1), Outcome::Ready);
         QCOMPARE(store.lotValues(1, 4)[1], QString("Sur"));
         QCOMPARE(store.tree(1, 4, 1)[0], 9);
     }
@@ -295,7 +321,7 @@ private slots:
         // The caliper writes Ä and ä at their code page 437 bytes.
         CalculationStore store;
         const QByteArray data = "M,Laji,1,0,0,0,0,0,,0,0,,M\x84nty,Kuusi\r\n";
-        QCOMPARE(LoadCalculationData(kAnyCalculation, data, store, LanguageBase()), LoadStatus::Ready);
+        QCOMPARE(LoadBytes(data, store, kAnyCalculation), Outcome::Ready);
         QCOMPARE(store.measureDef(1).item(1), QString::fromUtf8("Mänty"));
     }
 };

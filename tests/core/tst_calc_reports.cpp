@@ -56,10 +56,12 @@ CalculationStore Store(const QStringList& lines, int calculation)
     QByteArray data;
     for (const QString& line : lines)
         data += line.toUtf8() + "\r\n";
-    CalculationStore store;
-    if (LoadCalculationData(calculation, data, store, LanguageBase()) != LoadStatus::Ready)
+    auto loaded = LoadCalculationData(calculation, data, LanguageBase());
+    if (!loaded) {
         qWarning("fixture not read");
-    return store;
+        return {};
+    }
+    return std::move(*loaded);
 }
 
 const QStringList kInventory = {
@@ -496,9 +498,9 @@ private slots:
         const std::optional<std::vector<StockClass>> classes = ReadStockClasses(DefaultStockClassesFile(), failure);
         QVERIFY(classes);
         QCOMPARE(classes->front().value, qint16(6));
-        CalculationStore store;
-        QCOMPARE(LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), store, LanguageBase()),
-                 LoadStatus::Ready);
+        const auto loaded = LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), LanguageBase());
+        QVERIFY(loaded.ok());
+        const CalculationStore& store = *loaded;
         StockTables tables;
         QVERIFY(ComputeStock(store, *classes, tables, failure));
         QTemporaryDir dir;

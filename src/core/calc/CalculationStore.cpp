@@ -1,30 +1,20 @@
 #include "calc/CalculationStore.h"
 
 #include "calc/CalcNumbers.h"
-#include "text/CaliperText.h"
-#include "text/CodePage.h"
 #include "text/NextField.h"
 #include "text/TextLines.h"
-#include "app/Language.h"
-#include "app/TextId.h"
+#include "transfer/RecordReader.h"
 
-#include <QFile>
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace caliprog {
 
 namespace {
 
-constexpr qint32 kInt16Min = std::numeric_limits<qint16>::min();
-constexpr qint32 kInt16Max = std::numeric_limits<qint16>::max();
 constexpr qint32 kInt32Min = std::numeric_limits<qint32>::min();
 constexpr qint32 kInt32Max = std::numeric_limits<qint32>::max();
-
-// The caliper's alternative first byte of a lot record.
-constexpr char kAltLotRecord = '\xD2';
-
-// A record that breaks the format ends the read.
-struct MalformedRecord {};
 
 template <typename Def>
 QString ItemOf(const Def& def, int number)
@@ -91,256 +81,238 @@ const std::map<int, TreeRecord>& CalculationStore::filledTrees(int batch, int lo
     return trees_.at(static_cast<size_t>(LotIndex(batch, lot)));
 }
 
-// Reads one data file into a store, record by record.
+namespace {
+
+// A number of a definition: the caliper reports a blank one (as the editor
+// writes the limits of a text field) as 0.
+std::optional<qint32> DefinitionNumber(QStringView field, qint32 minimum, qint32 maximum)
+{
+    return TrimBlanks(field).isEmpty() ? std::optional<qint32>(0) : StrictInteger(field, minimum, maximum);
+}
+
+using NumberRule = std::optional<qint32> (*)(QStringView, qint32, qint32);
+
+}  // namespace
+
+// Reads one data file into a store, record by record. A record that breaks
+// the format ends the read: its read returns false.
 class CalculationReader {
 public:
-    CalculationReader(int calculation, CalculationStore& store, int languageBase)
-        : calculation_(calculation), store_(store), languageBase_(languageBase)
+    CalculationReader(int calculation, QByteArrayView data, int languageBase)
+        : calculation_(calculation), record_(data, languageBase)
     {
     }
 
-    LoadStatus read(const QByteArray& data)
+    Result<CalculationStore, LoadFailure> read() &&
     {
-        store_ = CalculationStore();
-        treeCounter_ = 1;
-        const AnsiCodec& codec = CodecFor(languageBase_);
-        // The caliper's other first byte of a lot record, in this code page.
-        altLotRecord_ = codec.decode(kAltLotRecord);
-        const QString text = codec.decode(data);
-        try {
-            for (QStringView line : SplitLines(text)) {
-                if (line.isEmpty())
-                    continue;
-                line_ = FromCaliperText(line.toString(), languageBase_);
-                readRecord(line.front());
-            }
-        } catch (const MalformedRecord&) {
-            return LoadStatus::Malformed;
-        }
-        return identityStatus();
+        while (record_.next())
+            if (!readRecord())
+                return LoadFailure{LoadFailure::Malformed, record_.lineNumber()};
+        if (const std::optional<LoadFailure> failure = identityFailure())
+            return *failure;
+        return std::move(store_);
     }
 
 private:
-    QString next()
+    QStringView next() { return record_.field(); }
+
+    // The next field as a number, by the rule, within limits (those of the
+    // target's width unless given).
+    template <typename Int>
+    bool number(Int& target, NumberRule rule, qint32 minimum = std::numeric_limits<Int>::min(),
+                qint32 maximum = std::numeric_limits<Int>::max())
     {
-        return NextField(line_, position_);
+        const std::optional<qint32> value = rule(next(), minimum, maximum);
+        if (value)
+            target = static_cast<Int>(*value);
+        return value.has_value();
     }
 
-    static qint32 strict(const QString& field, qint32 minimum, qint32 maximum)
+    bool readRecord()
     {
-        const std::optional<qint32> value = StrictInteger(field, minimum, maximum);
-        if (!value)
-            throw MalformedRecord{};
-        return *value;
-    }
-
-    // A number of a definition: the caliper reports a blank one (as the
-    // editor writes the limits of a text field) as 0.
-    static qint32 definitionNumber(const QString& field, qint32 minimum, qint32 maximum)
-    {
-        return TrimBlanks(field).isEmpty() ? 0 : strict(field, minimum, maximum);
-    }
-
-    static qint32 lenient(const QString& field, qint32 minimum, qint32 maximum)
-    {
-        const std::optional<qint32> value = LenientInteger(field, minimum, maximum);
-        if (!value)
-            throw MalformedRecord{};
-        return *value;
-    }
-
-    void readRecord(QChar kind)
-    {
-        position_ = 1;
-        next();  // the record letter
-        if (kind == altLotRecord_) {
-            readLot();
-            return;
+        // The kind letter and what stands before the first comma are one field.
+        record_.fieldsAfterFirstComma();
+        switch (record_.kind()) {
+        case RecordKind::Version: readVersion(); break;
+        case RecordKind::BatchField: return readFieldDef(store_.headerDefs_, store_.headerDefsRead_);
+        case RecordKind::LotField: return readFieldDef(store_.lotDefs_, store_.lotDefsRead_);
+        case RecordKind::MeasureField: return readMeasureDef();
+        case RecordKind::Batch: return readBatch();
+        case RecordKind::Lot: return readLot();
+        case RecordKind::Tree: return readTree();
+        case RecordKind::Other: break;
         }
-        switch (kind.unicode()) {
-        case u'V': readVersion(); break;
-        case u'T': readFieldDef(store_.headerDefs_, store_.headerDefsRead_); break;
-        case u'E': readFieldDef(store_.lotDefs_, store_.lotDefsRead_); break;
-        case u'M': readMeasureDef(); break;
-        case u'H': readBatch(); break;
-        case u'W': readLot(); break;
-        case u'D': readTree(); break;
-        default: break;
-        }
+        return true;
     }
 
     void readVersion()
     {
         for (int field = 2; field <= 5; ++field)
             next();
-        store_.programIdentity_ = next();
+        store_.programIdentity_ = next().toString();
     }
 
     // Each definition fills a value slot (batch and lot fields) or a tree
     // slot (measure fields), 30 of each: a 31st has nowhere to go.
     template <typename Def>
-    static Def& append(std::vector<Def>& defs, bool& read)
+    static Def* append(std::vector<Def>& defs, bool& read)
     {
         if (!read) {
             defs.clear();
             read = true;
         }
         if (defs.size() >= static_cast<size_t>(kMaxDefinitions))
-            throw MalformedRecord{};
-        return defs.emplace_back();
+            return nullptr;
+        return &defs.emplace_back();
     }
 
     void readValues(std::array<QString, kListItemCount>& values)
     {
         for (QString& value : values)
-            value = next();
+            value = next().toString();
     }
 
     // Name, type code, length and decimals: the same four in every definition.
     template <typename Def>
-    void readFormat(Def& d)
+    bool readFormat(Def& d)
     {
-        d.name = next();
-        d.typeCode = static_cast<qint16>(strict(next(), kInt16Min, kInt16Max));
-        d.length = static_cast<qint16>(definitionNumber(next(), kInt16Min, kInt16Max));
-        d.decimals = static_cast<qint16>(definitionNumber(next(), kInt16Min, kInt16Max));
+        d.name = next().toString();
+        return number(d.typeCode, StrictInteger) && number(d.length, DefinitionNumber)
+               && number(d.decimals, DefinitionNumber);
     }
 
-    void readFieldDef(std::vector<FieldDef>& defs, bool& read)
+    bool readFieldDef(std::vector<FieldDef>& defs, bool& read)
     {
-        FieldDef& d = append(defs, read);
-        readFormat(d);
-        d.reserved1 = lenient(next(), kInt32Min, kInt32Max);
-        d.reserved2 = lenient(next(), kInt32Min, kInt32Max);
-        d.reserved3 = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
-        d.reserved4 = next();
-        d.reserved5 = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
-        d.reserved6 = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
-        readValues(d.values);
+        FieldDef* d = append(defs, read);
+        if (!d || !readFormat(*d) || !number(d->reserved1, LenientInteger)
+            || !number(d->reserved2, LenientInteger) || !number(d->reserved3, LenientInteger))
+            return false;
+        d->reserved4 = next().toString();
+        if (!number(d->reserved5, LenientInteger) || !number(d->reserved6, LenientInteger))
+            return false;
+        readValues(d->values);
+        return true;
     }
 
-    void readMeasureDef()
+    bool readMeasureDef()
     {
-        MeasureDef& d = append(store_.measureDefs_, store_.measureDefsRead_);
-        readFormat(d);
-        d.minimum = definitionNumber(next(), kInt32Min, kInt32Max);
-        d.maximum = definitionNumber(next(), kInt32Min, kInt32Max);
-        d.step = static_cast<qint16>(definitionNumber(next(), kInt16Min, kInt16Max));
-        d.unit = next();
-        d.defaultValue = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
-        d.sampleFrequency = static_cast<qint16>(lenient(next(), kInt16Min, kInt16Max));
-        d.askIf = next();
-        readValues(d.values);
+        MeasureDef* d = append(store_.measureDefs_, store_.measureDefsRead_);
+        if (!d || !readFormat(*d) || !number(d->minimum, DefinitionNumber)
+            || !number(d->maximum, DefinitionNumber) || !number(d->step, DefinitionNumber))
+            return false;
+        d->unit = next().toString();
+        if (!number(d->defaultValue, LenientInteger) || !number(d->sampleFrequency, LenientInteger))
+            return false;
+        d->askIf = next().toString();
+        readValues(d->values);
+        return true;
     }
 
     // The values after the number fill target 1, 2, ...; the read past the
     // end of the line fills one more slot, so 28 values at most.
-    void readSlots(ValueSlots& target, const QString& blankValue)
+    bool readSlots(ValueSlots& target, const QString& blankValue)
     {
         for (int slot = 1;; ++slot) {
-            const QString field = next();
+            const QStringView field = next();
             if (slot >= kValueSlotCount)
-                throw MalformedRecord{};
-            target[slot] = TrimBlanks(field).isEmpty() ? blankValue : field;
+                return false;
+            target[slot] = TrimBlanks(field).isEmpty() ? blankValue : field.toString();
             if (field.isEmpty())
-                return;
+                return true;
         }
     }
 
-    void readBatch()
+    bool readBatch()
     {
         treeCounter_ = 1;
         next();
-        const qint32 batch = strict(next(), 1, kBatchCount);
-        ValueSlots& target = store_.batchValues_[batch - 1];
+        qint32 batch = 0;
+        if (!number(batch, StrictInteger, 1, kBatchCount))
+            return false;
+        ValueSlots& target = store_.batchValues_[static_cast<size_t>(batch - 1)];
         target[0] = QString::number(batch);
-        readSlots(target, calculation_ == kAnyCalculation ? QString() : QStringLiteral("0"));
+        return readSlots(target, calculation_ == kAnyCalculation ? QString() : QStringLiteral("0"));
     }
 
-    void readLot()
+    // Batches count from 0 in lot and tree records.
+    bool readLot()
     {
         treeCounter_ = 1;
-        const qint32 batch = strict(next(), 0, kBatchCount - 1) + 1;
+        qint32 batch = 0;
+        qint32 lot = 0;
+        if (!number(batch, StrictInteger, 0, kBatchCount - 1))
+            return false;
         next();
-        const qint32 lot = strict(next(), 1, kLotCount);
-        ValueSlots& target = store_.lotValues_[CalculationStore::LotIndex(batch, lot)];
+        if (!number(lot, StrictInteger, 1, kLotCount))
+            return false;
+        ValueSlots& target = store_.lotValues_[CalculationStore::LotIndex(batch + 1, lot)];
         target[0] = QString::number(lot);
-        readSlots(target, QStringLiteral("0"));
+        return readSlots(target, QStringLiteral("0"));
     }
 
-    void readTree()
+    bool readTree()
     {
-        const qint32 batch = strict(next(), 0, kBatchCount - 1) + 1;
-        const qint32 lot = strict(next(), 0, kLotCount - 1) + 1;
+        qint32 batch = 0;
+        qint32 lot = 0;
+        if (!number(batch, StrictInteger, 0, kBatchCount - 1) || !number(lot, StrictInteger, 0, kLotCount - 1))
+            return false;
         // Slots this record does not reach keep what an earlier record of
         // the same tree number left there.
-        TreeRecord& tree = store_.trees_[CalculationStore::LotIndex(batch, lot)][treeCounter_];
-        tree[30] = strict(next(), kInt32Min, kInt32Max);
-        const int length = static_cast<int>(line_.size());
-        for (int slot = 0; position_ <= length; ++slot) {
-            const QString field = next();
+        TreeRecord& tree = store_.trees_[static_cast<size_t>(CalculationStore::LotIndex(batch + 1, lot + 1))]
+                                        [treeCounter_];
+        if (!number(tree[30], StrictInteger))
+            return false;
+        for (int slot = 0; record_.hasField(); ++slot) {
+            const QStringView field = next();
             if (field.isEmpty())
                 continue;
             if (slot >= kTreeSlotCount - 1)
-                throw MalformedRecord{};
-            tree[slot] = strict(field, kInt32Min, kInt32Max);
+                return false;
+            const std::optional<qint32> value = StrictInteger(field, kInt32Min, kInt32Max);
+            if (!value)
+                return false;
+            tree[static_cast<size_t>(slot)] = *value;
         }
         store_.treeRange_ = std::max(store_.treeRange_, treeCounter_);
         if (treeCounter_ == std::numeric_limits<int>::max())
-            throw MalformedRecord{};
+            return false;
         ++treeCounter_;
+        return true;
     }
 
-    LoadStatus identityStatus() const
+    std::optional<LoadFailure> identityFailure() const
     {
         if (calculation_ == kAnyCalculation)
-            return LoadStatus::Ready;
+            return std::nullopt;
         const QString& identity = store_.programIdentity_;
         if (identity.isEmpty())
-            return LoadStatus::WrongProgram;
+            return LoadFailure{LoadFailure::WrongProgram};
         // Compared as it stands: 0.6 or 1.4 is no program 1.
         const std::optional<double> number = DecimalNumber(identity);
         if (!number)
-            return LoadStatus::Malformed;
-        return *number == calculation_ ? LoadStatus::Ready : LoadStatus::WrongProgram;
+            return LoadFailure{LoadFailure::Malformed};
+        if (*number != calculation_)
+            return LoadFailure{LoadFailure::WrongProgram};
+        return std::nullopt;
     }
 
     int calculation_;
-    CalculationStore& store_;
-    int languageBase_;
-    QString line_;
-    int position_ = 1;
+    RecordReader record_;
+    CalculationStore store_;
     int treeCounter_ = 1;
-    QChar altLotRecord_;
 };
 
-int LoadStatusTextId(LoadStatus status)
+Result<CalculationStore, LoadFailure> LoadCalculationData(int calculation, QByteArrayView data, int languageBase)
 {
-    switch (status) {
-    case LoadStatus::Ready: return 0;
-    case LoadStatus::WrongProgram: return static_cast<int>(TextId::CalculationNotForFile);
-    case LoadStatus::Unreadable:
-    case LoadStatus::Malformed: break;
-    }
-    return static_cast<int>(TextId::TransferFileError);
+    return CalculationReader(calculation, data, languageBase).read();
 }
 
-LoadStatus LoadCalculationData(int calculation, const QByteArray& data, CalculationStore& store,
-                               int languageBase)
+Result<CalculationStore, LoadFailure> LoadCalculationFile(int calculation, const QString& path, int languageBase)
 {
-    return CalculationReader(calculation, store, languageBase).read(data);
-}
-
-LoadStatus LoadCalculationFile(int calculation, const QString& path, CalculationStore& store, int languageBase)
-{
-    store = CalculationStore();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return LoadStatus::Unreadable;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return LoadStatus::Unreadable;
-    return LoadCalculationData(calculation, data, store, languageBase);
+    const std::optional<QByteArray> data = ReadWholeFile(path);
+    if (!data)
+        return LoadFailure{LoadFailure::Unreadable};
+    return LoadCalculationData(calculation, *data, languageBase);
 }
 
 }  // namespace caliprog

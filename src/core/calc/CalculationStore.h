@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "app/Result.h"
+
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <map>
@@ -106,23 +108,21 @@ private:
     QString programIdentity_;
 };
 
-enum class LoadStatus {
-    Ready,         // filled, and the file suits the calculation
-    Unreadable,    // the file cannot be opened or read (text 186)
-    Malformed,     // a record breaks the format (text 186)
-    WrongProgram,  // made with another program (text 191)
+// Why a data file was not taken for a calculation.
+struct LoadFailure {
+    enum Kind {
+        Unreadable,    // the file cannot be opened or read
+        Malformed,     // a record breaks the format, or the program identity is no number
+        WrongProgram,  // made with another program
+    };
+    Kind kind;
+    int line = 0;  // the line (from 1) of a record that breaks the format; 0 for the whole file
 };
 
-// The text id the user is shown for a status; 0 for Ready.
-int LoadStatusTextId(LoadStatus status);
-
-// Rebuilds the store from the data file and tests the file's program
-// identity against the calculation number (none for kAnyCalculation).
-// Blank batch values read as "0", or as empty texts for kAnyCalculation.
-// After a status other than Ready the store holds what was read up to the
-// failure and is not to be used.
-LoadStatus LoadCalculationFile(int calculation, const QString& path, CalculationStore& store, int languageBase);
-LoadStatus LoadCalculationData(int calculation, const QByteArray& data, CalculationStore& store,
-                               int languageBase);
+// The store of a data file, once its program identity is tested against the
+// calculation number (none for kAnyCalculation). Blank batch values read as
+// "0", or as empty texts for kAnyCalculation.
+Result<CalculationStore, LoadFailure> LoadCalculationFile(int calculation, const QString& path, int languageBase);
+Result<CalculationStore, LoadFailure> LoadCalculationData(int calculation, QByteArrayView data, int languageBase);
 
 }  // namespace caliprog

@@ -3,6 +3,7 @@
 #include "app/Language.h"
 #include "app/SafeSave.h"
 #include "app/Version.h"
+#include "calc/CalculationStore.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
 #include "transfer/TransferParser.h"
@@ -105,6 +106,16 @@ QString TransferFailureTextWithPlace(const TransferFailure& failure)
     if (!failure.detail.isEmpty())
         text += (failure.line > 0 ? QStringLiteral(": ") : QStringLiteral("\n")) + failure.detail;
     return text;
+}
+
+QString LoadFailureText(const LoadFailure& failure)
+{
+    switch (failure.kind) {
+    case LoadFailure::WrongProgram: return Tx(TextId::CalculationNotForFile);
+    case LoadFailure::Unreadable:
+    case LoadFailure::Malformed: break;
+    }
+    return Tx(TextId::TransferFileError);
 }
 
 }  // namespace caliprog

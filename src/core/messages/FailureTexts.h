@@ -7,6 +7,7 @@ namespace caliprog {
 enum class ReadStop;
 enum class ValidationRule;
 struct FileWriteFailure;
+struct LoadFailure;
 struct ProgramWriteFailure;
 struct TransferFailure;
 
@@ -29,5 +30,8 @@ QString ValidationRuleText(ValidationRule rule);
 QString TransferFailureText(const TransferFailure& failure);
 // The same with the line and the reason after it, for the command line.
 QString TransferFailureTextWithPlace(const TransferFailure& failure);
+
+// Why a data file was not taken for a calculation.
+QString LoadFailureText(const LoadFailure& failure);
 
 }  // namespace caliprog
