@@ -5,6 +5,7 @@
 #include "ReportCommands.h"
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
+#include "document/ProgramDocument.h"
 #include "program/DisplayPreview.h"
 #include "text/NextField.h"
 #include "program/ProgramFile.h"
@@ -38,6 +39,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace caliprog::gui {
@@ -116,7 +118,7 @@ QAction* AddAction(QMenu* menu, const char* objectName)
 }  // namespace
 
 EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context), saved_(program_), openDocument_(DesktopOpener())
+    : QMainWindow(parent), context_(context), document_(new ProgramDocument(this)), openDocument_(DesktopOpener())
 {
     setObjectName(QStringLiteral("EditorWindow"));
     setWindowTitle(QStringLiteral("Velkor Caliprog"));
@@ -196,25 +198,26 @@ EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
 
     connect(nameBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (rendering_ == 0) {
-            program_.name = text;
+            document_->edit(QStringLiteral("name"), [&](CaliperProgram& p) { p.name = text; });
             remember(nameBox_);
         }
     });
     connect(descriptionBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (rendering_ == 0) {
-            program_.description = text;
+            document_->edit(QStringLiteral("description"), [&](CaliperProgram& p) { p.description = text; });
             remember(descriptionBox_);
         }
     });
     connect(treeNumberBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (rendering_ == 0)
-            program_.treeNumberStart = text;
+            document_->edit(QStringLiteral("treeNumber"), [&](CaliperProgram& p) { p.treeNumberStart = text; });
     });
     for (QLineEdit* box : {nameBox_, descriptionBox_}) {
         boxes_.insert(box, {Box::ProgramText, -1});
         box->installEventFilter(this);
     }
 
+    connect(document_, &ProgramDocument::programRestored, this, &EditorWindow::showRestoredProgram);
     applyTexts();
     showProgram();
     refreshCapacity();
@@ -237,6 +240,20 @@ void EditorWindow::buildMenus()
     // Windows has no standard key for Exit besides closing the window.
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
     exitAction_->setShortcut(quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit.first());
+
+    editMenu_ = menuBar()->addMenu(QString());
+    editMenu_->setObjectName(QStringLiteral("editMenu"));
+    undoAction_ = AddAction(editMenu_, "undoAction");
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_ = AddAction(editMenu_, "redoAction");
+    redoAction_->setShortcut(QKeySequence::Redo);
+    QUndoStack* steps = document_->undoStack();
+    undoAction_->setEnabled(steps->canUndo());
+    redoAction_->setEnabled(steps->canRedo());
+    connect(steps, &QUndoStack::canUndoChanged, undoAction_, &QAction::setEnabled);
+    connect(steps, &QUndoStack::canRedoChanged, redoAction_, &QAction::setEnabled);
+    connect(undoAction_, &QAction::triggered, steps, &QUndoStack::undo);
+    connect(redoAction_, &QAction::triggered, steps, &QUndoStack::redo);
 
     transfersMenu_ = menuBar()->addMenu(QString());
     transfersMenu_->setObjectName(QStringLiteral("transfersMenu"));
@@ -380,7 +397,10 @@ void EditorWindow::buildMeasureFieldsGrid()
     connect(measureFieldsGrid_, &SpreadGrid::dropDownPicked, this, [this](int col, int) { typePicked(col); });
     connect(measureFieldsGrid_, &SpreadGrid::dropDownBackspace, this, [this](int col, int) { typeCleared(col); });
     connect(measureFieldsGrid_, &SpreadGrid::buttonClicked, this, [this](int col, int) { listClicked(col); });
-    connect(measureFieldsGrid_, &SpreadGrid::focusEntered, this, [this] { remember(measureFieldsGrid_); });
+    connect(measureFieldsGrid_, &SpreadGrid::focusEntered, this, [this] {
+        document_->endTyping();
+        remember(measureFieldsGrid_);
+    });
 }
 
 void EditorWindow::applyTexts()
@@ -390,6 +410,9 @@ void EditorWindow::applyTexts()
     openTableAction_->setText(Tx(TextId::OpenTable));
     saveTableAction_->setText(Tx(TextId::SaveTable));
     exitAction_->setText(Tx(TextId::ExitCaliprog));
+    editMenu_->setTitle(Tx(TextId::MenuEdit));
+    undoAction_->setText(Tx(TextId::Undo));
+    redoAction_->setText(Tx(TextId::Redo));
     transfersMenu_->setTitle(Tx(TextId::MenuTransfers));
     sendTableAction_->setText(Tx(TextId::SendTableToCaliper));
     receiveTableAction_->setText(Tx(TextId::ReceiveTableFromCaliper));
@@ -422,6 +445,16 @@ void EditorWindow::applyTexts()
         showHeaderRow(slot);
     for (int col = 1; col <= kMeasureSlots; ++col)
         showColumn(col);
+}
+
+bool EditorWindow::isModified() const
+{
+    return document_->isModified();
+}
+
+const CaliperProgram& EditorWindow::program() const
+{
+    return document_->program();
 }
 
 QAction* EditorWindow::action(const char* objectName) const
@@ -500,7 +533,6 @@ void EditorWindow::openManual(Manual manual)
 
 void EditorWindow::setCaption(const QString& path)
 {
-    currentPath_ = path;
     setWindowTitle(QStringLiteral("Velkor Caliprog [%1]").arg(QDir::toNativeSeparators(path)));
 }
 
@@ -520,9 +552,7 @@ void EditorWindow::newTable()
 {
     if (!settleChanges())
         return;
-    NewProgram(program_);
-    saved_ = program_;
-    currentPath_.clear();
+    document_->clear();
     showProgram();
     for (int line = 0; line < kPreviewLines; ++line) {
         previewName(line)->clear();
@@ -542,16 +572,13 @@ bool EditorWindow::openTable()
     const QString path = context_.dialogs.openFile(this, Tx(TextId::OpenTable), ProgramFilter(), AppPaths::ReadyTablesDir());
     if (path.isEmpty())
         return false;
-    // Read into a copy: a file that cannot be read leaves the program as it was.
-    CaliperProgram read = program_;
-    const ProgramReadResult result = ReadProgramFile(path, read, LanguageBase());
+    // A file that cannot be read leaves the program as it was.
+    const ProgramReadResult result = document_->open(path, LanguageBase());
     if (!result.opened) {
         context_.dialogs.message(this, MessageIcon::Exclamation,
                                  Tx(kCannotReadText).arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    program_ = read;
-    saved_ = program_;
     showProgram();
     showBatchGroup(FirstSlotOfGroup(batchGroup_));
     setCaption(path);
@@ -567,12 +594,8 @@ bool EditorWindow::openTable()
 
 bool EditorWindow::saveTable()
 {
-    const bool changed = isModified();
-    const std::optional<ValidationFailure> failure = ValidateProgram(program_);
-    // The check tidies fields on its way; show them as they now are. Its
-    // tidying is no change of the user's.
-    if (!changed)
-        saved_ = program_;
+    const std::optional<ValidationFailure> failure = document_->validate();
+    // The check tidies fields on its way; show them as they now are.
     showProgram();
     if (failure) {
         context_.dialogs.message(this, MessageIcon::Exclamation, ValidationRuleText(failure->rule));
@@ -580,18 +603,18 @@ bool EditorWindow::saveTable()
         return false;
     }
     // A ready table is saved as the user's own, never over the installed one.
-    const QString proposed = currentPath_.isEmpty() ? QStringLiteral("Noname.prg") : ProposedTablePath(currentPath_);
+    const QString current = document_->path();
+    const QString proposed = current.isEmpty() ? QStringLiteral("Noname.prg") : ProposedTablePath(current);
     QString path = context_.dialogs.saveFile(this, Tx(TextId::SaveTable), ProgramFilter(), proposed);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".prg");
-    const auto written = WriteProgramFile(path, program_, LanguageBase());
+    const auto written = document_->saveAs(path, LanguageBase());
     if (!written) {
         context_.dialogs.message(this, MessageIcon::Exclamation, ProgramWriteFailureText(written.failure()));
         return false;
     }
-    saved_ = program_;
     setCaption(path);
     return true;
 }
@@ -625,7 +648,7 @@ void EditorWindow::focusFailure(const ValidationFailure& failure)
 void EditorWindow::showHeaderRow(int slot)
 {
     ++rendering_;
-    const HeaderField& field = program_.headers[slot];
+    const HeaderField& field = program().headers[slot];
     const HeaderRow& row = headerRows_[slot];
     const bool locked = HeaderBoxesLocked(slot, field);
     row.type->setCurrentIndex(field.kind);
@@ -642,7 +665,8 @@ void EditorWindow::showHeaderRow(int slot)
 void EditorWindow::headerNameChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
-        program_.headers[slot].name = text;
+        document_->edit(QStringLiteral("headerName/%1").arg(slot),
+                        [&](CaliperProgram& p) { p.headers[slot].name = text; });
         remember(headerRows_[slot].name);
     }
     previewName(HeaderPreviewLine(slot))->setText(text);
@@ -651,14 +675,14 @@ void EditorWindow::headerNameChanged(int slot, const QString& text)
 
 void EditorWindow::headerKindPicked(int slot, int position)
 {
-    ChooseHeaderKind(program_, slot, position);
+    document_->edit(QString(), [&](CaliperProgram& p) { ChooseHeaderKind(p, slot, position); });
     showHeaderRow(slot);
     remember(headerRows_[slot].type);
 }
 
 void EditorWindow::headerKindCleared(int slot)
 {
-    ClearHeaderKind(program_, slot);
+    document_->edit(QString(), [&](CaliperProgram& p) { ClearHeaderKind(p, slot); });
     showHeaderRow(slot);
     previewFormat(HeaderPreviewLine(slot))->clear();
 }
@@ -666,7 +690,8 @@ void EditorWindow::headerKindCleared(int slot)
 void EditorWindow::headerLengthChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
-        program_.headers[slot].length = text;
+        document_->edit(QStringLiteral("headerLength/%1").arg(slot),
+                        [&](CaliperProgram& p) { p.headers[slot].length = text; });
         remember(headerRows_[slot].length);
     }
     showHeaderSample(slot);
@@ -675,7 +700,8 @@ void EditorWindow::headerLengthChanged(int slot, const QString& text)
 void EditorWindow::headerDecimalsChanged(int slot, const QString& text)
 {
     if (rendering_ == 0) {
-        program_.headers[slot].decimals = text;
+        document_->edit(QStringLiteral("headerDecimals/%1").arg(slot),
+                        [&](CaliperProgram& p) { p.headers[slot].decimals = text; });
         remember(headerRows_[slot].decimals);
     }
     showHeaderSample(slot);
@@ -685,13 +711,13 @@ void EditorWindow::headerDecimalsChanged(int slot, const QString& text)
 
 void EditorWindow::valuesClicked(int slot)
 {
-    HeaderField& field = program_.headers[slot];
+    const HeaderField& field = program().headers[slot];
     if (HeaderBoxesLocked(slot, field)) {
         const int kind = pickGpsKind(slot);
         if (kind >= 0)
-            ApplyHeaderGpsKind(field, kind);
+            document_->edit(QString(), [&](CaliperProgram& p) { ApplyHeaderGpsKind(p.headers[slot], kind); });
     } else {
-        editList(slot + 1, kValueItemLength, field.name);
+        editList(slot + 1, kValueItemLength, field.name, [](CaliperProgram&) {});
     }
     showHeaderRow(slot);
     showHeaderSample(slot);
@@ -699,7 +725,7 @@ void EditorWindow::valuesClicked(int slot)
 
 void EditorWindow::showHeaderSample(int slot)
 {
-    if (const std::optional<QString> sample = HeaderSample(program_, slot))
+    if (const std::optional<QString> sample = HeaderSample(program(), slot))
         previewFormat(HeaderPreviewLine(slot))->setText(*sample);
 }
 
@@ -714,7 +740,7 @@ void EditorWindow::showBatchGroup(int slot)
     setBatchTitle(slot);
     const int first = FirstSlotOfGroup(BatchGroup(slot));
     for (int k = 0; k < 5; ++k) {
-        previewName(k)->setText(program_.headers[first + k].name);
+        previewName(k)->setText(program().headers[first + k].name);
         showHeaderSample(first + k);
     }
 }
@@ -724,7 +750,7 @@ void EditorWindow::showBatchGroup(int slot)
 void EditorWindow::showColumn(int col)
 {
     ++rendering_;
-    const MeasureField& field = program_.measure(col);
+    const MeasureField& field = program().measure(col);
     for (const GridRow& r : kGridRows) {
         if (!IsTextRow(r.row))
             continue;
@@ -746,9 +772,9 @@ void EditorWindow::showColumn(int col)
 void EditorWindow::showProgram()
 {
     ++rendering_;
-    SetTextQuietly(nameBox_, program_.name);
-    SetTextQuietly(descriptionBox_, program_.description);
-    SetTextQuietly(treeNumberBox_, program_.treeNumberStart);
+    SetTextQuietly(nameBox_, program().name);
+    SetTextQuietly(descriptionBox_, program().description);
+    SetTextQuietly(treeNumberBox_, program().treeNumberStart);
     for (int slot = 0; slot < kHeaderSlots; ++slot)
         showHeaderRow(slot);
     for (int col = 1; col <= kMeasureSlots; ++col)
@@ -761,36 +787,38 @@ void EditorWindow::cellEdited(int col, int row)
     if (rendering_ != 0)
         return;
     const auto property = static_cast<MeasureRow>(row);
-    if (IsTextRow(property))
-        program_.measure(col).cell(property) = measureFieldsGrid_->text(col, row);
+    if (IsTextRow(property)) {
+        const QString text = measureFieldsGrid_->text(col, row);
+        document_->edit(QStringLiteral("cell/%1/%2").arg(col).arg(row),
+                        [&](CaliperProgram& p) { p.measure(col).cell(property) = text; });
+    }
     columnTouched(col);
 }
 
 void EditorWindow::typePicked(int col)
 {
-    ChooseMeasureType(program_.measure(col),
-                      measureFieldsGrid_->dropDownIndex(col, RowOf(MeasureRow::Type)));
+    const int type = measureFieldsGrid_->dropDownIndex(col, RowOf(MeasureRow::Type));
+    document_->edit(QString(), [&](CaliperProgram& p) { ChooseMeasureType(p.measure(col), type); });
     showColumn(col);
     columnTouched(col);
 }
 
 void EditorWindow::typeCleared(int col)
 {
-    ClearMeasureField(program_.measure(col));
+    document_->edit(QString(), [&](CaliperProgram& p) { ClearMeasureField(p.measure(col)); });
     showColumn(col);
     columnTouched(col);
 }
 
 void EditorWindow::listClicked(int col)
 {
-    MeasureField& field = program_.measure(col);
+    const MeasureField& field = program().measure(col);
     if (field.type == kGPS) {
         const int kind = pickGpsKind(GpsDataDialog::kMeasureKindBase + field.gpsKind);
         if (kind >= 0)
-            ApplyMeasureGpsKind(field, kind);
+            document_->edit(QString(), [&](CaliperProgram& p) { ApplyMeasureGpsKind(p.measure(col), kind); });
     } else {
-        editList(col + kHeaderSlots, kMeasureItemLength, field.name);
-        RefreshListMark(field);
+        editList(col + kHeaderSlots, kMeasureItemLength, field.name, [col](CaliperProgram& p) { RefreshListMark(p.measure(col)); });
     }
     showColumn(col);
     columnTouched(col);
@@ -807,7 +835,7 @@ void EditorWindow::nextMeasurePage()
 {
     MeasurePreview* preview = measurePreview_;
     preview->unitLine()->clear();
-    const MeasurePage page = NextMeasurePage(program_, preview->pageLabel()->text().toInt());
+    const MeasurePage page = NextMeasurePage(program(), preview->pageLabel()->text().toInt());
     if (page.value)
         preview->valueLine()->setText(*page.value);
     preview->unitLine()->setText(page.unit);
@@ -815,25 +843,47 @@ void EditorWindow::nextMeasurePage()
     preview->nameLine()->setText(page.name);
 }
 
+void EditorWindow::showRestoredProgram()
+{
+    showProgram();
+    showBatchGroup(FirstSlotOfGroup(batchGroup_));
+    for (int slot = kFirstLotSlot; slot < kHeaderSlots; ++slot) {
+        previewName(HeaderPreviewLine(slot))->setText(program().headers[slot].name);
+        showHeaderSample(slot);
+    }
+    // The page shown stays, unless the field is gone: then the next one.
+    measurePreview_->pageLabel()->setText(QString::number(measurePreview_->pageLabel()->text().toInt() - 1));
+    nextMeasurePage();
+    refreshCapacity();
+}
+
 void EditorWindow::refreshCapacity()
 {
-    capacityLine_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ") + QString::number(MaxMeasurements(program_)));
+    capacityLine_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ") + QString::number(MaxMeasurements(program())));
 }
 
 // --- Dialogs of the fields --------------------------------------------------------
 
-void EditorWindow::editList(int listNumber, int maxLength, const QString& caption)
+void EditorWindow::editList(int listNumber, int maxLength, const QString& fieldName,
+                            const std::function<void(CaliperProgram&)>& afterwards)
 {
-    ValueListDialog values(context_, program_, this);
+    // The dialog edits a copy; what it stores there is one step.
+    CaliperProgram edited = program();
+    ValueListDialog values(context_, edited, this);
     values.setTypingLimit(maxLength);
+    values.setFieldName(fieldName);
     values.setListNumber(listNumber);
-    values.setWindowTitle(caption);
-    values.exec();
+    const bool stored = values.exec() == QDialog::Accepted;
+    document_->edit(QString(), [&](CaliperProgram& p) {
+        if (stored)
+            p.list(listNumber) = edited.list(listNumber);
+        afterwards(p);
+    });
 }
 
 int EditorWindow::pickGpsKind(int fieldCode)
 {
-    GpsDataDialog dialog(fieldCode, program_, this);
+    GpsDataDialog dialog(fieldCode, program(), this);
     dialog.exec();
     return dialog.chosenKind();
 }
@@ -853,6 +903,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
     const auto [box, slot] = *found;
     switch (event->type()) {
     case QEvent::FocusIn:
+        document_->endTyping();
         if (box == Box::HeaderName || box == Box::HeaderLength || box == Box::HeaderDecimals) {
             // After the mouse press that gave the focus has placed the cursor.
             QTimer::singleShot(0, static_cast<QLineEdit*>(watched), &QLineEdit::selectAll);
@@ -870,6 +921,14 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
         if (box == Box::HeaderName || box == Box::HeaderLength || box == Box::HeaderDecimals)
             showHeaderSample(slot);
         break;
+    case QEvent::ShortcutOverride: {
+        // A box's own undo would only type its old text again as a new
+        // step: the keys go to the window's Undo and Redo instead.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))
+            return true;
+        break;
+    }
     case QEvent::KeyPress:
         if (box == Box::HeaderType && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
             headerKindCleared(slot);

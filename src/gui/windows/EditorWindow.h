@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -25,11 +26,12 @@ namespace caliprog::gui {
 struct AppContext;
 class HeaderPreview;
 class MeasurePreview;
+class ProgramDocument;
 class ReportCommands;
 class SpreadGrid;
 
-// The editor window, home of every command. It holds the one caliper
-// program of the run; its controls show it and every edit changes it at once.
+// The editor window, home of every command. Its controls show the program
+// of the document and every edit is a step on the document's undo stack.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,7 +55,7 @@ public:
     bool openTable();
     // Validation first, then the dialog, then the writer.
     bool saveTable();
-    bool isModified() const { return program_ != saved_; }
+    bool isModified() const;
 
     // The preview of one header slot's sample line, the batch display
     // showing slot's group, and the measure display paged on.
@@ -61,7 +63,8 @@ public:
     void showBatchGroup(int slot);
     void nextMeasurePage();
 
-    const CaliperProgram& program() const { return program_; }
+    const CaliperProgram& program() const;
+    ProgramDocument* document() const { return document_; }
     QAction* action(const char* objectName) const;
     QMenu* reportMenu() const { return reportMenu_; }
 
@@ -121,9 +124,12 @@ private:
     void showHeaderRow(int slot);
     void showColumn(int col);
     void showProgram();
+    void showRestoredProgram();
     void refreshCapacity();
     void setBatchTitle(int slot);
-    void editList(int listNumber, int maxLength, const QString& caption);
+    // The value list dialog over the list; afterwards runs in the same step.
+    void editList(int listNumber, int maxLength, const QString& fieldName,
+                  const std::function<void(CaliperProgram&)>& afterwards);
     int pickGpsKind(int fieldCode);
     void focusFailure(const ValidationFailure& failure);
     void remember(QWidget* control);
@@ -132,9 +138,7 @@ private:
     void setCaption(const QString& path);
 
     AppContext& context_;
-    CaliperProgram program_;
-    CaliperProgram saved_;
-    QString currentPath_;
+    ProgramDocument* document_;
     int batchGroup_ = 1;  // the group the batch display is titled with
     int rendering_ = 0;  // the controls are being set from the program
     QPointer<QWidget> lastControl_;
@@ -143,6 +147,7 @@ private:
     QHash<QObject*, std::pair<Box, int>> boxes_;
 
     QMenu* fileMenu_;
+    QMenu* editMenu_;
     QMenu* transfersMenu_;
     QMenu* settingsMenu_;
     QMenu* reportMenu_;
@@ -151,6 +156,8 @@ private:
     QAction* openTableAction_;
     QAction* saveTableAction_;
     QAction* exitAction_;
+    QAction* undoAction_;
+    QAction* redoAction_;
     QAction* sendTableAction_;
     QAction* receiveTableAction_;
     QAction* languageAction_;
