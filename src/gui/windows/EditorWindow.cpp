@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace caliprog::gui {
 
@@ -852,7 +853,7 @@ void EditorWindow::showRestoredProgram()
         showHeaderSample(slot);
     }
     // The page shown stays, unless the field is gone: then the next one.
-    measurePreview_->pageLabel()->setText(QString::number(measurePreview_->pageLabel()->text().toInt() - 1));
+    measurePreview_->pageLabel()->setText(QString::number(std::max(measurePreview_->pageLabel()->text().toInt() - 1, 0)));
     nextMeasurePage();
     refreshCapacity();
 }
