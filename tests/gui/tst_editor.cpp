@@ -727,8 +727,8 @@ private slots:
         const std::vector<std::pair<const char*, std::function<void()>>> edits = {
             {"header name", [&] { TypeInto(e.main.headerName(1), "Stand"); }},
             {"header kind", [&] { PickEntry(e.main.headerType(2), 1); }},
-            {"measure cell", [&] { TypeInCell(e.grid(), 2, Row(R::Unit), "cm"); }},
-            {"measure type", [&] { PickType(e.grid(), 6, 1); }},
+            {"measure cell", [&] { TypeInCell(e.grid(), 2, Row(R::Name), "Dbh"); }},
+            {"measure type", [&] { PickType(e.grid(), 3, kTXT); }},
             {"value list", [&] {
                  test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
                      w->list()->setText(1, 2, "Birch");
