@@ -45,6 +45,12 @@ ProgramDocument::ProgramDocument(QObject* parent) : QObject(parent), saved_(prog
     connect(&undoStack_, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
 }
 
+// The stack empties itself as it goes and says so; nobody listens by then.
+ProgramDocument::~ProgramDocument()
+{
+    undoStack_.disconnect();
+}
+
 void ProgramDocument::put(const CaliperProgram& program, bool announce)
 {
     program_ = program;

@@ -19,6 +19,7 @@ class ProgramDocument : public QObject {
     Q_OBJECT
 public:
     explicit ProgramDocument(QObject* parent = nullptr);
+    ~ProgramDocument() override;
 
     const CaliperProgram& program() const { return program_; }
     const CaliperProgram& savedProgram() const { return saved_; }
