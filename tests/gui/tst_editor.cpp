@@ -76,6 +76,27 @@ void TypeTwoFaults(Editor& e)
     TypeInCell(e.grid(), 1, Row(R::Name), "Species");
 }
 
+QByteArray Bytes(const CaliperProgram& program)
+{
+    const auto bytes = ProgramFileBytes(program, kEnglish);
+    return bytes ? *bytes : QByteArray("unwritable");
+}
+
+// The controls show the program as it is.
+void VerifyShown(const Editor& e)
+{
+    const CaliperProgram& p = e.main.program();
+    for (int slot = 0; slot < kHeaderSlots; ++slot) {
+        QCOMPARE(e.main.headerName(slot)->text(), p.headers[slot].name);
+        QCOMPARE(e.main.headerType(slot)->currentIndex(), p.headers[slot].kind);
+        QCOMPARE(e.main.headerLength(slot)->text(), p.headers[slot].length);
+    }
+    for (int col = 1; col <= kMeasureSlots; ++col) {
+        QCOMPARE(e.grid()->text(col, Row(R::Name)), p.measure(col).name);
+        QCOMPARE(e.grid()->dropDownIndex(col, Row(R::Type)), p.measure(col).type);
+    }
+}
+
 QStringList MenuTexts(QMenu* menu)
 {
     QStringList texts;
@@ -118,7 +139,11 @@ private slots:
         QStringList titles;
         for (QAction* a : main.menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, (QStringList{"File", "Transfers", "Settings", "Report", "Help"}));
+        QCOMPARE(titles, (QStringList{"File", "Edit", "Transfers", "Settings", "Report", "Help"}));
+        QCOMPARE(MenuTexts(main.findChild<QMenu*>("editMenu")), (QStringList{"Undo", "Redo"}));
+        QCOMPARE(main.action("undoAction")->shortcut(), QKeySequence(QKeySequence::Undo));
+        QCOMPARE(main.action("redoAction")->shortcut(), QKeySequence(QKeySequence::Redo));
+        QVERIFY(!main.action("undoAction")->isEnabled());
         QCOMPARE(MenuTexts(main.findChild<QMenu*>("fileMenu")),
                  (QStringList{"New table", "Open table", "Save table", "-", "Exit Caliprog"}));
         QCOMPARE(MenuTexts(main.findChild<QMenu*>("transfersMenu")),
@@ -687,6 +712,85 @@ private slots:
     }
 
     // Not a test: the picture of the window for the documentation, taken when
+    // Each kind of edit is one step: undone, the program is byte for byte
+    // as before; redone, as after; undone back to the saved program, there
+    // is nothing left to save.
+    void undoAndRedoRestoreTheProgram()
+    {
+        Editor e;
+        e.dialogs.fileAnswers << test::TestDataFile("editor/sample.prg");
+        QVERIFY(e.main.openTable());
+        QAction* undo = e.main.action("undoAction");
+        QAction* redo = e.main.action("redoAction");
+        const QByteArray opened = Bytes(e.main.program());
+
+        const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+            {"header name", [&] { TypeInto(e.main.headerName(1), "Stand"); }},
+            {"header kind", [&] { PickEntry(e.main.headerType(2), 1); }},
+            {"measure cell", [&] { TypeInCell(e.grid(), 2, Row(R::Name), "Dbh"); }},
+            {"measure type", [&] { PickType(e.grid(), 3, kTXT); }},
+            {"value list", [&] {
+                 test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
+                     w->list()->setText(1, 2, "Birch");
+                     QTest::mouseClick(w->okButton(), Qt::LeftButton);
+                 });
+                 QTest::mouseClick(e.grid()->button(1, Row(R::List)), Qt::LeftButton);
+                 ReactivateAfterPopup(&e.main);
+             }},
+        };
+        for (const auto& [name, edit] : edits) {
+            const QByteArray before = Bytes(e.main.program());
+            edit();
+            const QByteArray after = Bytes(e.main.program());
+            QVERIFY2(after != before, name);
+            undo->trigger();
+            QVERIFY2(Bytes(e.main.program()) == before, name);
+            VerifyShown(e);
+            redo->trigger();
+            QVERIFY2(Bytes(e.main.program()) == after, name);
+            VerifyShown(e);
+        }
+
+        while (undo->isEnabled())
+            undo->trigger();
+        QCOMPARE(Bytes(e.main.program()), opened);
+        QVERIFY(!e.main.isModified());
+        e.dialogs.clear();
+        e.main.newTable();
+        QVERIFY(e.dialogs.messages().isEmpty());
+    }
+
+    void aNewEditDropsWhatCouldBeRedone()
+    {
+        Editor e;
+        TypeInto(e.main.headerName(0), "Plot");
+        e.main.action("undoAction")->trigger();
+        QVERIFY(e.main.action("redoAction")->isEnabled());
+        TypeInto(e.main.headerName(1), "Owner");
+        QVERIFY(!e.main.action("redoAction")->isEnabled());
+        QVERIFY(e.main.program().headers[0].name.isEmpty());
+        QCOMPARE(e.main.program().headers[1].name, QString("Owner"));
+    }
+
+    // The keys reach the window's Undo and Redo even from a box, and what
+    // was typed in one go is one step.
+    void undoKeysWorkFromATypingBox()
+    {
+        Editor e;
+        TypeInto(e.main.headerName(0), "Plot");
+        TypeInto(e.main.headerName(1), "Stand");
+        QVERIFY(e.main.isModified());
+        QTest::keySequence(e.main.headerName(1), QKeySequence::Undo);
+        QVERIFY(e.main.headerName(1)->text().isEmpty());
+        QCOMPARE(e.main.program().headers[0].name, QString("Plot"));
+        QTest::keySequence(e.main.headerName(1), QKeySequence::Undo);
+        QVERIFY(e.main.program().headers[0].name.isEmpty());
+        QVERIFY(!e.main.isModified());
+        QTest::keySequence(e.main.headerName(0), QKeySequence::Redo);
+        QCOMPARE(e.main.headerName(0)->text(), QString("Plot"));
+        QVERIFY(e.main.isModified());
+    }
+
     // CALIPROG_SCREENSHOT names the file to write (run under Xvfb).
     void screenshot()
     {

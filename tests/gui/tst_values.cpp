@@ -32,7 +32,7 @@ struct Values {
         window = std::make_unique<ValueListDialog>(context, program);
         window->setTypingLimit(limit);
         window->setListNumber(3);
-        window->setWindowTitle("Species");
+        window->setFieldName("Species");
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))

@@ -185,7 +185,10 @@
     X(WorkbookTextTooLong, 393) /* The workbook %1 was not saved: the text in row %2, column %3 is lon... */ \
     X(DiskFull, 394) /* %1 was not saved: the disk is full. An earlier file of that name is... */ \
     X(FolderMissing, 395) /* %1 was not saved: the folder %2 does not exist. */ \
-    X(TransferNotStored, 396) /* The transfer is not stored anywhere yet. Save it now? */
+    X(TransferNotStored, 396) /* The transfer is not stored anywhere yet. Save it now? */ \
+    X(MenuEdit, 397) /* Edit */ \
+    X(Undo, 398) /* Undo */ \
+    X(Redo, 399) /* Redo */
 
 namespace caliprog {
 

@@ -3,10 +3,8 @@
 #include "EditorCommands.h"
 #include "program/CaliperProgram.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
-#include <array>
 
 class QAction;
 class QComboBox;
@@ -23,13 +21,18 @@ struct ValidationFailure;
 namespace caliprog::gui {
 
 struct AppContext;
-class HeaderPreview;
+class DisplayPreviewPanel;
+class HeaderFieldsPanel;
+class MeasureFieldsGrid;
 class MeasurePreview;
+class ProgramDocument;
 class ReportCommands;
 class SpreadGrid;
 
-// The editor window, home of every command. It holds the one caliper
-// program of the run; its controls show it and every edit changes it at once.
+// The editor window, home of every command: the menus, the program's name
+// boxes and three panels, the header rows, the measure fields and the
+// display previews. All of them show the document's program, and every
+// edit is a step on its undo stack.
 class EditorWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,7 +56,7 @@ public:
     bool openTable();
     // Validation first, then the dialog, then the writer.
     bool saveTable();
-    bool isModified() const { return program_ != saved_; }
+    bool isModified() const;
 
     // The preview of one header slot's sample line, the batch display
     // showing slot's group, and the measure display paged on.
@@ -61,25 +64,29 @@ public:
     void showBatchGroup(int slot);
     void nextMeasurePage();
 
-    const CaliperProgram& program() const { return program_; }
+    const CaliperProgram& program() const;
+    ProgramDocument* document() const { return document_; }
     QAction* action(const char* objectName) const;
     QMenu* reportMenu() const { return reportMenu_; }
 
     QLineEdit* nameBox() const { return nameBox_; }
     QLineEdit* descriptionBox() const { return descriptionBox_; }
     QLineEdit* treeNumberBox() const { return treeNumberBox_; }
-    QLineEdit* headerName(int slot) const { return headerRows_[slot].name; }
-    QComboBox* headerType(int slot) const { return headerRows_[slot].type; }
-    QLineEdit* headerLength(int slot) const { return headerRows_[slot].length; }
-    QLineEdit* headerDecimals(int slot) const { return headerRows_[slot].decimals; }
-    QPushButton* valuesButton(int slot) const { return headerRows_[slot].values; }
-    SpreadGrid* measureFieldsGrid() const { return measureFieldsGrid_; }
-    QLabel* capacityLine() const { return capacityLine_; }
+    QLineEdit* headerName(int slot) const;
+    QComboBox* headerType(int slot) const;
+    QLineEdit* headerLength(int slot) const;
+    QLineEdit* headerDecimals(int slot) const;
+    QPushButton* valuesButton(int slot) const;
+    SpreadGrid* measureFieldsGrid() const;
+    QLabel* capacityLine() const;
     QGroupBox* batchDisplay() const;
     // Preview lines 0..9: 0..4 batch display, 5..9 lot display.
     QLabel* previewName(int line) const;
     QLabel* previewFormat(int line) const;
-    MeasurePreview* measureDisplay() const { return measurePreview_; }
+    MeasurePreview* measureDisplay() const;
+    HeaderFieldsPanel* headerFields() const { return headerFields_; }
+    MeasureFieldsGrid* measureFields() const { return measureFields_; }
+    DisplayPreviewPanel* previews() const { return previews_; }
     QWidget* rememberedControl() const { return lastControl_; }
 
 protected:
@@ -89,42 +96,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct HeaderRow {
-        QLineEdit* name = nullptr;
-        QComboBox* type = nullptr;
-        QLineEdit* length = nullptr;
-        QLineEdit* decimals = nullptr;
-        QPushButton* values = nullptr;
-    };
-    enum class Box { ProgramText, HeaderName, HeaderType, HeaderLength, HeaderDecimals };
-
     void buildMenus();
-    QWidget* buildHeaderFrame(QGroupBox* frame, int firstSlot, int count);
-    void buildHeaderRow(int slot);
-    void buildMeasureFieldsGrid();
     void applyTexts();
 
-    // Control events.
-    void headerNameChanged(int slot, const QString& text);
-    void headerKindPicked(int slot, int position);
-    void headerKindCleared(int slot);
-    void headerLengthChanged(int slot, const QString& text);
-    void headerDecimalsChanged(int slot, const QString& text);
-    void valuesClicked(int slot);
-    void cellEdited(int col, int row);
-    void typePicked(int col);
-    void typeCleared(int col);
-    void listClicked(int col);
-    void columnTouched(int col);
-
     // The controls from the program.
-    void showHeaderRow(int slot);
-    void showColumn(int col);
     void showProgram();
-    void refreshCapacity();
-    void setBatchTitle(int slot);
-    void editList(int listNumber, int maxLength, const QString& caption);
-    int pickGpsKind(int fieldCode);
+    void showRestoredProgram();
     void focusFailure(const ValidationFailure& failure);
     void remember(QWidget* control);
     // The unsaved-changes question; false when the user cancels.
@@ -132,17 +109,14 @@ private:
     void setCaption(const QString& path);
 
     AppContext& context_;
-    CaliperProgram program_;
-    CaliperProgram saved_;
-    QString currentPath_;
-    int batchGroup_ = 1;  // the group the batch display is titled with
+    ProgramDocument* document_;
     int rendering_ = 0;  // the controls are being set from the program
     QPointer<QWidget> lastControl_;
     QString manualDir_;
     DocumentOpener openDocument_;
-    QHash<QObject*, std::pair<Box, int>> boxes_;
 
     QMenu* fileMenu_;
+    QMenu* editMenu_;
     QMenu* transfersMenu_;
     QMenu* settingsMenu_;
     QMenu* reportMenu_;
@@ -151,6 +125,8 @@ private:
     QAction* openTableAction_;
     QAction* saveTableAction_;
     QAction* exitAction_;
+    QAction* undoAction_;
+    QAction* redoAction_;
     QAction* sendTableAction_;
     QAction* receiveTableAction_;
     QAction* languageAction_;
@@ -165,17 +141,9 @@ private:
     QLineEdit* descriptionBox_;
     QGroupBox* treeNumberFrame_;
     QLineEdit* treeNumberBox_;
-    QGroupBox* batchFields12Frame_;
-    QGroupBox* batchFields34Frame_;
-    QGroupBox* lotFieldsFrame_;
-    QGroupBox* measureFieldsFrame_;
-    QList<QLabel*> headerColumnHeads_;  // the column heads of the header frames
-    std::array<HeaderRow, kHeaderSlots> headerRows_;
-    HeaderPreview* batchPreview_;
-    HeaderPreview* lotPreview_;
-    MeasurePreview* measurePreview_;
-    SpreadGrid* measureFieldsGrid_;
-    QLabel* capacityLine_;
+    HeaderFieldsPanel* headerFields_;
+    DisplayPreviewPanel* previews_;
+    MeasureFieldsGrid* measureFields_;
 };
 
 }  // namespace caliprog::gui

@@ -98,6 +98,12 @@ void ValueListDialog::setListNumber(int listNumber)
         itemsGrid_->setText(1, row, TrimBlanks(values.item(row)).toString());
 }
 
+void ValueListDialog::setFieldName(const QString& name)
+{
+    fieldName_ = name;
+    setWindowTitle(name);
+}
+
 void ValueListDialog::onOk()
 {
     ValueList& values = program_.list(listNumber_);
@@ -123,7 +129,7 @@ void ValueListDialog::loadList()
 void ValueListDialog::saveList()
 {
     // The field name proposes the file name; characters a path cannot hold go.
-    QString name = TrimBlanks(windowTitle()).toString();
+    QString name = TrimBlanks(fieldName_).toString();
     for (QChar& c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
             c = QLatin1Char('_');

@@ -28,6 +28,9 @@ public:
     // The list (1..55) being edited; its items, trimmed, fill the rows.
     void setListNumber(int listNumber);
     int listNumber() const { return listNumber_; }
+    // The field the list belongs to: the window's title and the proposed
+    // name of a saved list file.
+    void setFieldName(const QString& name);
 
     SpreadGrid* list() const { return itemsGrid_; }
     QPushButton* okButton() const { return okButton_; }
@@ -45,6 +48,7 @@ private:
     AppContext& context_;
     CaliperProgram& program_;
     int listNumber_ = 1;
+    QString fieldName_;
     SpreadGrid* itemsGrid_;
     QPushButton* okButton_;
     QPushButton* cancelButton_;
