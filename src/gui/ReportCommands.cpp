@@ -129,7 +129,9 @@ void ReportCommands::runInventory()
     bool written = false;
     {
         BusyCursor busy;
-        written = MakeInventoryReport(results.grid(), rows, store.measureDefCount(), InventoryLogoFile(), path);
+        SaveProgress unseen;
+        written = !MakeInventoryReport(results.grid(), rows, store.measureDefCount(), InventoryLogoFile(), path,
+                                       unseen);
     }
     if (!written) {
         // Silence here would pass for a saved report.
@@ -164,8 +166,9 @@ void ReportCommands::runStockReport()
         failure = StockCancelledFailure();
     } else {
         BusyCursor busy;
+        SaveProgress unseen;
         made = MakeStockReport(store, tables, templatePath_.isEmpty() ? DefaultStockTemplateFile() : templatePath_,
-                               path, failure);
+                               path, failure, unseen);
     }
     if (!made) {
         context_.dialogs.message(parent_, MessageIcon::Critical, StockReportFailureText(failure),

@@ -79,15 +79,16 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
         if (path.isEmpty())
             return failed ? Result::WriteFailed : Result::Cancelled;
         storingName_ = StoringNameFromTitle(QFileInfo(path).fileName());
-        std::optional<SaveFailure> failure;
+        ConversionResult result;
         {
             BusyCursor busy;
-            failure = transfer.save(storingType, path);
+            SaveProgress unseen;
+            result = transfer.save({{storingType, path}}, unseen);
         }
-        if (!failure)
+        if (result.failures.empty())
             break;
         // The target is untouched and the transfer stays at hand.
-        context_.dialogs.message(parent_, MessageIcon::Critical, failure->message());
+        context_.dialogs.message(parent_, MessageIcon::Critical, result.failures.front().message());
     }
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);
