@@ -1,6 +1,6 @@
 #include "OffWindowThread.h"
 
-#include "shell/Language.h"
+#include "app/Language.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

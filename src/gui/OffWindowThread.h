@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SaveProgress.h"
+#include "app/SaveProgress.h"
 
 #include <QString>
 #include <functional>

@@ -2,13 +2,13 @@
 // in place, an earlier file stays byte for byte, and no temporary file is
 // left beside it.
 #include "TestSupport.h"
+#include "app/AppSettings.h"
 #include "calc/CalculationStore.h"
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
 #include "calc/StockReport.h"
-#include "link/VirtualCaliper.h"
-#include "shell/AppSettings.h"
+#include "sim/VirtualCaliper.h"
 #include "transfer/ResultGrid.h"
 #include "transfer/TransferConversion.h"
 
@@ -53,7 +53,7 @@ Save TransferOutputs(const QList<int>& outputs)
         std::vector<OutputRequest> requests;
         for (int output : outputs)
             requests.push_back({output, QDir(folder).filePath("out" + QLatin1String(OutputTypeOf(output).extension))});
-        const ConversionResult result = ReceivedTransfer(kTransfer).save(requests, progress);
+        const ConversionResult result = ReceivedTransfer(kTransfer, kEnglish).save(requests, progress);
         return !result.refused && result.failures.size() == requests.size()
                && std::all_of(result.failures.begin(), result.failures.end(),
                               [](const SaveFailure& f) { return f.kind == SaveFailure::Cancelled; });
@@ -69,7 +69,8 @@ bool InventoryReport(const QString& folder, SaveProgress& progress)
             table.setText(c, f, "2,5");
     ResultGrid grid;
     SpeciesRows rows;
-    if (LoadCalculationFile(kInventoryCalculation, test::TestDataFile("calc/inventory.raw"), store) != LoadStatus::Ready
+    if (LoadCalculationFile(kInventoryCalculation, test::TestDataFile("calc/inventory.raw"), store, kEnglish)
+            != LoadStatus::Ready
         || !RunInventory(store, table, grid, rows))
         return false;
     const std::optional<SaveFailure> failure = MakeInventoryReport(
@@ -83,7 +84,7 @@ bool StockReport(const QString& folder, SaveProgress& progress)
     StockFailure failure;
     StockTables tables;
     const std::optional<std::vector<StockClass>> classes = ReadStockClasses(DefaultStockClassesFile(), failure);
-    if (LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), store) != LoadStatus::Ready
+    if (LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), store, kEnglish) != LoadStatus::Ready
         || !classes || !ComputeStock(store, *classes, tables, failure))
         return false;
     return !MakeStockReport(store, tables, DefaultStockTemplateFile(), QDir(folder).filePath(kTarget), failure,

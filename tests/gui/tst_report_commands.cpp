@@ -345,7 +345,7 @@ private slots:
             held->release();
         });
         if (inventory) {
-            test::WhenModal<frmCubic>(ClickOk);
+            test::WhenModal<CoefficientTableDialog>(ClickOk);
             commands_->runInventory();
         } else {
             commands_->runStockReport();
