@@ -62,16 +62,18 @@ Save TransferOutputs(const QList<int>& outputs)
 
 bool InventoryReport(const QString& folder, SaveProgress& progress)
 {
-    CalculationStore store;
     CubicTable table;
     for (int c = 1; c <= kDiameterClassCount; ++c)
         for (int f = 1; f <= kCubingFormCount; ++f)
             table.setText(c, f, "2,5");
     ResultGrid grid;
     SpeciesRows rows;
-    if (LoadCalculationFile(kInventoryCalculation, test::TestDataFile("calc/inventory.raw"), store, kEnglish)
-            != LoadStatus::Ready
-        || !RunInventory(store, table, grid, rows))
+    Result<CalculationStore, LoadFailure> loaded =
+        LoadCalculationFile(kInventoryCalculation, test::TestDataFile("calc/inventory.raw"), kEnglish);
+    if (!loaded.ok())
+        return false;
+    const CalculationStore& store = loaded.value();
+    if (!RunInventory(store, table, grid, rows))
         return false;
     const std::optional<SaveFailure> failure = MakeInventoryReport(
         grid, rows, store.measureDefCount(), InventoryLogoFile(), QDir(folder).filePath(kTarget), progress);
@@ -80,12 +82,15 @@ bool InventoryReport(const QString& folder, SaveProgress& progress)
 
 bool StockReport(const QString& folder, SaveProgress& progress)
 {
-    CalculationStore store;
     StockFailure failure;
     StockTables tables;
     const std::optional<std::vector<StockClass>> classes = ReadStockClasses(DefaultStockClassesFile(), failure);
-    if (LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), store, kEnglish) != LoadStatus::Ready
-        || !classes || !ComputeStock(store, *classes, tables, failure))
+    Result<CalculationStore, LoadFailure> loaded =
+        LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), kEnglish);
+    if (!loaded.ok() || !classes)
+        return false;
+    const CalculationStore& store = loaded.value();
+    if (!ComputeStock(store, *classes, tables, failure))
         return false;
     return !MakeStockReport(store, tables, DefaultStockTemplateFile(), QDir(folder).filePath(kTarget), failure,
                             progress)

@@ -200,7 +200,7 @@ private slots:
         window.show();
         TransferSaver saver(context, &window);
         saver.setOpenWorkbooks(false);
-        ReceivedTransfer example(Example());
+        ReceivedTransfer example(Example(), LanguageBase());
         const QString path = out->filePath("stand.xlsx");
         test::WriteAll(path, "earlier");
         dialogs.fileAnswers << path;
@@ -228,7 +228,7 @@ private slots:
     {
         TransferSaver saver(context, nullptr);
         saver.setOpenWorkbooks(false);
-        ReceivedTransfer example(Example());
+        ReceivedTransfer example(Example(), LanguageBase());
         const QString path = out->filePath("stand.xlsx");
         dialogs.fileAnswers << path;
         QObject scope;  // no timer outlives the test
