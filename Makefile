@@ -32,12 +32,13 @@ sanitize:
 	cd "$(SAN_BUILD)" && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
 	  -R '^(core|shell|fuzz)/' -E 'install_prefix'
 
-# The workbook writer's threads under ThreadSanitizer.
+# The workbook writer's threads and the cancelled saves under ThreadSanitizer;
+# tests/tsan.supp names what Qt, not built for it, shows falsely.
 TSAN_BUILD ?= build-tsan
 tsan:
 	@CALIPROG_WERROR=OFF bash scripts/setup.sh "$(TSAN_BUILD)" -DCALIPROG_SANITIZE=thread
-	cmake --build "$(TSAN_BUILD)" -j$(JOBS) --target tst_streaming_workbook tst_transfer_workbook caliprog_data
-	cd "$(TSAN_BUILD)" && TSAN_OPTIONS=halt_on_error=1:die_after_fork=0 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_(streaming|transfer)_workbook'
+	cmake --build "$(TSAN_BUILD)" -j$(JOBS) --target tst_streaming_workbook tst_transfer_workbook tst_cancelled_saves caliprog_data
+	cd "$(TSAN_BUILD)" && TSAN_OPTIONS=halt_on_error=1:die_after_fork=0:suppressions=$(CURDIR)/tests/tsan.supp QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R 'tst_((streaming|transfer)_workbook|cancelled_saves)'
 
 # Real libFuzzer runs (clang), longer than the ones `make test` does.
 FUZZ_BUILD ?= build-fuzz

@@ -45,7 +45,9 @@ void RunInventoryReport(const QByteArray& bytes)
     SpeciesRows rows;
     if (!RunInventory(store, coefficients, grid, rows))
         return;
-    if (!MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), dir.filePath("inventory.xlsx")))
+    SaveProgress unseen;
+    if (MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), dir.filePath("inventory.xlsx"),
+                            unseen))
         std::abort();  // every computed inventory can be written
 }
 

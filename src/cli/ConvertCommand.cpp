@@ -40,9 +40,10 @@ QStringList OutputOptionNames()
     return names;
 }
 
-int SaveOutputs(QByteArrayView received, const std::vector<OutputRequest>& requests, QTextStream& err)
+int SaveOutputs(const QByteArray& received, const std::vector<OutputRequest>& requests, QTextStream& err)
 {
-    const ConversionResult result = ConvertTransfer(received, requests, LanguageBase());
+    SaveProgress unseen;  // nothing to show, nobody to cancel
+    const ConversionResult result = ReceivedTransfer(received, LanguageBase()).save(requests, unseen);
     if (result.refused) {
         err << TransferFailureTextWithPlace(*result.refused) << '\n';
         return kExitFailed;

@@ -90,7 +90,8 @@ int Inventory(const QStringList& args)
         return kExitUnusable;
     }
     const QString workbook = options->value(QStringLiteral("xlsx"));
-    if (!MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), workbook)) {
+    SaveProgress unseen;
+    if (MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), workbook, unseen)) {
         err << "caliprog-cli: cannot write the workbook " << workbook << '\n';
         return kExitUnusable;
     }

@@ -39,8 +39,9 @@ int Stock(const QStringList& args)
     StockTables tables;
     if (!classes || !ComputeStock(store, *classes, tables, failure))
         return refuse(failure, StockClassFailureText(failure));
+    SaveProgress unseen;
     if (!MakeStockReport(store, tables, options->value(QStringLiteral("template"), DefaultStockTemplateFile()),
-                         options->value(QStringLiteral("xlsx")), failure))
+                         options->value(QStringLiteral("xlsx")), failure, unseen))
         return refuse(failure, StockReportFailureText(failure).replace(QLatin1Char('\n'), QLatin1String(" #")));
     return kExitOk;
 }

@@ -17,6 +17,6 @@ std::optional<std::vector<OutputRequest>> OutputRequests(const Options& options,
                                                          QTextStream& err);
 // Saves them, as convert and receive do: the exit code, after the messages
 // (the line and reason of a refused transfer, the cause of each failed save).
-int SaveOutputs(QByteArrayView received, const std::vector<OutputRequest>& requests, QTextStream& err);
+int SaveOutputs(const QByteArray& received, const std::vector<OutputRequest>& requests, QTextStream& err);
 
 }  // namespace caliprog::cli

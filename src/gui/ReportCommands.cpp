@@ -1,7 +1,7 @@
 #include "ReportCommands.h"
-#include "BusyCursor.h"
 
 #include "AppContext.h"
+#include "OffWindowThread.h"
 #include "calc/CalculationStore.h"
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
@@ -126,12 +126,14 @@ void ReportCommands::runInventory()
     const QString path = askReportName(dataPath);
     if (path.isEmpty())
         return;
-    bool written = false;
-    {
-        BusyCursor busy;
-        written = MakeInventoryReport(results.grid(), rows, store.measureDefCount(), InventoryLogoFile(), path);
-    }
-    if (!written) {
+    const std::optional<SaveFailure> failure =
+        RunOffWindowThread(parent_, QDir::toNativeSeparators(path), [&](SaveProgress& progress) {
+            return MakeInventoryReport(results.grid(), rows, store.measureDefCount(), InventoryLogoFile(), path,
+                                       progress);
+        });
+    if (failure && failure->kind == SaveFailure::Cancelled)
+        return;  // nothing saved, as asked
+    if (failure) {
         // Silence here would pass for a saved report.
         context_.dialogs.message(parent_, MessageIcon::Critical,
                                  Tx(kCannotWriteWorkbookText).arg(QDir::toNativeSeparators(path)));
@@ -148,11 +150,8 @@ void ReportCommands::runStockReport()
         return;
     StockFailure failure;
     StockTables tables;
-    std::optional<std::vector<StockClass>> classes;
-    {
-        BusyCursor busy;
-        classes = ReadStockClasses(classesPath_.isEmpty() ? DefaultStockClassesFile() : classesPath_, failure);
-    }
+    const std::optional<std::vector<StockClass>> classes =
+        ReadStockClasses(classesPath_.isEmpty() ? DefaultStockClassesFile() : classesPath_, failure);
     if (!classes || !ComputeStock(store, *classes, tables, failure)) {
         context_.dialogs.message(parent_, MessageIcon::None, StockClassFailureText(failure));
         return;
@@ -163,9 +162,12 @@ void ReportCommands::runStockReport()
     if (path.isEmpty()) {
         failure = StockCancelledFailure();
     } else {
-        BusyCursor busy;
-        made = MakeStockReport(store, tables, templatePath_.isEmpty() ? DefaultStockTemplateFile() : templatePath_,
-                               path, failure);
+        const QString templatePath = templatePath_.isEmpty() ? DefaultStockTemplateFile() : templatePath_;
+        made = RunOffWindowThread(parent_, QDir::toNativeSeparators(path), [&](SaveProgress& progress) {
+            return MakeStockReport(store, tables, templatePath, path, failure, progress);
+        });
+        if (!made && failure.number == kStockCancelled)
+            return;  // cancelled while it was made: nothing saved, as asked
     }
     if (!made) {
         context_.dialogs.message(parent_, MessageIcon::Critical, StockReportFailureText(failure),

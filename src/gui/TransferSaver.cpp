@@ -1,7 +1,7 @@
 #include "TransferSaver.h"
-#include "BusyCursor.h"
 
 #include "AppContext.h"
+#include "OffWindowThread.h"
 #include "dialogs/Dialogs.h"
 #include "messages/FailureTexts.h"
 #include "app/AppPaths.h"
@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -46,18 +47,21 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
 {
     const OutputType& type = OutputTypeOf(storingType);
     const QString inputDat = AppPaths::UserDataFile(QStringLiteral("input.dat"));
-    const caliprog::Result<ParsedTransfer, TransferFailure>* parsed = nullptr;
-    {
-        BusyCursor busy;
-        // The working copy of the transfer; it stays when the save fails.
+    // The working copy of the transfer (it stays when the save fails) and
+    // the parse, off the window thread too; a cancel is heard once they are
+    // done.
+    const caliprog::Result<ParsedTransfer, TransferFailure>* parsed = RunOffWindowThread(parent_, Tx(TextId::Wait), [&](SaveProgress& progress) {
         if (!inputDat.isEmpty()) {
             QFile::remove(inputDat);
             QFile input(inputDat);
             if (input.open(QIODevice::WriteOnly))
                 input.write(transfer.transfer().data(), transfer.transfer().size());
         }
-        parsed = &transfer.parsed(type.layout);
-    }
+        const caliprog::Result<ParsedTransfer, TransferFailure>* done = &transfer.parsed(type.layout);
+        return progress.cancelled() ? nullptr : done;
+    });
+    if (!parsed)
+        return Result::Cancelled;
     if (!parsed->ok()) {
         const TransferFailure& failure = parsed->failure();
         if (!refusalTold_)
@@ -79,15 +83,17 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
         if (path.isEmpty())
             return failed ? Result::WriteFailed : Result::Cancelled;
         storingName_ = StoringNameFromTitle(QFileInfo(path).fileName());
-        std::optional<SaveFailure> failure;
-        {
-            BusyCursor busy;
-            failure = transfer.save(storingType, path);
-        }
-        if (!failure)
+        const ConversionResult result =
+            RunOffWindowThread(parent_, QDir::toNativeSeparators(path), [&](SaveProgress& progress) {
+                return transfer.save({{storingType, path}}, progress);
+            });
+        if (result.failures.empty())
             break;
+        // Cancelled: nothing was saved and nothing is to be said.
+        if (result.failures.front().kind == SaveFailure::Cancelled)
+            return failed ? Result::WriteFailed : Result::Cancelled;
         // The target is untouched and the transfer stays at hand.
-        context_.dialogs.message(parent_, MessageIcon::Critical, failure->message());
+        context_.dialogs.message(parent_, MessageIcon::Critical, result.failures.front().message());
     }
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);

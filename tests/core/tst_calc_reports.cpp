@@ -88,6 +88,14 @@ Inventory RunFor(const QStringList& lines, const QString& coefficient = "2,5")
     return run;
 }
 
+// The reports as the command line makes them: nothing shown, never cancelled.
+SaveProgress unseen;
+
+bool Written(const std::optional<SaveFailure>& failure)
+{
+    return !failure;
+}
+
 // Sheets of texts and numbers written with libxlsxwriter.
 using Cells = QList<QPair<QString, QVariant>>;
 void MakeWorkbook(const QString& path, const QList<Cells>& sheets)
@@ -152,7 +160,8 @@ private slots:
         QCOMPARE(run.rows.totalRows, (std::vector<int>{12, 18}));
         QTemporaryDir dir;
         const QString path = dir.filePath("inventory.xlsx");
-        QVERIFY(MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path));
+        QVERIFY(Written(
+            MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path, unseen)));
 
         const QJsonObject dump = Dump(path);
         const QJsonObject sheet = Sheet(dump);
@@ -220,7 +229,8 @@ private slots:
         QCOMPARE(run.grid.rowCount(), 0);
         QTemporaryDir dir;
         const QString path = dir.filePath("empty.xlsx");
-        QVERIFY(MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path));
+        QVERIFY(Written(
+            MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path, unseen)));
         const QJsonObject dump = Dump(path);
         QCOMPARE(Sheet(dump)["cells"].toObject().keys(), QStringList{"A3"});
         QCOMPARE(dump["pictures"].toObject()["xl/worksheets/sheet1.xml"].toArray().size(), 1);
@@ -236,7 +246,8 @@ private slots:
         const Inventory run = RunFor(lines + QStringList{"D,0,0,1,1,250,2,20"});
         QTemporaryDir dir;
         const QString path = dir.filePath("wide.xlsx");
-        QVERIFY(MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path));
+        QVERIFY(Written(
+            MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path, unseen)));
         const QJsonObject sheet = Sheet(Dump(path));
         QVERIFY(Boxed(Cell(sheet, "I10")) && Boxed(Cell(sheet, "I12")));
         QVERIFY(!Boxed(Cell(sheet, "J10")));
@@ -250,9 +261,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("kept.xlsx");
         test::WriteAll(path, "earlier");
-        QVERIFY(!MakeInventoryReport(run.grid, run.rows, 5, dir.filePath("no-logo.jpg"), path));
+        QVERIFY(!Written(MakeInventoryReport(run.grid, run.rows, 5, dir.filePath("no-logo.jpg"), path, unseen)));
         QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
-        QVERIFY(!MakeInventoryReport(run.grid, run.rows, 5, InventoryLogoFile(), dir.filePath("none/x.xlsx")));
+        QVERIFY(!Written(
+            MakeInventoryReport(run.grid, run.rows, 5, InventoryLogoFile(), dir.filePath("none/x.xlsx"), unseen)));
     }
 
     void stockClasses()
@@ -390,7 +402,7 @@ private slots:
         StockFailure failure;
         QVERIFY(ComputeStock(store, Classes({{30, 250, 349}, {15, 150, 159}}), tables, failure));
         const QString path = dir.filePath("stock.xlsx");
-        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure));
+        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure, unseen));
         QCOMPARE(test::ReadAll(templatePath), templateBytes);
 
         const QJsonObject dump = Dump(path);
@@ -433,7 +445,7 @@ private slots:
         const QString out = dir.filePath("out.xlsx");
         const auto make = [&](const QString& templatePath, const QString& output) {
             failure = {};
-            return MakeStockReport(store, tables, templatePath, output, failure);
+            return MakeStockReport(store, tables, templatePath, output, failure, unseen);
         };
         const QString bad = dir.filePath("bad.xlsx");
         MakeWorkbook(bad, QList<Cells>(15, Cells{{"A1", "#B21"}}));
@@ -452,7 +464,7 @@ private slots:
         QCOMPARE(failure.textId, 362);
         QVERIFY(!QFile::exists(out));
         StockTables none;
-        QVERIFY(!MakeStockReport(Store({"T,Batch,0,3,0"}, kAnyCalculation), none, good, out, failure));
+        QVERIFY(!MakeStockReport(Store({"T,Batch,0,3,0"}, kAnyCalculation), none, good, out, failure, unseen));
         QCOMPARE(failure.textId, 373);
         QVERIFY(!QFile::exists(out));
     }
@@ -470,7 +482,7 @@ private slots:
         StockFailure failure;
         QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables, failure));
         const QString path = dir.filePath("filled.xlsx");
-        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure));
+        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure, unseen));
 
         const QJsonObject dump = Dump(path);
         const QJsonObject one = Sheet(dump, 0);
@@ -505,7 +517,7 @@ private slots:
         QVERIFY(ComputeStock(store, *classes, tables, failure));
         QTemporaryDir dir;
         const QString path = dir.filePath("stock.xlsx");
-        QVERIFY(MakeStockReport(store, tables, DefaultStockTemplateFile(), path, failure));
+        QVERIFY(MakeStockReport(store, tables, DefaultStockTemplateFile(), path, failure, unseen));
         const QJsonObject dump = Dump(path);
         const QJsonObject one = Sheet(dump, 0);
         QCOMPARE(one["name"].toString(), QString("Batch 1"));

@@ -206,8 +206,9 @@ private slots:
         QTemporaryDir dir;
         const QByteArray longName(33000, 'n');
         const QByteArray transfer = "V,2.5.1\r\nT," + longName + ",0\r\nH,0,1\r\n";
-        const ConversionResult result = ConvertTransfer(
-            transfer, {{kStoreXls, dir.filePath("t.xlsx")}, {kStoreCsv, dir.filePath("t.csv")}}, LanguageBase());
+        SaveProgress unseen;
+        const ConversionResult result = ReceivedTransfer(transfer, LanguageBase()).save(
+            {{kStoreXls, dir.filePath("t.xlsx")}, {kStoreCsv, dir.filePath("t.csv")}}, unseen);
         QVERIFY(!result.refused);
         QCOMPARE(result.failures.size(), size_t(1));
         const SaveFailure& failure = result.failures[0];

@@ -130,9 +130,10 @@ private slots:
         const ParsedTransfer good = ParseTransfer("H,0,1\r\n", TransferLayout::Flat, LanguageBase()).value();
         QVERIFY(!WriteTransferWorkbook(good, dir.filePath("missing/folder.xlsx")));
         // Written in full but not wanted after all (the other layout failed).
-        QVERIFY(!WriteTransferWorkbook(good, path, [] { return false; }));
+        SaveProgress unseen;
+        QVERIFY(!WriteTransferWorkbook(good, path, unseen, [] { return false; }));
         QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
-        QVERIFY(WriteTransferWorkbook(good, path, [] { return true; }));
+        QVERIFY(WriteTransferWorkbook(good, path, unseen, [] { return true; }));
         QVERIFY(test::ReadAll(path).startsWith("PK"));
         // Nothing but the workbook is left in its folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.xlsx"});

@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "GuiTestSupport.h"
+#include "OffWindowThread.h"
 #include "ReportCommands.h"
 #include "TestSupport.h"
 #include "calc/CubicTable.h"
@@ -12,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -58,6 +60,7 @@ private slots:
         user_ = std::make_unique<test::TempUserData>();
         dialogs_.clear();
         dialogs_.fileAnswers.clear();
+        dialogs_.afterSaveFile = nullptr;
         commands_ = std::make_unique<ReportCommands>(context_, &parent_);
         commands_->setOpenWorkbooks(false);
         SetLanguageBase(kEnglish);
@@ -318,6 +321,41 @@ private slots:
         QCOMPARE(dialogs_.requests.size(), 2);  // no save dialog
     }
 
+    // Cancel while the report is made: nothing saved and, unlike a cancelled
+    // save dialog, nothing said. The save waits for the held thread pool
+    // until Cancel is clicked.
+    void cancelWhileTheReportIsMade_data()
+    {
+        QTest::addColumn<bool>("inventory");
+        QTest::newRow("inventory") << true;
+        QTest::newRow("stock") << false;
+    }
+
+    void cancelWhileTheReportIsMade()
+    {
+        QFETCH(bool, inventory);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("report.xlsx");
+        test::WriteAll(out, "earlier");
+        Answer({test::TestDataFile(inventory ? "calc/inventory.raw" : "calc/stock.raw"), out});
+        std::optional<test::HeldThreadPool> held;
+        dialogs_.afterSaveFile = [&] { held.emplace(SaveThreadPool()); };
+        test::WhenModal<QProgressDialog>([&](QProgressDialog* progress) {
+            QTest::mouseClick(progress->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+            held->release();
+        });
+        if (inventory) {
+            test::WhenModal<CoefficientTableDialog>(ClickOk);
+            commands_->runInventory();
+        } else {
+            commands_->runStockReport();
+        }
+        QVERIFY(held);
+        QVERIFY(dialogs_.messages().isEmpty());
+        QCOMPARE(test::ReadAll(out), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.xlsx"});
+    }
+
 private:
     void Answer(const QStringList& paths)
     {
@@ -327,7 +365,7 @@ private:
     }
 
     MemorySettingsStore store_;
-    ScriptedDialogs dialogs_;
+    test::HookedDialogs dialogs_;
     AppContext context_{store_, dialogs_, {}};
     QWidget parent_;
     std::unique_ptr<test::TempUserData> user_;

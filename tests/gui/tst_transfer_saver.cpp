@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "app/Language.h"
 #include "GuiTestSupport.h"
+#include "OffWindowThread.h"
 #include "TestSupport.h"
 #include "TransferSaver.h"
 #include "dialogs/ScriptedDialogs.h"
@@ -11,9 +12,11 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <optional>
 
 using namespace caliprog;
 using namespace caliprog::gui;
@@ -40,6 +43,7 @@ private slots:
         SetLanguageBase(kEnglish);
         dialogs.clear();
         dialogs.fileAnswers.clear();
+        dialogs.afterSaveFile = nullptr;
         out.reset(new QTemporaryDir);
         user.reset();  // its end would undo the next one's folder
         user.reset(new test::TempUserData);
@@ -187,11 +191,70 @@ private slots:
         QCOMPARE(saver.save(example, kStoreTxt), TransferSaver::Result::WriteFailed);
     }
 
+    // Cancel in the progress dialog: nothing saved, nothing said, the
+    // earlier file as it was. The save waits for the held thread pool until
+    // Cancel is clicked, so it cannot have ended before.
+    void cancelInTheProgressDialogSavesNothing()
+    {
+        QWidget window;
+        window.show();
+        TransferSaver saver(context, &window);
+        saver.setOpenWorkbooks(false);
+        ReceivedTransfer example(Example(), LanguageBase());
+        const QString path = out->filePath("stand.xlsx");
+        test::WriteAll(path, "earlier");
+        dialogs.fileAnswers << path;
+        std::optional<test::HeldThreadPool> held;
+        dialogs.afterSaveFile = [&] { held.emplace(SaveThreadPool()); };
+        QString label;
+        test::WhenModal<QProgressDialog>([&](QProgressDialog* progress) {
+            label = progress->labelText();
+            QTest::mouseClick(progress->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+            held->release();
+        });
+        QCOMPARE(saver.save(example, kStoreXls), TransferSaver::Result::Cancelled);
+        QCOMPARE(label, QDir::toNativeSeparators(path));
+        QVERIFY(dialogs.messages().isEmpty());
+        QCOMPARE(dialogs.requests.size(), 1);  // not asked again
+        QCOMPARE(test::ReadAll(path), QByteArray("earlier"));
+        QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stand.xlsx"});
+        QVERIFY(QFile::exists(user->file("input.dat")));  // kept, as on every cancel
+    }
+
+    // The save runs off the window thread: it waits for the held thread
+    // pool, which only a timer of the window's event loop lets go, so it
+    // can end only if that loop runs while the save lasts.
+    void theWindowRunsWhileASaveLasts()
+    {
+        TransferSaver saver(context, nullptr);
+        saver.setOpenWorkbooks(false);
+        ReceivedTransfer example(Example(), LanguageBase());
+        const QString path = out->filePath("stand.xlsx");
+        dialogs.fileAnswers << path;
+        QObject scope;  // no timer outlives the test
+        std::optional<test::HeldThreadPool> held;
+        bool timerRan = false;
+        bool savedBeforeTimer = false;
+        dialogs.afterSaveFile = [&] {
+            held.emplace(SaveThreadPool());
+            QTimer::singleShot(0, &scope, [&] {
+                timerRan = true;
+                savedBeforeTimer = QFile::exists(path);
+                held->release();
+            });
+        };
+        QCOMPARE(saver.save(example, kStoreXls), TransferSaver::Result::Saved);
+        QVERIFY(timerRan);
+        QVERIFY(!savedBeforeTimer);
+        QVERIFY(test::ReadAll(path).startsWith("PK"));
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> out;
     std::unique_ptr<test::TempUserData> user;
     MemorySettingsStore store;
-    ScriptedDialogs dialogs;
+    test::HookedDialogs dialogs;
     AppContext context{store, dialogs, {}};
 };
 

@@ -3,6 +3,7 @@
 // Helpers for driving real windows offscreen. Header-only so that the core
 // tests need no widgets.
 
+#include "dialogs/ScriptedDialogs.h"
 #include "widgets/SpreadGrid.h"
 
 #include <QAbstractItemView>
@@ -10,12 +11,63 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 
 namespace caliprog::test {
+
+// Holds a thread pool, cut to one thread, until release(): work handed to
+// it meanwhile waits, so that a test can act while a save is under way,
+// whatever the machine's speed.
+class HeldThreadPool {
+public:
+    explicit HeldThreadPool(QThreadPool& pool) : pool_(pool), threads_(pool.maxThreadCount())
+    {
+        pool_.setMaxThreadCount(1);
+        pool_.start([this] { gate_.acquire(); });
+    }
+    ~HeldThreadPool()
+    {
+        release();
+        pool_.waitForDone();
+        pool_.setMaxThreadCount(threads_);
+    }
+    HeldThreadPool(const HeldThreadPool&) = delete;
+    HeldThreadPool& operator=(const HeldThreadPool&) = delete;
+
+    void release()
+    {
+        if (!released_)
+            gate_.release();
+        released_ = true;
+    }
+
+private:
+    QThreadPool& pool_;
+    QSemaphore gate_;
+    int threads_;
+    bool released_ = false;
+};
+
+// Scripted dialogs that call afterSaveFile once a save dialog is answered,
+// just before the save itself.
+class HookedDialogs : public caliprog::gui::ScriptedDialogs {
+public:
+    std::function<void()> afterSaveFile;
+
+    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+                     const QString& proposedName) override
+    {
+        const QString answer = ScriptedDialogs::saveFile(parent, title, filter, proposedName);
+        if (afterSaveFile)
+            afterSaveFile();
+        return answer;
+    }
+};
 
 // Runs `act` on the next modal window of the given class once it is shown
 // (the window's exec() is running then). Polls, so that it can be set up

@@ -12,11 +12,11 @@
 
 namespace caliprog {
 
-bool CommitChecked(QSaveFile& file)
+bool CommitChecked(QSaveFile& file, const std::function<bool()>& keep)
 {
     const bool complete = file.flush() && file.error() == QFileDevice::NoError
                           && file.size() == file.pos();
-    if (!complete) {
+    if (!complete || (keep && !keep())) {
         file.cancelWriting();
         file.commit();  // removes the temporary file, keeps the earlier one
         return false;
@@ -24,7 +24,7 @@ bool CommitChecked(QSaveFile& file)
     return file.commit();
 }
 
-bool SaveCopyOf(const QString& built, const QString& target)
+bool SaveCopyOf(const QString& built, const QString& target, const std::function<bool()>& keep)
 {
     QFile source(built);
     QSaveFile file(target);
@@ -41,10 +41,10 @@ bool SaveCopyOf(const QString& built, const QString& target)
         file.cancelWriting();
         return false;
     }
-    return CommitChecked(file);
+    return CommitChecked(file, keep);
 }
 
-bool SaveBytes(const QString& target, QByteArrayView bytes)
+bool SaveBytes(const QString& target, QByteArrayView bytes, const std::function<bool()>& keep)
 {
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
@@ -53,7 +53,7 @@ bool SaveBytes(const QString& target, QByteArrayView bytes)
         file.cancelWriting();
         return false;
     }
-    return CommitChecked(file);
+    return CommitChecked(file, keep);
 }
 
 std::unique_ptr<QFile> OpenScratchFile(const QString& folder)

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -18,15 +19,17 @@ struct FileWriteFailure {
 // Commits a QSaveFile only when every byte written reached the disk. A disk
 // that fills up can cut a write short without an error being reported;
 // committing then would replace the earlier file with a cut copy. On
-// failure the earlier file stays as it was.
-bool CommitChecked(QSaveFile& file);
+// failure the earlier file stays as it was. keep, when given, is asked last,
+// once every byte is written: false (a save cancelled meanwhile) commits
+// nothing either, and leaves no temporary file.
+bool CommitChecked(QSaveFile& file, const std::function<bool()>& keep = {});
 
 // Puts a copy of a file built elsewhere (a temporary folder) under target,
 // the same way: all of it or nothing, the earlier file kept on failure.
-bool SaveCopyOf(const QString& built, const QString& target);
+bool SaveCopyOf(const QString& built, const QString& target, const std::function<bool()>& keep = {});
 
 // Writes bytes under target the same way.
-bool SaveBytes(const QString& target, QByteArrayView bytes);
+bool SaveBytes(const QString& target, QByteArrayView bytes, const std::function<bool()>& keep = {});
 
 // A scratch file open for reading and writing in folder (beside the file
 // being built, so no other disk need have room): an unnamed one where the

@@ -27,8 +27,9 @@ struct Table {
 
 class ReportWriter {
 public:
-    ReportWriter(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount, const QString& path)
-        : grid_(grid), book_(path)
+    ReportWriter(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount, const QString& path,
+                 SaveProgress& progress)
+        : grid_(grid), book_(path), progress_(progress)
     {
         for (size_t i = 0; i < rows.headerRows.size() && i < rows.totalRows.size(); ++i)
             tables_.push_back({rows.headerRows[i], rows.totalRows[i]});
@@ -70,12 +71,11 @@ public:
         for (const auto& w : widths)
             check(worksheet_set_column(sheet_, lxw_col_t(w.first), lxw_col_t(w.last), w.width, left_));
         book_.writeText(sheet_, kTitleRow, 0, u"Cubicación Forestal Silvacub", title);
-        if (!insertLogo(logoPath))
+        if (!insertLogo(logoPath) || !copyGrid())
             return false;
-        copyGrid();
         for (const Table& table : tables_)
             writeFormulas(table);
-        return ok_ && book_.commit();
+        return ok_ && book_.commit([this] { return !progress_.cancelled(); });
     }
 
 private:
@@ -126,9 +126,13 @@ private:
         return CellNumber(grid_.textView(column, row), value) ? value : 0.0;
     }
 
-    void copyGrid()
+    // False when the save was cancelled.
+    bool copyGrid()
     {
         for (int row = 4; row <= grid_.rowCount(); ++row) {
+            progress_.report(row, grid_.rowCount());
+            if (progress_.cancelled())
+                return false;
             for (int column = 1; column <= grid_.columnCount(); ++column) {
                 const QStringView text = grid_.textView(column, row);
                 double value = 0;
@@ -147,6 +151,7 @@ private:
                     if (column > grid_.columnCount() || row > grid_.rowCount()
                         || grid_.textView(column, row).isEmpty())
                         check(worksheet_write_blank(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), boxed_));
+        return true;
     }
 
     void formula(int row, int column, const QString& text, double result)
@@ -177,6 +182,7 @@ private:
 
     const ResultGrid& grid_;
     WorkbookWriter book_;
+    SaveProgress& progress_;
     std::vector<Table> tables_;
     int lastColumn_ = kVolumeColumn;
     lxw_worksheet* sheet_ = nullptr;
@@ -227,10 +233,13 @@ std::optional<PictureSize> JpegSize(const QByteArray& jpeg)
     return std::nullopt;
 }
 
-bool MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
-                         const QString& logoPath, const QString& outputPath)
+std::optional<SaveFailure> MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
+                                               const QString& logoPath, const QString& outputPath,
+                                               SaveProgress& progress)
 {
-    return ReportWriter(grid, rows, measureDefCount, outputPath).write(logoPath);
+    if (ReportWriter(grid, rows, measureDefCount, outputPath, progress).write(logoPath))
+        return std::nullopt;
+    return FailureOfSave(outputPath, progress);
 }
 
 QString InventoryLogoFile()

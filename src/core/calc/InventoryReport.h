@@ -1,6 +1,8 @@
 #pragma once
 
 #include "calc/Inventory.h"
+#include "app/SaveProgress.h"
+#include "transfer/TransferOutputs.h"
 
 #include <QString>
 
@@ -12,10 +14,12 @@ class ResultGrid;
 // A3, the logo, the grid's rows from 4 on, and for every species table
 // thin borders from column A to the last measure column, the row volume
 // "=RC3*RC5*RC6" and the sums of its "Total" row. All cells aligned left.
-// Written whole or not at all; false on any failure (the logo missing
-// included).
-bool MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
-                         const QString& logoPath, const QString& outputPath);
+// Written whole or not at all; the failure on any (the logo missing
+// included). progress hears of the rows; its cancel stops the report and
+// puts nothing in place (the failure Cancelled).
+std::optional<SaveFailure> MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
+                                               const QString& logoPath, const QString& outputPath,
+                                               SaveProgress& progress);
 
 // The logo installed with the programs.
 QString InventoryLogoFile();

@@ -330,20 +330,39 @@ bool FillStockReport(const CalculationStore& store, const StockTables& tables, T
 }
 
 bool MakeStockReport(const CalculationStore& store, const StockTables& tables, const QString& templatePath,
-                     const QString& outputPath, StockFailure& failure)
+                     const QString& outputPath, StockFailure& failure, SaveProgress& progress)
 {
+    // Read the template, fill it, write it: a cancel is heard between the
+    // steps and just before the report is put in place.
+    const auto stopped = [&] {
+        if (!progress.cancelled())
+            return false;
+        failure = StockCancelledFailure();
+        return true;
+    };
+    progress.report(0, 3);
+    if (stopped())
+        return false;
     std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(templatePath);
     if (!book)
         return FailBool(failure, kWorkbookFailed, kTextWorkbookUnreadable);
-    if (!FillStockReport(store, tables, *book, failure))
+    progress.report(1, 3);
+    if (stopped() || !FillStockReport(store, tables, *book, failure))
         return false;
     bool anyBatch = false;
     for (int g = 1; g <= kBatchCount; ++g)
         anyBatch = anyBatch || BatchHasData(store, g);
     if (!anyBatch)
         return FailBool(failure, kWorkbookFailed, kTextNoBatch);
-    if (!book->saveAs(outputPath))
-        return FailBool(failure, kWorkbookFailed, kTextReportNotSaved);
+    progress.report(2, 3);
+    if (stopped())
+        return false;
+    if (!book->saveAs(outputPath, [&] { return !progress.cancelled(); })) {
+        if (!stopped())
+            failure = {kWorkbookFailed, kTextReportNotSaved, {}};
+        return false;
+    }
+    progress.report(3, 3);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/CalculationStore.h"
+#include "app/SaveProgress.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +21,7 @@ struct StockFailure {
     QStringList arguments;  // what the description names (%1, %2, ...)
 };
 
-inline constexpr int kStockCancelled = 32755;  // the save dialog was cancelled
+inline constexpr int kStockCancelled = 32755;  // the save dialog or the save was cancelled
 StockFailure StockCancelledFailure();
 
 // A workbook that could not be read or written, as opposed to one whose
@@ -97,9 +98,10 @@ std::optional<QString> StockPlaceholderText(const StockTables& tables, int batch
 // lot fields, class counts, lot volumes in place of the placeholders of
 // rows 1 to 60 and columns A to AI, gridlines hidden) and hides the pages
 // of batches without data; saves the filled copy under outputPath. The
-// template itself stays as it was.
+// template itself stays as it was. A cancel of progress stops the report
+// and puts nothing in place (the failure StockCancelledFailure()).
 bool MakeStockReport(const CalculationStore& store, const StockTables& tables, const QString& templatePath,
-                     const QString& outputPath, StockFailure& failure);
+                     const QString& outputPath, StockFailure& failure, SaveProgress& progress);
 bool FillStockReport(const CalculationStore& store, const StockTables& tables, TemplateWorkbook& book,
                      StockFailure& failure);
 

@@ -89,7 +89,8 @@ bool WriteRows(const ResultGrid& grid, QIODevice& device, RowWriter appendRow, i
     return true;
 }
 
-bool SaveThrough(const QString& path, const std::function<bool(QIODevice&)>& write)
+bool SaveThrough(const QString& path, const std::function<bool(QIODevice&)>& write,
+                 const std::function<bool()>& keep)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -98,7 +99,7 @@ bool SaveThrough(const QString& path, const std::function<bool(QIODevice&)>& wri
         file.cancelWriting();
         return false;
     }
-    return CommitChecked(file);
+    return CommitChecked(file, keep);
 }
 
 }  // namespace
@@ -121,21 +122,22 @@ QString TabSeparatedText(const ResultGrid& grid)
     return text;
 }
 
-bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase)
+bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase,
+                         const std::function<bool()>& keep)
 {
-    return SaveThrough(path, [&](QIODevice& d) { return WriteFixedWidth(grid, d, languageBase); });
+    return SaveThrough(path, [&](QIODevice& d) { return WriteFixedWidth(grid, d, languageBase); }, keep);
 }
 
-bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase)
+bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase,
+                           const std::function<bool()>& keep)
 {
-    return SaveThrough(path, [&](QIODevice& d) { return WriteTabSeparated(grid, d, languageBase); });
+    return SaveThrough(path, [&](QIODevice& d) { return WriteTabSeparated(grid, d, languageBase); }, keep);
 }
 
-bool WriteRawFile(QByteArrayView transfer, const QString& path)
+bool WriteRawFile(QByteArrayView transfer, const QString& path, const std::function<bool()>& keep)
 {
-    return SaveThrough(path, [&](QIODevice& d) {
-        return d.write(transfer.data(), transfer.size()) == transfer.size();
-    });
+    return SaveThrough(
+        path, [&](QIODevice& d) { return d.write(transfer.data(), transfer.size()) == transfer.size(); }, keep);
 }
 
 }  // namespace caliprog

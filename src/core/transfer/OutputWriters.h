@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 class QIODevice;
 
@@ -28,9 +29,12 @@ bool WriteTabSeparated(const ResultGrid& grid, QIODevice& device, int languageBa
 QString TabSeparatedText(const ResultGrid& grid);
 
 // The same into a file, written whole or not at all (the file that was
-// there stays as it was when writing fails).
-bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase);
-bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase);
-bool WriteRawFile(QByteArrayView transfer, const QString& path);
+// there stays as it was when writing fails, or when keep, asked just before
+// the file is put in place, says no).
+bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase,
+                         const std::function<bool()>& keep = {});
+bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase,
+                           const std::function<bool()>& keep = {});
+bool WriteRawFile(QByteArrayView transfer, const QString& path, const std::function<bool()>& keep = {});
 
 }  // namespace caliprog

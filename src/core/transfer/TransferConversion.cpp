@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <future>
-#include <thread>
 
 namespace caliprog {
 
@@ -23,16 +22,8 @@ const Result<ParsedTransfer, TransferFailure>& ReceivedTransfer::parsed(Transfer
     return *slot;
 }
 
-std::optional<SaveFailure> ReceivedTransfer::save(int storingType, const QString& path)
+ConversionResult ReceivedTransfer::save(const std::vector<OutputRequest>& outputs, SaveProgress& progress)
 {
-    const Result<ParsedTransfer, TransferFailure>& table = parsed(OutputTypeOf(storingType).layout);
-    return SaveOutput(storingType, table.value(), transfer_, path);
-}
-
-ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs,
-                                 int languageBase)
-{
-    const QByteArrayView transfer = CutAtEndMarker(received);
     const auto asked = [&](int storingType) -> const OutputRequest* {
         for (const OutputRequest& o : outputs)
             if (o.storingType == storingType)
@@ -46,38 +37,39 @@ ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<Outp
         return false;
     };
 
+    // Threads of the standard library, not Qt's pool: ThreadSanitizer sees
+    // how they are ordered, which it cannot inside the distribution's Qt.
     QLocale::system();  // its first use sets up shared data; then the threads only read
-    std::optional<Result<ParsedTransfer, TransferFailure>> block, flat;
-    std::thread blockParse;
-    if (askedLayout(TransferLayout::Block))
-        blockParse = std::thread([&] { block = ParseTransfer(transfer, TransferLayout::Block, languageBase); });
-    if (askedLayout(TransferLayout::Flat))
-        flat = ParseTransfer(transfer, TransferLayout::Flat, languageBase);
+    // Each thread fills only its own layout's slot.
+    std::future<void> blockParse;
+    if (askedLayout(TransferLayout::Block) && !block_)
+        blockParse = std::async(std::launch::async, [this] { parsed(TransferLayout::Block); });
+    const Result<ParsedTransfer, TransferFailure>* flat = askedLayout(TransferLayout::Flat) ? &parsed(TransferLayout::Flat) : nullptr;
 
     std::promise<bool> parsedPromise;
-    std::shared_future<bool> parsed = parsedPromise.get_future().share();
+    std::shared_future<bool> parsedOk = parsedPromise.get_future().share();
     const OutputRequest* workbookRequest = asked(kStoreXls);
     std::optional<SaveFailure> workbookFailure;
     if (workbookRequest && flat->ok())
         workbookFailure = WorkbookLimitFailure(flat->value(), workbookRequest->path);
-    std::thread workbook;
-    bool workbookWritten = true;
+    std::future<bool> workbook;
     if (workbookRequest && flat->ok() && !workbookFailure)
-        workbook = std::thread([&, parsed] {
-            workbookWritten =
-                WriteTransferWorkbook(flat->value(), workbookRequest->path, [&] { return parsed.get(); });
+        workbook = std::async(std::launch::async, [flat, workbookRequest, parsedOk, &progress] {
+            return WriteTransferWorkbook(flat->value(), workbookRequest->path, progress, [&] { return parsedOk.get(); });
         });
-    if (blockParse.joinable())
-        blockParse.join();
+    if (blockParse.valid())
+        blockParse.get();
 
     ConversionResult result;
-    for (const auto* p : {&block, &flat})
-        if (!result.refused && *p && !(*p)->ok())
-            result.refused = (*p)->failure();
+    const Result<ParsedTransfer, TransferFailure>* const layouts[] = {
+        askedLayout(TransferLayout::Block) ? block_.get() : nullptr, flat};
+    for (const auto* p : layouts)
+        if (!result.refused && p && !p->ok())
+            result.refused = p->failure();
     parsedPromise.set_value(!result.refused);
     if (result.refused) {
-        if (workbook.joinable())
-            workbook.join();
+        if (workbook.valid())
+            workbook.get();
         return result;
     }
 
@@ -85,16 +77,15 @@ ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<Outp
         const OutputRequest* request = asked(type.storingType);
         if (!request || type.storingType == kStoreXls)
             continue;
-        const ParsedTransfer& parsedTransfer = (type.layout == TransferLayout::Block ? *block : *flat).value();
-        if (std::optional<SaveFailure> failure = SaveOutput(type.storingType, parsedTransfer, transfer, request->path))
+        const ParsedTransfer& parsedTransfer = (type.layout == TransferLayout::Block ? *block_ : *flat_).value();
+        if (std::optional<SaveFailure> failure =
+                SaveOutput(type.storingType, parsedTransfer, transfer_, request->path, progress))
             result.failures.push_back(*failure);
     }
-    if (workbook.joinable())
-        workbook.join();
     if (workbookFailure)
         result.failures.push_back(*workbookFailure);
-    else if (!workbookWritten)
-        result.failures.push_back(FailureOfWrite(workbookRequest->path));
+    else if (workbook.valid() && !workbook.get())
+        result.failures.push_back(FailureOfSave(workbookRequest->path, progress));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SaveProgress.h"
 #include "transfer/TransferOutputs.h"
 #include "transfer/TransferParser.h"
 
@@ -11,10 +12,25 @@
 
 namespace caliprog {
 
+struct OutputRequest {
+    int storingType;
+    QString path;
+};
+
+struct ConversionResult {
+    // The transfer was refused: nothing was written.
+    std::optional<TransferFailure> refused;
+    // The outputs that could not be saved (a cancelled one with the kind
+    // Cancelled); the others were.
+    std::vector<SaveFailure> failures;
+
+    bool ok() const { return !refused && failures.empty(); }
+};
+
 // A received transfer on its way to the outputs: the bytes as they came
 // (the end mark and what followed it included) and, parsed once per layout
 // when first asked for, the table. The receive window saves one output at
-// a time through it; ConvertTransfer saves them all at once.
+// a time through it, caliprog-cli receive and convert all at once.
 class ReceivedTransfer {
 public:
     ReceivedTransfer(QByteArray received, int languageBase);
@@ -24,8 +40,13 @@ public:
     QByteArrayView transfer() const { return transfer_; }
     const Result<ParsedTransfer, TransferFailure>& parsed(TransferLayout layout);
 
-    // Saves one output of a transfer that parsed in the output's layout.
-    std::optional<SaveFailure> save(int storingType, const QString& path);
+    // Saves every asked output. Nothing is put in place before the transfer
+    // has parsed in every layout asked for, so a refused transfer writes
+    // nothing. Layouts not parsed yet are parsed side by side, and the
+    // workbook, the longest output, starts as soon as its layout is parsed.
+    // progress hears of the workbook's rows; its cancel ends the save early
+    // with every output not yet in place failed as Cancelled.
+    ConversionResult save(const std::vector<OutputRequest>& outputs, SaveProgress& progress);
 
 private:
     QByteArray received_;
@@ -34,26 +55,5 @@ private:
     std::unique_ptr<Result<ParsedTransfer, TransferFailure>> block_;
     std::unique_ptr<Result<ParsedTransfer, TransferFailure>> flat_;
 };
-
-struct OutputRequest {
-    int storingType;
-    QString path;
-};
-
-struct ConversionResult {
-    // The transfer was refused: nothing was written.
-    std::optional<TransferFailure> refused;
-    // The outputs that could not be saved; the others were.
-    std::vector<SaveFailure> failures;
-
-    bool ok() const { return !refused && failures.empty(); }
-};
-
-// Saves every asked output of a transfer. Nothing is put in place before
-// the transfer has parsed in every layout asked for, so a refused transfer
-// writes nothing. The two parses run side by side, and the workbook, the
-// longest output, starts as soon as its layout is parsed.
-ConversionResult ConvertTransfer(QByteArrayView received, const std::vector<OutputRequest>& outputs,
-                                 int languageBase);
 
 }  // namespace caliprog

@@ -24,6 +24,7 @@ enum : int {
     kTextTooLong = static_cast<int>(TextId::WorkbookTextTooLong),
     kTextDiskFull = static_cast<int>(TextId::DiskFull),
     kTextFolderMissing = static_cast<int>(TextId::FolderMissing),
+    kTextCancelled = static_cast<int>(TextId::Cancelled),
 };
 
 }  // namespace
@@ -55,6 +56,7 @@ QString SaveFailure::message() const
     case TextTooLong: return Tx(kTextTooLong).arg(file).arg(row).arg(column);
     case DiskFull: return Tx(kTextDiskFull).arg(file);
     case FolderMissing: return Tx(kTextFolderMissing).arg(file, QDir::toNativeSeparators(folder));
+    case Cancelled: return Tx(kTextCancelled);
     case CannotWrite: break;
     }
     QString text = Tx(kTextCannotWrite).arg(file);
@@ -83,6 +85,16 @@ SaveFailure FailureOfWrite(const QString& path, const QString& reason)
     return failure;
 }
 
+SaveFailure FailureOfSave(const QString& path, const SaveProgress& progress)
+{
+    if (!progress.cancelled())
+        return FailureOfWrite(path);
+    SaveFailure failure;
+    failure.kind = SaveFailure::Cancelled;
+    failure.path = path;
+    return failure;
+}
+
 std::optional<SaveFailure> WorkbookLimitFailure(const ParsedTransfer& parsed, const QString& path)
 {
     const ResultGrid& grid = parsed.grid;
@@ -107,22 +119,23 @@ std::optional<SaveFailure> WorkbookLimitFailure(const ParsedTransfer& parsed, co
 }
 
 std::optional<SaveFailure> SaveOutput(int storingType, const ParsedTransfer& parsed, QByteArrayView transfer,
-                                      const QString& path)
+                                      const QString& path, SaveProgress& progress)
 {
+    const auto keep = [&progress] { return !progress.cancelled(); };
     bool written = false;
     switch (storingType) {
-    case kStoreTxt: written = WriteFixedWidthFile(parsed.grid, path, parsed.languageBase); break;
-    case kStoreRaw: written = WriteRawFile(transfer, path); break;
-    case kStoreCsv: written = WriteTabSeparatedFile(parsed.grid, path, parsed.languageBase); break;
+    case kStoreTxt: written = WriteFixedWidthFile(parsed.grid, path, parsed.languageBase, keep); break;
+    case kStoreRaw: written = WriteRawFile(transfer, path, keep); break;
+    case kStoreCsv: written = WriteTabSeparatedFile(parsed.grid, path, parsed.languageBase, keep); break;
     default:
         if (std::optional<SaveFailure> limit = WorkbookLimitFailure(parsed, path))
             return limit;
-        written = WriteTransferWorkbook(parsed, path);
+        written = WriteTransferWorkbook(parsed, path, progress);
         break;
     }
     if (written)
         return std::nullopt;
-    return FailureOfWrite(path);
+    return FailureOfSave(path, progress);
 }
 
 }  // namespace caliprog

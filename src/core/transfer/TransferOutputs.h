@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SaveProgress.h"
 #include "transfer/TransferParser.h"
 
 #include <QByteArrayView>
@@ -31,6 +32,7 @@ struct SaveFailure {
         FolderMissing,  // folder: the one that is not there
         TooManyRows,    // the workbook's sheet cannot hold rows
         TextTooLong,    // the workbook cell at row, column cannot hold its text
+        Cancelled,      // the user stopped the save: nothing to tell
     };
     Kind kind = CannotWrite;
     QString path;
@@ -48,13 +50,15 @@ struct SaveFailure {
 std::optional<SaveFailure> WorkbookLimitFailure(const ParsedTransfer& parsed, const QString& path);
 
 // Writes one output of a parsed transfer (in its type's layout) through the
-// safe save. transfer: the bytes as received, for the raw output. keep: see
-// WriteTransferWorkbook.
+// safe save. transfer: the bytes as received, for the raw output. A cancel
+// of progress puts nothing in place.
 std::optional<SaveFailure> SaveOutput(int storingType, const ParsedTransfer& parsed, QByteArrayView transfer,
-                                      const QString& path);
+                                      const QString& path, SaveProgress& progress);
 
 // What went wrong with a write that failed: a folder that is not there, a
 // full disk, or the system's reason.
 SaveFailure FailureOfWrite(const QString& path, const QString& reason = {});
+// Why a save under progress put nothing in place: cancelled, or as above.
+SaveFailure FailureOfSave(const QString& path, const SaveProgress& progress);
 
 }  // namespace caliprog

@@ -8,12 +8,20 @@
 
 namespace caliprog {
 
+namespace {
+
+// Rows between two reports of the progress.
+constexpr int kRowsPerReport = 4096;
+
+}  // namespace
+
 bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path)
 {
-    return WriteTransferWorkbook(transfer, path, [] { return true; });
+    SaveProgress unseen;
+    return WriteTransferWorkbook(transfer, path, unseen);
 }
 
-bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
+bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path, SaveProgress& progress,
                            const std::function<bool()>& keep)
 {
     const ResultGrid& grid = transfer.grid;
@@ -30,7 +38,9 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
         if (c <= grid.columnCount())
             dateColumn[static_cast<std::size_t>(c)] = true;
 
-    for (int r = 1; r <= grid.rowCount() && book.ok(); ++r) {
+    for (int r = 1; r <= grid.rowCount() && book.ok() && !progress.cancelled(); ++r) {
+        if (r % kRowsPerReport == 0)
+            progress.report(r, grid.rowCount());
         book.startRow(r);
         for (int c = 1; c <= grid.columnCount(); ++c) {
             const QStringView text = grid.textView(c, r);
@@ -50,7 +60,11 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
                 book.writeText(c, text);
         }
     }
-    return book.commit(keep);
+    // An abandoned book leaves nothing behind: its scratch file goes with it.
+    if (progress.cancelled())
+        return false;
+    progress.report(grid.rowCount(), grid.rowCount());
+    return book.commit([&] { return !progress.cancelled() && (!keep || keep()); });
 }
 
 }  // namespace caliprog

@@ -493,7 +493,7 @@ bool StreamingWorkbook::finish()
 
 bool StreamingWorkbook::commit(const std::function<bool()>& keep)
 {
-    const bool done = finish() && keep() && SaveBytes(path_, *package_);
+    const bool done = finish() && keep() && SaveBytes(path_, *package_, keep);
     package_.reset();
     return done;
 }

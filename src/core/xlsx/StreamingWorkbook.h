@@ -47,8 +47,9 @@ public:
     void writeDate(int column, double serialDay);
     void writeText(int column, QStringView text);
 
-    // Finishes the workbook; asks keep() once every byte is written and
-    // puts the file under the path only when it says yes.
+    // Finishes the workbook; asks keep() once every byte is made, and again
+    // just before the file is put in place (a save may be cancelled while
+    // the file is written): puts it under the path only when it says yes.
     bool commit(const std::function<bool()>& keep = [] { return true; });
 
 private:

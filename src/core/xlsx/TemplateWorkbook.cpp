@@ -700,7 +700,7 @@ std::optional<QByteArray> TemplateWorkbook::save() const
     return WriteZipParts(parts);
 }
 
-bool TemplateWorkbook::saveAs(const QString& path) const
+bool TemplateWorkbook::saveAs(const QString& path, const std::function<bool()>& keep) const
 {
     const std::optional<QByteArray> data = save();
     if (!data)
@@ -708,7 +708,7 @@ bool TemplateWorkbook::saveAs(const QString& path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
         return false;
-    return CommitChecked(file);
+    return CommitChecked(file, keep);
 }
 
 }  // namespace caliprog

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,8 +61,9 @@ public:
     // the first visible sheet is the active one. Nothing when no sheet
     // would be visible or the package cannot be written.
     std::optional<QByteArray> save() const;
-    // Written whole or not at all.
-    bool saveAs(const QString& path) const;
+    // Written whole or not at all; keep, when given, is asked just before
+    // the file is put in place (see CommitChecked).
+    bool saveAs(const QString& path, const std::function<bool()>& keep = {}) const;
 
 private:
     struct Data;

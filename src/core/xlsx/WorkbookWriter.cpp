@@ -100,7 +100,7 @@ void WorkbookWriter::setColumnWidth(lxw_worksheet* sheet, int firstColumn, int l
                                static_cast<lxw_col_t>(lastColumn), width, nullptr));
 }
 
-bool WorkbookWriter::commit()
+bool WorkbookWriter::commit(const std::function<bool()>& keep)
 {
     if (workbook_ == nullptr)
         return false;
@@ -108,7 +108,7 @@ bool WorkbookWriter::commit()
     workbook_ = nullptr;
     if (!ok_ || closed != LXW_NO_ERROR)
         return false;
-    return SaveCopyOf(QFile::decodeName(tempFile_.c_str()), path_);
+    return SaveCopyOf(QFile::decodeName(tempFile_.c_str()), path_, keep);
 }
 
 }  // namespace caliprog

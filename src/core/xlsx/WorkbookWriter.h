@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 
 struct lxw_workbook;
@@ -47,8 +48,9 @@ public:
                      lxw_format* format = nullptr);
     void setColumnWidth(lxw_worksheet* sheet, int firstColumn, int lastColumn, double width);
 
-    // Finishes the workbook and puts it under the path. False on any failure.
-    bool commit();
+    // Finishes the workbook and puts it under the path. False on any failure,
+    // or when keep, asked just before the file is put in place, says no.
+    bool commit(const std::function<bool()>& keep = {});
 
 private:
     void check(int error);
