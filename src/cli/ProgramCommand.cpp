@@ -17,6 +17,10 @@ namespace {
 
 QString FieldLabel(const ValidationFailure& failure)
 {
+    if (failure.programBox == ProgramBox::Name)
+        return QStringLiteral("program name");
+    if (failure.programBox == ProgramBox::Description)
+        return QStringLiteral("program description");
     if (failure.measure)
         return QStringLiteral("measure field %1").arg(failure.slot);
     if (IsLotSlot(failure.slot))
@@ -57,7 +61,7 @@ int Run(const QStringList& args, int files, const char* usage,
         return kExitFailed;
     }
     if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
-        out << FieldLabel(*failure) << ": " << ValidationRuleText(failure->rule) << '\n';
+        out << FieldLabel(*failure) << ": " << ValidationFailureText(*failure) << '\n';
         return kExitFailed;
     }
     return passed(program, paths, out, err);

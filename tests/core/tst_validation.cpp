@@ -240,6 +240,53 @@ private slots:
         QCOMPARE(failure->slot, 1);
     }
 
+    // Texts a file held longer than their boxes take: each named, after the
+    // field's other rules; the program's own boxes last of all.
+    void textsLongerThanTheirBoxes()
+    {
+        CaliperProgram p = WithMeasure(2, kNUM, {"4", "1", "0", "99", "", ""});
+        p.name = "STAND1-NORTH";
+        p.description = "Thinning plot by the northern road";
+        p.headers[1] = {"Surveyor-in-chief", 1, {}, "6", "", {}};
+        p.headers[1].values.setItem(1, "A");
+        p.measure(2).unit = "mm2x";
+        p.measure(2).length = "9";
+
+        // The failure with its message, as the Save command shows it.
+        const auto check = [&] {
+            const auto failure = ValidateProgram(p);
+            return std::pair{failure.value_or(ValidationFailure{}),
+                             failure ? ValidationFailureText(*failure) : QString()};
+        };
+        auto [failure, message] = check();
+        QCOMPARE(message, QString("Name field exceeds current maximum length"));
+        QCOMPARE(failure.headerControl, HeaderControl::NameBox);
+        QCOMPARE(failure.slot, 1);
+        p.headers[1].name = "Surveyor";
+        std::tie(failure, message) = check();
+        QCOMPARE(message, QString("Length must be 1..8"));  // the field's own rules first
+        p.measure(2).length = "4";
+        std::tie(failure, message) = check();
+        QCOMPARE(message, QString("Unit field exceeds current maximum length"));
+        QCOMPARE(failure.measureRow, R::Unit);
+        p.measure(2).unit = "mm";
+        std::tie(failure, message) = check();
+        QCOMPARE(message, QString("Program name field exceeds current maximum length"));
+        QCOMPARE(failure.programBox, ProgramBox::Name);
+        p.name = "STAND1";
+        std::tie(failure, message) = check();
+        QCOMPARE(message, QString("Program description field exceeds current maximum length"));
+        QCOMPARE(failure.programBox, ProgramBox::Description);
+        p.description = "Thinning plot";
+        QVERIFY(!ValidateProgram(p));
+
+        // A row the type locks is not the user's to cut.
+        ChooseMeasureType(p.measure(2), kDIA);
+        QVERIFY(p.measure(2).isLocked(R::Unit));
+        p.measure(2).unit = "mm2x";
+        QVERIFY(!ValidateProgram(p));
+    }
+
     void askIf_data()
     {
         QTest::addColumn<QString>("condition");

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 
@@ -16,6 +17,11 @@ public:
     bool openForWrite() override;
     bool write(const QString& name, const QString& value) override;
     bool close() override;
+    QByteArray windowGeometry(const QString& window) override { return geometries_.value(window); }
+    void setWindowGeometry(const QString& window, const QByteArray& geometry) override
+    {
+        geometries_.insert(window, geometry);
+    }
 
     void set(const QString& name, const QString& value);
     void remove(const QString& name);
@@ -32,6 +38,7 @@ public:
 private:
     QList<QPair<QString, QString>> values_;  // keeps insertion order
     QList<QPair<QString, QString>> writes_;
+    QHash<QString, QByteArray> geometries_;
 };
 
 }  // namespace caliprog

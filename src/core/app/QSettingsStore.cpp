@@ -50,4 +50,16 @@ bool QSettingsStore::close()
     return settings_->status() == QSettings::NoError;
 }
 
+// In a group of their own: the settings' values are the key's direct values.
+QByteArray QSettingsStore::windowGeometry(const QString& window)
+{
+    return settings_->value(QStringLiteral("Windows/") + window).toByteArray();
+}
+
+void QSettingsStore::setWindowGeometry(const QString& window, const QByteArray& geometry)
+{
+    settings_->setValue(QStringLiteral("Windows/") + window, geometry);
+    settings_->sync();
+}
+
 }  // namespace caliprog

@@ -21,6 +21,8 @@ public:
     bool openForWrite() override;
     bool write(const QString& name, const QString& value) override;
     bool close() override;
+    QByteArray windowGeometry(const QString& window) override;
+    void setWindowGeometry(const QString& window, const QByteArray& geometry) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,6 +23,11 @@ public:
     virtual bool write(const QString& name, const QString& value) = 0;
     // Ends a write; false when what was written could not be kept.
     virtual bool close() = 0;
+
+    // Where a window was and how large, kept apart from the values above
+    // (QWidget::saveGeometry's bytes; empty when none is kept).
+    virtual QByteArray windowGeometry(const QString& window) = 0;
+    virtual void setWindowGeometry(const QString& window, const QByteArray& geometry) = 0;
 };
 
 }  // namespace caliprog

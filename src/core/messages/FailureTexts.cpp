@@ -82,8 +82,43 @@ QString ValidationRuleText(ValidationRule rule)
         return Tx(TextId::Default) + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
     case R::AskIfWellFormed:
         return Tx(TextId::AskIfError);
+    case R::TextFitsBox:
+        return Tx(TextId::FieldExceedsLength);
     }
     return {};
+}
+
+QString MeasureRowText(MeasureRow row)
+{
+    switch (row) {
+    case MeasureRow::Name: return Tx(TextId::Name);
+    case MeasureRow::Type: return Tx(TextId::Type);
+    case MeasureRow::Length: return Tx(TextId::Length);
+    case MeasureRow::Decimals: return Tx(TextId::Decimals);
+    case MeasureRow::Minimum: return Tx(TextId::Minimum);
+    case MeasureRow::Maximum: return Tx(TextId::Maximum);
+    case MeasureRow::Step: return Tx(TextId::Step);
+    case MeasureRow::Unit: return Tx(TextId::Unit);
+    case MeasureRow::Default: return Tx(TextId::Default);
+    case MeasureRow::List: return Tx(TextId::List);
+    case MeasureRow::SampleFrequency: return Tx(TextId::SampleFrequency);
+    case MeasureRow::AskIf: return Tx(TextId::AskIf);
+    }
+    return {};
+}
+
+QString ValidationFailureText(const ValidationFailure& failure)
+{
+    if (failure.rule != ValidationRule::TextFitsBox)
+        return ValidationRuleText(failure.rule);
+    QString box;
+    if (failure.programBox == ProgramBox::Name)
+        box = Tx(TextId::ProgramName);
+    else if (failure.programBox == ProgramBox::Description)
+        box = Tx(TextId::ProgramDescription);
+    else
+        box = failure.measure ? MeasureRowText(failure.measureRow) : Tx(TextId::Name);
+    return box + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
 }
 
 QString TransferFailureText(const TransferFailure& failure)

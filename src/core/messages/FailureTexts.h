@@ -4,8 +4,10 @@
 
 namespace caliprog {
 
+enum class MeasureRow;
 enum class ReadStop;
 enum class ValidationRule;
+struct ValidationFailure;
 struct FileWriteFailure;
 struct LoadFailure;
 struct ProgramWriteFailure;
@@ -25,6 +27,11 @@ QString ReadStopText(ReadStop stop);
 
 // What the Save command shows for a rule the program breaks.
 QString ValidationRuleText(ValidationRule rule);
+// The same, naming the box of a text too long for it.
+QString ValidationFailureText(const ValidationFailure& failure);
+
+// The head of a row of the measure fields grid ("Min.", "Unit", ...).
+QString MeasureRowText(MeasureRow row);
 
 // Why a received transfer was refused; a version mismatch names both versions.
 QString TransferFailureText(const TransferFailure& failure);

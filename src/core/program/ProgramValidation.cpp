@@ -1,9 +1,11 @@
 #include "program/ProgramValidation.h"
 
+#include "program/TypingLimits.h"
 #include "text/NextField.h"
 #include "text/Numbers.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace caliprog {
 
@@ -52,6 +54,8 @@ std::optional<ValidationFailure> CheckHeader(int slot, HeaderField& field)
         return HeaderFailure(R::HeaderLengthAtMostTen, slot, HeaderControl::LengthBox, field);
     if (decimals > 0 && length <= decimals + 1)
         return HeaderFailure(R::HeaderDecimalsFitLength, slot, HeaderControl::DecimalsBox, field);
+    if (!HeaderBoxesLocked(slot, field) && field.name.size() > kHeaderNameLimit)
+        return HeaderFailure(R::TextFitsBox, slot, HeaderControl::NameBox, field);
     return std::nullopt;
 }
 
@@ -87,6 +91,12 @@ std::optional<ValidationFailure> CheckMeasure(int slot, MeasureField& field)
         return MeasureFailure(R::DefaultFitsLength, slot, MeasureRow::Default);
     if (!IsBlank(field.askIf) && !IsWellFormedAskIf(field.askIf))
         return MeasureFailure(R::AskIfWellFormed, slot, MeasureRow::AskIf);
+    for (int r = static_cast<int>(MeasureRow::Name); r <= static_cast<int>(MeasureRow::AskIf); ++r) {
+        const auto row = static_cast<MeasureRow>(r);
+        if (row != MeasureRow::Type && row != MeasureRow::List && !field.isLocked(row)
+            && field.cell(row).size() > MeasureRowLimit(field, row))
+            return MeasureFailure(R::TextFitsBox, slot, row);
+    }
     return std::nullopt;
 }
 
@@ -141,6 +151,14 @@ std::optional<ValidationFailure> ValidateProgram(CaliperProgram& program)
         if (auto failure = CheckMeasure(slot, field))
             return failure;
     }
+    for (const auto& [box, text, limit] : {std::tuple{ProgramBox::Name, &program.name, kProgramNameLimit},
+                                          std::tuple{ProgramBox::Description, &program.description,
+                                                     kProgramDescriptionLimit}})
+        if (text->size() > limit) {
+            ValidationFailure failure{ValidationRule::TextFitsBox, false, -1};
+            failure.programBox = box;
+            return failure;
+        }
     return std::nullopt;
 }
 

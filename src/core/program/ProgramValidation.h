@@ -29,15 +29,21 @@ enum class ValidationRule {
     MaximumNotBelowMinimum,  // a maximum of 0 sets no bound
     DefaultFitsLength,
     AskIfWellFormed,  // when not blank
+    // Any field, last; then the program's name and description: a text is
+    // no longer than its box takes (a file can hold longer ones).
+    TextFitsBox,
 };
 
 // The control of a header row that a failed rule points at.
-enum class HeaderControl { TypeList, ValuesButton, LengthBox, DecimalsBox };
+enum class HeaderControl { TypeList, ValuesButton, LengthBox, DecimalsBox, NameBox };
+// The program's own boxes, above the fields.
+enum class ProgramBox { None, Name, Description };
 
 struct ValidationFailure {
     ValidationRule rule;
     bool measure;     // a measure field (slot 1..30) or a header field (slot 0..24)
-    int slot;
+    int slot;         // -1 for a program box
+    ProgramBox programBox = ProgramBox::None;
     HeaderControl headerControl = HeaderControl::TypeList;  // header fields
     MeasureRow measureRow = MeasureRow::Type;               // measure fields: the grid cell
     // False when the control cannot take the focus (the locked boxes of a

@@ -35,18 +35,26 @@ QLabel* DisplayPreviewPanel::formatLine(int line) const
 
 void DisplayPreviewPanel::applyTexts()
 {
-    batchPreview_->setTitle(Tx(TextId::BatchDisplay) + QStringLiteral(" 1"));
+    batchPreview_->setTitle(Tx(TextId::BatchDisplay) + QLatin1Char(' ') + QString::number(batchGroup_));
     lotPreview_->setTitle(Tx(TextId::LotDisplay));
     measurePreview_->setTitle(Tx(TextId::MeasureDisplay));
 }
 
+bool DisplayPreviewPanel::isShown(int slot) const
+{
+    return IsLotSlot(slot) || BatchGroup(slot) == batchGroup_;
+}
+
 void DisplayPreviewPanel::showName(int slot, const QString& name)
 {
-    nameLine(HeaderPreviewLine(slot))->setText(name);
+    if (isShown(slot))
+        nameLine(HeaderPreviewLine(slot))->setText(name);
 }
 
 void DisplayPreviewPanel::showSample(int slot)
 {
+    if (!isShown(slot))
+        return;
     if (const std::optional<QString> sample = HeaderSample(document_.program(), slot))
         formatLine(HeaderPreviewLine(slot))->setText(*sample);
 }

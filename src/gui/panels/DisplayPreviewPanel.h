@@ -51,6 +51,9 @@ public:
     void showAgain();
 
 private:
+    // A batch slot shows only while the batch display holds its group.
+    bool isShown(int slot) const;
+
     const ProgramDocument& document_;
     int batchGroup_ = 1;  // the group the batch display is titled with
     int page_ = 0;        // the measure field the measure display shows

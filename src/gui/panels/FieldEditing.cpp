@@ -2,6 +2,7 @@
 
 #include "document/ProgramDocument.h"
 #include "windows/GpsDataDialog.h"
+#include "widgets/CharacterFilter.h"
 #include "windows/ValueListDialog.h"
 
 #include <QKeyEvent>
@@ -17,7 +18,7 @@ QColor MarkedListColour()
 void SetTextQuietly(QLineEdit* box, const QString& text)
 {
     if (box->text() != text)
-        box->setText(text);
+        ShowWhole(box, text);
 }
 
 bool IsUndoKey(const QEvent* event)

@@ -4,6 +4,7 @@
 #include "document/ProgramDocument.h"
 #include "panels/FieldEditing.h"
 #include "program/DisplayPreview.h"
+#include "program/TypingLimits.h"
 #include "widgets/CharacterFilter.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/GpsDataDialog.h"
@@ -84,7 +85,7 @@ void HeaderFieldsPanel::buildRow(QWidget* frame, int slot)
     Row& row = rows_[slot];
     row.name = new QLineEdit(frame);
     row.name->setObjectName(QStringLiteral("headerName_%1").arg(slot));
-    LimitTyping(row.name, CharClass::NoComma, 10);
+    LimitTyping(row.name, CharClass::NoComma, kHeaderNameLimit);
     row.name->setFixedWidth(px(kNameWidth));
     row.type = new QComboBox(frame);
     row.type->setObjectName(QStringLiteral("headerType_%1").arg(slot));
@@ -93,7 +94,7 @@ void HeaderFieldsPanel::buildRow(QWidget* frame, int slot)
     row.type->setFixedWidth(px(kTypeWidth));
     row.length = new QLineEdit(frame);
     row.length->setObjectName(QStringLiteral("headerLength_%1").arg(slot));
-    LimitTyping(row.length, CharClass::Digits, 2);
+    LimitTyping(row.length, CharClass::Digits, kHeaderLengthLimit);
     row.length->setFixedWidth(px(kLengthWidth));
     row.decimals = new QLineEdit(frame);
     row.decimals->setObjectName(QStringLiteral("headerDecimals_%1").arg(slot));
@@ -131,7 +132,8 @@ void HeaderFieldsPanel::buildRow(QWidget* frame, int slot)
     typed(row.decimals, &HeaderField::decimals);
     connect(row.decimals, &QLineEdit::textChanged, this, [this, slot] {
         emit sampleChanged(slot);
-        if (!IsLotSlot(slot))
+        // Only the user's typing moves the batch display to another group.
+        if (!IsLotSlot(slot) && rendering_ == 0)
             emit batchGroupTouched(slot);
     });
     connect(row.values, &QPushButton::clicked, this, [this, slot] { valuesClicked(slot); });
@@ -145,6 +147,7 @@ QWidget* HeaderFieldsPanel::control(int slot, HeaderControl which) const
     case HeaderControl::ValuesButton: return row.values;
     case HeaderControl::LengthBox: return row.length;
     case HeaderControl::DecimalsBox: return row.decimals;
+    case HeaderControl::NameBox: return row.name;
     }
     return nullptr;
 }

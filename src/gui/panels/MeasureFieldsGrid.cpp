@@ -2,8 +2,10 @@
 
 #include "app/Language.h"
 #include "document/ProgramDocument.h"
+#include "messages/FailureTexts.h"
 #include "panels/FieldEditing.h"
 #include "program/CaliperProgram.h"
+#include "program/TypingLimits.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/GpsDataDialog.h"
 
@@ -22,28 +24,26 @@ constexpr int kMeasureItemLength = 8;  // what a measure field's list item may b
 
 const QColor kListGrey(192, 192, 192);
 
-// The grid's text rows with their typing limits and character classes.
+// The grid's rows with the character classes of the text rows.
 struct GridRow {
     MeasureRow row;
-    int textId;
-    int limit;
     CharClass charClass;
 };
 // Commas are refused wherever they could be typed: the file's fields are
 // separated by them, so a comma would shift every later field of the line.
 constexpr std::array<GridRow, 12> kGridRows = {{
-    {MeasureRow::Name, 113, 8, CharClass::NoComma},
-    {MeasureRow::Type, 114, 0, CharClass::Any},
-    {MeasureRow::Length, 115, 1, CharClass::Digits},
-    {MeasureRow::Decimals, 116, 1, CharClass::Digits},
-    {MeasureRow::Minimum, 121, 4, CharClass::Digits},
-    {MeasureRow::Maximum, 122, 4, CharClass::Digits},
-    {MeasureRow::Step, 123, 4, CharClass::Digits},
-    {MeasureRow::Unit, 124, 3, CharClass::NoComma},
-    {MeasureRow::Default, 125, 8, CharClass::NoComma},
-    {MeasureRow::List, 126, 0, CharClass::Any},
-    {MeasureRow::SampleFrequency, 127, 2, CharClass::Digits},
-    {MeasureRow::AskIf, 253, 10, CharClass::NoComma},
+    {MeasureRow::Name, CharClass::NoComma},
+    {MeasureRow::Type, CharClass::Any},
+    {MeasureRow::Length, CharClass::Digits},
+    {MeasureRow::Decimals, CharClass::Digits},
+    {MeasureRow::Minimum, CharClass::Digits},
+    {MeasureRow::Maximum, CharClass::Digits},
+    {MeasureRow::Step, CharClass::Digits},
+    {MeasureRow::Unit, CharClass::NoComma},
+    {MeasureRow::Default, CharClass::NoComma},
+    {MeasureRow::List, CharClass::Any},
+    {MeasureRow::SampleFrequency, CharClass::Digits},
+    {MeasureRow::AskIf, CharClass::NoComma},
 }};
 
 int RowOf(MeasureRow row)
@@ -81,7 +81,7 @@ void MeasureFieldsGrid::build()
             else if (r.row == MeasureRow::List)
                 grid_->setButtonCell(col, RowOf(r.row));
             else
-                grid_->setTextCell(col, RowOf(r.row), r.limit, r.charClass);
+                grid_->setTextCell(col, RowOf(r.row), MeasureRowLimit(r.row), r.charClass);
         }
     }
     QHeaderView* rows = grid_->verticalHeader();
@@ -110,9 +110,10 @@ void MeasureFieldsGrid::applyTexts()
     setTitle(Tx(TextId::DataFields));
     QStringList heads;
     for (const GridRow& r : kGridRows)
-        heads << Tx(r.textId);
+        heads << MeasureRowText(r.row);
     grid_->setVerticalHeaderLabels(heads);
     showAll();
+    showCapacityLine();
 }
 
 void MeasureFieldsGrid::showColumn(int col)
@@ -145,13 +146,26 @@ void MeasureFieldsGrid::showAll()
 
 void MeasureFieldsGrid::refreshCapacity()
 {
-    capacityLine_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ")
-                           + QString::number(MaxMeasurements(document_.program())));
+    capacityShown_ = true;
+    showCapacityLine();
 }
 
 void MeasureFieldsGrid::clearCapacity()
 {
-    capacityLine_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": "));
+    capacityShown_ = false;
+    showCapacityLine();
+}
+
+void MeasureFieldsGrid::showCapacityLine()
+{
+    const QString number = capacityShown_ ? QString::number(MaxMeasurements(document_.program())) : QString();
+    capacityLine_->setText(Tx(TextId::MaximumMeasurements) + QStringLiteral(": ") + number);
+}
+
+void MeasureFieldsGrid::scrollToFirstColumn()
+{
+    grid_->scrollToItem(grid_->item(0, 0), QAbstractItemView::PositionAtTop);
+    grid_->horizontalScrollBar()->setValue(0);
 }
 
 void MeasureFieldsGrid::focusCell(int col, int row)

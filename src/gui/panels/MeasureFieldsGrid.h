@@ -25,6 +25,8 @@ public:
     void refreshCapacity();
     // The capacity line without a number (a new program).
     void clearCapacity();
+    // Back to the first field (a program just opened).
+    void scrollToFirstColumn();
     void applyTexts();
     // Puts the focus on a cell (col 1..30, row as MeasureRow).
     void focusCell(int col, int row);
@@ -42,10 +44,12 @@ private:
     void typeCleared(int col);
     void listClicked(int col);
     void touched(int col);
+    void showCapacityLine();
 
     AppContext& context_;
     ProgramDocument& document_;
     int rendering_ = 0;  // the cells are being set from the program
+    bool capacityShown_ = false;  // the line holds a number, not only its text
     SpreadGrid* grid_;
     QLabel* capacityLine_;
 };

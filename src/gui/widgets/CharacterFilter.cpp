@@ -1,6 +1,9 @@
 #include "widgets/CharacterFilter.h"
 
 #include <QLineEdit>
+#include <QPalette>
+#include <QVariant>
+#include <algorithm>
 
 namespace caliprog::gui {
 
@@ -38,13 +41,56 @@ QValidator::State CharacterFilter::validate(QString& input, int& pos) const
     return Acceptable;
 }
 
+namespace {
+
+constexpr const char* kLimitProperty = "typingLimit";
+
+void MarkOverlong(QLineEdit* box)
+{
+    const QVariant limitSet = box->property(kLimitProperty);
+    if (!limitSet.isValid())
+        return;
+    const int limit = limitSet.toInt();
+    const bool overlong = box->text().size() > limit;
+    if (!overlong && box->maxLength() > limit)
+        box->setMaxLength(limit);  // once cut, the box takes no more than typed text may have
+    box->setToolTip(overlong ? box->text() : QString());
+    if (box->property("overlong").toBool() == overlong)
+        return;
+    box->setProperty("overlong", overlong);
+    QPalette palette;
+    if (overlong)
+        palette.setColor(QPalette::Base, OverlongTextColour());
+    box->setPalette(palette);
+}
+
+}  // namespace
+
 void LimitTyping(QLineEdit* box, CharClass charClass, int maxLength)
 {
-    box->setMaxLength(maxLength);
+    const bool first = !box->property(kLimitProperty).isValid();
+    box->setProperty(kLimitProperty, maxLength);
+    box->setMaxLength(std::max(maxLength, static_cast<int>(box->text().size())));
     if (charClass == CharClass::Any)
         box->setValidator(nullptr);
     else
         box->setValidator(new CharacterFilter(charClass, box));
+    if (first)
+        QObject::connect(box, &QLineEdit::textChanged, box, [box] { MarkOverlong(box); });
+    MarkOverlong(box);
+}
+
+void ShowWhole(QLineEdit* box, const QString& text)
+{
+    if (text.size() > box->maxLength())
+        box->setMaxLength(static_cast<int>(text.size()));
+    box->setText(text);
+    MarkOverlong(box);
+}
+
+QColor OverlongTextColour()
+{
+    return QColor(255, 200, 120);
 }
 
 }  // namespace caliprog::gui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QValidator>
 
 class QLineEdit;
@@ -28,5 +29,11 @@ private:
 
 // Sets the box's class and typing limit.
 void LimitTyping(QLineEdit* box, CharClass charClass, int maxLength);
+// Puts text into the box whole, even where it is longer than the typing
+// limit (read from a file): the box then shows the warning colour and the
+// text in its tooltip until the user has cut it to the limit.
+void ShowWhole(QLineEdit* box, const QString& text);
+// The background of a box or cell whose text is longer than it takes.
+QColor OverlongTextColour();
 
 }  // namespace caliprog::gui

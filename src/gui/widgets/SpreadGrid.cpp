@@ -15,6 +15,12 @@ namespace {
 constexpr int kLimitRole = Qt::UserRole + 1;
 constexpr int kClassRole = Qt::UserRole + 2;
 
+bool IsOverlong(const QModelIndex& index)
+{
+    const int limit = index.data(kLimitRole).toInt();
+    return limit > 0 && index.data(Qt::EditRole).toString().size() > limit;
+}
+
 // Text cells are edited in a line box that keeps the cell's typing rules.
 class SpreadDelegate : public QStyledItemDelegate {
 public:
@@ -40,6 +46,13 @@ public:
             box->setMaxLength(static_cast<int>(text.size()));
         box->setText(text);
     }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (IsOverlong(index))
+            option->backgroundBrush = OverlongTextColour();
+    }
 };
 
 }  // namespace
@@ -55,8 +68,10 @@ SpreadGrid::SpreadGrid(int columns, int rows, QWidget* parent)
         for (int c = 0; c < columns; ++c)
             setItem(r, c, new QTableWidgetItem);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (quiet_ == 0)
-            emit cellEdited(item->column() + 1, item->row() + 1);
+        if (quiet_ != 0)
+            return;
+        markOverlong(item);
+        emit cellEdited(item->column() + 1, item->row() + 1);
     });
     connect(this, &QTableWidget::cellClicked, this,
             [this](int row, int col) { emit cellTouched(col + 1, row + 1); });
@@ -118,6 +133,19 @@ void SpreadGrid::setText(int col, int row, const QString& text)
     ++quiet_;
     item->setText(text);
     --quiet_;
+    markOverlong(item);
+}
+
+void SpreadGrid::markOverlong(QTableWidgetItem* item)
+{
+    // A text longer than the cell takes (read from a file) is shown whole,
+    // in the warning colour, and in full as the cell's tooltip.
+    const QString tip = IsOverlong(indexFromItem(item)) ? item->text() : QString();
+    if (item->toolTip() == tip)
+        return;
+    ++quiet_;
+    item->setToolTip(tip);
+    --quiet_;
 }
 
 QString SpreadGrid::text(int col, int row) const
@@ -162,6 +190,7 @@ void SpreadGrid::setTypingLimit(int col, int row, int maxLength)
     ++quiet_;
     cell(col, row)->setData(kLimitRole, maxLength);
     --quiet_;
+    markOverlong(cell(col, row));
 }
 
 int SpreadGrid::typingLimit(int col, int row) const

@@ -76,6 +76,7 @@ protected:
 private:
     QTableWidgetItem* cell(int col, int row) const;
     void placeWidget(int col, int row, QWidget* widget);
+    void markOverlong(QTableWidgetItem* item);
 
     QHash<QWidget*, QPoint> widgetCells_;  // (column, row) of each cell control
 

@@ -9,7 +9,9 @@
 #include "text/NextField.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
+#include "program/TypingLimits.h"
 #include "app/AppPaths.h"
+#include "app/SettingsStore.h"
 #include "app/DialogFolders.h"
 #include "app/Language.h"
 #include "app/Version.h"
@@ -35,6 +37,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -80,12 +84,12 @@ EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
     nameLabel_->setObjectName(QStringLiteral("nameLabel"));
     nameBox_ = new QLineEdit(programFrame);
     nameBox_->setObjectName(QStringLiteral("nameBox"));
-    LimitTyping(nameBox_, CharClass::NoComma, 10);
+    LimitTyping(nameBox_, CharClass::NoComma, kProgramNameLimit);
     descriptionLabel_ = new QLabel(programFrame);
     descriptionLabel_->setObjectName(QStringLiteral("descriptionLabel"));
     descriptionBox_ = new QLineEdit(programFrame);
     descriptionBox_->setObjectName(QStringLiteral("descriptionBox"));
-    LimitTyping(descriptionBox_, CharClass::NoComma, 20);
+    LimitTyping(descriptionBox_, CharClass::NoComma, kProgramDescriptionLimit);
     top->addWidget(nameLabel_);
     top->addWidget(nameBox_);
     top->addSpacing(16);
@@ -125,7 +129,14 @@ EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
     layout->addWidget(previews_->lotPreview(), 2, 1);
     layout->addWidget(previews_->measurePreview(), 2, 2);
     layout->addWidget(measureFields_, 3, 0, 1, 3);
-    setCentralWidget(central);
+    // On a screen smaller than the frames (a laptop, a large scaling) the
+    // window scrolls them instead of reaching past the screen's edges.
+    scrollArea_ = new QScrollArea(this);
+    scrollArea_->setObjectName(QStringLiteral("editorScrollArea"));
+    scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setWidgetResizable(true);
+    scrollArea_->setWidget(central);
+    setCentralWidget(scrollArea_);
 
     connect(nameBox_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (rendering_ == 0) {
@@ -429,6 +440,7 @@ bool EditorWindow::openTable()
     }
     showProgram();
     previews_->showOpened();
+    measureFields_->scrollToFirstColumn();
     setCaption(path);
     measureFields_->refreshCapacity();
     if (result.stop != ReadStop::None)
@@ -443,8 +455,9 @@ bool EditorWindow::saveTable()
     const std::optional<ValidationFailure> failure = document_->validate();
     // The check tidies fields on its way; show them as they now are.
     showProgram();
+    previews_->showAgain();
     if (failure) {
-        context_.dialogs.message(this, MessageIcon::Exclamation, ValidationRuleText(failure->rule));
+        context_.dialogs.message(this, MessageIcon::Exclamation, ValidationFailureText(*failure));
         focusFailure(*failure);
         return false;
     }
@@ -467,6 +480,12 @@ bool EditorWindow::saveTable()
 
 void EditorWindow::focusFailure(const ValidationFailure& failure)
 {
+    if (failure.programBox != ProgramBox::None) {
+        QLineEdit* box = failure.programBox == ProgramBox::Name ? nameBox_ : descriptionBox_;
+        box->setFocus(Qt::OtherFocusReason);
+        remember(box);
+        return;
+    }
     if (failure.measure) {
         measureFields_->focusCell(failure.slot, static_cast<int>(failure.measureRow));
         remember(measureFieldsGrid());
@@ -529,13 +548,31 @@ void EditorWindow::changeEvent(QEvent* event)
 
 void EditorWindow::showEvent(QShowEvent* event)
 {
-    if (!property("placed").toBool()) {
-        setProperty("placed", true);
-        setFixedSize(sizeHint());
-        if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
+    if (!placed_) {
+        placed_ = true;
+        place();
     }
     QMainWindow::showEvent(event);
+}
+
+void EditorWindow::place()
+{
+    if (restoreGeometry(context_.store.windowGeometry(objectName())))
+        return;
+    // First run: the frames whole where the screen has room, centred.
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    // The window manager's frame is not known before the first show.
+    const QSize decoration(16, 40);
+    const QWidget* frames = scrollArea_->widget();
+    const QSize whole(frames->sizeHint().width() + scrollArea_->verticalScrollBar()->sizeHint().width(),
+                      frames->sizeHint().height() + menuBar()->sizeHint().height());
+    const QSize size = whole.boundedTo(room.size() - decoration);
+    resize(size);
+    move(room.left() + (room.width() - size.width() - decoration.width()) / 2,
+         room.top() + (room.height() - size.height() - decoration.height()) / 2);
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)
@@ -544,6 +581,7 @@ void EditorWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    context_.store.setWindowGeometry(objectName(), saveGeometry());
     event->accept();
 }
 

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 
 namespace caliprog {
 struct ValidationFailure;
@@ -107,10 +108,14 @@ private:
     // The unsaved-changes question; false when the user cancels.
     bool settleChanges();
     void setCaption(const QString& path);
+    // Where the window first shows: as it was left, or as large as the
+    // screen allows.
+    void place();
 
     AppContext& context_;
     ProgramDocument* document_;
     int rendering_ = 0;  // the controls are being set from the program
+    bool placed_ = false;
     QPointer<QWidget> lastControl_;
     QString manualDir_;
     DocumentOpener openDocument_;
@@ -144,6 +149,7 @@ private:
     HeaderFieldsPanel* headerFields_;
     DisplayPreviewPanel* previews_;
     MeasureFieldsGrid* measureFields_;
+    QScrollArea* scrollArea_;
 };
 
 }  // namespace caliprog::gui
