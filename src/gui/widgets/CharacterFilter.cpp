@@ -86,6 +86,8 @@ void ShowWhole(QLineEdit* box, const QString& text)
         box->setMaxLength(static_cast<int>(text.size()));
     box->setText(text);
     MarkOverlong(box);
+    if (box->property("overlong").toBool())
+        box->setCursorPosition(0);  // its start in view, not its end
 }
 
 QColor OverlongTextColour()
