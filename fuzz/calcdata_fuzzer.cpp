@@ -31,10 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const CalculationStore& store = *loaded;
         const std::vector<StockClass> classes = {{10, 0, 99}, {20, 100, 199}, {99, 200, 32767}};
         StockTables tables;
-        StockFailure failure;
-        if (ComputeStock(store, classes, tables, failure))
+        if (ComputeStock(store, classes, tables))
             for (const char* code : {"#B1", "#L1,2", "#D1,20", "#C1", "#C30"})
-                StockPlaceholderText(tables, 1, QString::fromLatin1(code), failure);
+                (void)StockPlaceholderText(tables, 1, QString::fromLatin1(code));
     }
     return 0;
 }

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte picks the language, and with it the code page.
     const int base = size > 0 ? (data[0] % 10) * 1000 : kEnglish;
     SetLanguageBase(base);
-    CaliperProgram program;
-    ReadProgramData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), program, LanguageBase());
+    CaliperProgram program =
+        ReadProgramData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), LanguageBase()).program;
     MaxMeasurements(program);
     ValidateProgram(program);
     // No word files: the program's own lines are built, no file is read.

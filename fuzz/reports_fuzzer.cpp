@@ -46,8 +46,8 @@ void RunInventoryReport(const QByteArray& bytes)
     if (!RunInventory(store, coefficients, grid, rows))
         return;
     SaveProgress unseen;
-    if (MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), dir.filePath("inventory.xlsx"),
-                            unseen))
+    if (!MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), dir.filePath("inventory.xlsx"),
+                             unseen))
         std::abort();  // every computed inventory can be written
 }
 
@@ -55,8 +55,8 @@ void RunStockReport(const QByteArray& bytes)
 {
     static const QByteArray templateBytes = ReadAll(DefaultStockTemplateFile());
     static const std::vector<StockClass> classes = [] {
-        StockFailure failure;
-        return ReadStockClasses(DefaultStockClassesFile(), failure).value_or(std::vector<StockClass>{});
+        auto read = ReadStockClasses(DefaultStockClassesFile());
+        return read ? std::move(read).value() : std::vector<StockClass>{};
     }();
     if (templateBytes.isEmpty() || classes.empty())
         std::abort();  // the installed data is missing
@@ -65,11 +65,10 @@ void RunStockReport(const QByteArray& bytes)
         return;
     const CalculationStore& store = *loaded;
     StockTables tables;
-    StockFailure failure;
-    if (!ComputeStock(store, classes, tables, failure))
+    if (!ComputeStock(store, classes, tables))
         return;
     std::optional<TemplateWorkbook> book = TemplateWorkbook::FromData(templateBytes);
-    if (!book || !FillStockReport(store, tables, *book, failure))
+    if (!book || !FillStockReport(store, tables, *book))
         return;
     const std::optional<QByteArray> filled = book->save();
     if (filled && !TemplateWorkbook::FromData(*filled))

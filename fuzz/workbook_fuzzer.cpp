@@ -45,17 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::optional<TemplateWorkbook> book = TemplateWorkbook::FromData((data[0] & 1) == 0 ? rest : Wrapped(rest));
     if (!book)
         return 0;
-    StockFailure failure;
-    ReadStockClasses(*book, failure);
+    (void)ReadStockClasses(*book);
     static const CalculationStore store =
         LoadCalculationData(kAnyCalculation, "H,0,1,a\r\nW,0,0,1,b,2,3\r\nD,0,0,1,150\r\n", LanguageBase()).value();
     static const StockTables tables = [] {
         StockTables t;
-        StockFailure f;
-        ComputeStock(store, {{20, 100, 199}}, t, f);
+        (void)ComputeStock(store, {{20, 100, 199}}, t);
         return t;
     }();
-    FillStockReport(store, tables, *book, failure);
+    (void)FillStockReport(store, tables, *book);
     for (int sheet = 1; sheet <= book->worksheetCount(); ++sheet)
         book->setGridlinesShown(sheet, sheet % 2 == 0);
     book->save();

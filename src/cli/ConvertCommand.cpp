@@ -49,7 +49,7 @@ int SaveOutputs(const QByteArray& received, const std::vector<OutputRequest>& re
         return kExitFailed;
     }
     for (const SaveFailure& failure : result.failures)
-        err << "caliprog-cli: " << failure.message() << '\n';
+        err << "caliprog-cli: " << SaveFailureText(failure) << '\n';
     return result.failures.empty() ? kExitOk : kExitFailed;
 }
 

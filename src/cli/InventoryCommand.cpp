@@ -91,7 +91,7 @@ int Inventory(const QStringList& args)
     }
     const QString workbook = options->value(QStringLiteral("xlsx"));
     SaveProgress unseen;
-    if (MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), workbook, unseen)) {
+    if (!MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), workbook, unseen)) {
         err << "caliprog-cli: cannot write the workbook " << workbook << '\n';
         return kExitUnusable;
     }

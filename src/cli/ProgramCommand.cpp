@@ -47,19 +47,20 @@ int Run(const QStringList& args, int files, const char* usage,
         return kExitUnusable;
     const QStringList& paths = options->positional;
     const QString& in = paths.first();
-    CaliperProgram program;
-    const ProgramReadResult read =
-        QFileInfo(in).isFile() ? ReadProgramFile(in, program, LanguageBase()) : ProgramReadResult{};
-    if (!read.opened) {
+    Result<ProgramRead, ProgramReadFailure> read = ProgramReadFailure{ProgramReadFailure::Unreadable, in};
+    if (QFileInfo(in).isFile())
+        read = ReadProgramFile(in, LanguageBase());
+    if (!read) {
         err << "caliprog-cli: " << in << ": no such file, or it cannot be read\n";
         return kExitUnusable;
     }
     // A program read only in part is no program to check or to write back.
-    if (read.stop != ReadStop::None) {
-        err << "caliprog-cli: " << in << ": line " << read.stopLine << ": " << ReadStopText(read.stop)
+    if (read->stop.reason != ReadStop::None) {
+        err << "caliprog-cli: " << in << ": line " << read->stop.line << ": " << ReadStopText(read->stop.reason)
             << "; the table was not read whole\n";
         return kExitFailed;
     }
+    CaliperProgram& program = read->program;
     if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
         out << FieldLabel(*failure) << ": " << ValidationFailureText(*failure) << '\n';
         return kExitFailed;

@@ -3,6 +3,7 @@
 #include "Options.h"
 #include "calc/CalculationStore.h"
 #include "calc/StockReport.h"
+#include "messages/FailureTexts.h"
 
 #include <QTextStream>
 
@@ -33,16 +34,20 @@ int Stock(const QStringList& args)
         err << text << '\n';
         return IsStockFileFailure(failure) ? kExitUnusable : kExitFailed;
     };
-    StockFailure failure;
-    const std::optional<std::vector<StockClass>> classes =
-        ReadStockClasses(options->value(QStringLiteral("classes"), DefaultStockClassesFile()), failure);
+    const Result<std::vector<StockClass>, StockFailure> classes =
+        ReadStockClasses(options->value(QStringLiteral("classes"), DefaultStockClassesFile()));
     StockTables tables;
-    if (!classes || !ComputeStock(store, *classes, tables, failure))
-        return refuse(failure, StockClassFailureText(failure));
+    const Result<void, StockFailure> computed =
+        classes ? ComputeStock(store, *classes, tables) : Result<void, StockFailure>(classes.failure());
+    if (!computed)
+        return refuse(computed.failure(), StockClassFailureText(computed.failure()));
     SaveProgress unseen;
-    if (!MakeStockReport(store, tables, options->value(QStringLiteral("template"), DefaultStockTemplateFile()),
-                         options->value(QStringLiteral("xlsx")), failure, unseen))
-        return refuse(failure, StockReportFailureText(failure).replace(QLatin1Char('\n'), QLatin1String(" #")));
+    const Result<void, StockFailure> made =
+        MakeStockReport(store, tables, options->value(QStringLiteral("template"), DefaultStockTemplateFile()),
+                        options->value(QStringLiteral("xlsx")), unseen);
+    if (!made)
+        return refuse(made.failure(),
+                      StockReportFailureText(made.failure()).replace(QLatin1Char('\n'), QLatin1String(" #")));
     return kExitOk;
 }
 

@@ -126,14 +126,14 @@ void ReportCommands::runInventory()
     const QString path = askReportName(dataPath);
     if (path.isEmpty())
         return;
-    const std::optional<SaveFailure> failure =
+    const Result<void, SaveFailure> made =
         RunOffWindowThread(parent_, QDir::toNativeSeparators(path), [&](SaveProgress& progress) {
             return MakeInventoryReport(results.grid(), rows, store.measureDefCount(), InventoryLogoFile(), path,
                                        progress);
         });
-    if (failure && failure->kind == SaveFailure::Cancelled)
+    if (!made && made.failure().kind == SaveFailure::Cancelled)
         return;  // nothing saved, as asked
-    if (failure) {
+    if (!made) {
         // Silence here would pass for a saved report.
         context_.dialogs.message(parent_, MessageIcon::Critical,
                                  Tx(kCannotWriteWorkbookText).arg(QDir::toNativeSeparators(path)));
@@ -148,29 +148,28 @@ void ReportCommands::runStockReport()
     const QString dataPath = loadData(kAnyCalculation, store);
     if (dataPath.isEmpty())
         return;
-    StockFailure failure;
     StockTables tables;
-    const std::optional<std::vector<StockClass>> classes =
-        ReadStockClasses(classesPath_.isEmpty() ? DefaultStockClassesFile() : classesPath_, failure);
-    if (!classes || !ComputeStock(store, *classes, tables, failure)) {
-        context_.dialogs.message(parent_, MessageIcon::None, StockClassFailureText(failure));
+    const Result<std::vector<StockClass>, StockFailure> classes =
+        ReadStockClasses(classesPath_.isEmpty() ? DefaultStockClassesFile() : classesPath_);
+    const Result<void, StockFailure> computed =
+        classes ? ComputeStock(store, *classes, tables) : Result<void, StockFailure>(classes.failure());
+    if (!computed) {
+        context_.dialogs.message(parent_, MessageIcon::None, StockClassFailureText(computed.failure()));
         return;
     }
 
     const QString path = askReportName(dataPath);
-    bool made = false;
-    if (path.isEmpty()) {
-        failure = StockCancelledFailure();
-    } else {
+    Result<void, StockFailure> made = StockFailure{StockFailure::Cancelled};
+    if (!path.isEmpty()) {
         const QString templatePath = templatePath_.isEmpty() ? DefaultStockTemplateFile() : templatePath_;
         made = RunOffWindowThread(parent_, QDir::toNativeSeparators(path), [&](SaveProgress& progress) {
-            return MakeStockReport(store, tables, templatePath, path, failure, progress);
+            return MakeStockReport(store, tables, templatePath, path, progress);
         });
-        if (!made && failure.number == kStockCancelled)
+        if (!made && made.failure().kind == StockFailure::Cancelled)
             return;  // cancelled while it was made: nothing saved, as asked
     }
     if (!made) {
-        context_.dialogs.message(parent_, MessageIcon::Critical, StockReportFailureText(failure),
+        context_.dialogs.message(parent_, MessageIcon::Critical, StockReportFailureText(made.failure()),
                                  QMessageBox::Ok, QStringLiteral("Error"));
         return;
     }

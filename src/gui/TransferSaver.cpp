@@ -22,6 +22,22 @@
 
 namespace caliprog::gui {
 
+namespace {
+
+// The save dialog's title names the kind of file asked for.
+QString SaveDialogTitle(int storingType)
+{
+    switch (OutputTypeOf(storingType).storingType) {
+    case kStoreTxt: return Tx(TextId::TextFileFilter);
+    case kStoreXls: return Tx(TextId::ExcelFileFilter);
+    case kStoreRaw: return Tx(TextId::RawDataFilter);
+    default: break;
+    }
+    return Tx(TextId::CsvFileFilter);
+}
+
+}  // namespace
+
 TransferSaver::TransferSaver(AppContext& context, QWidget* parent)
     : context_(context), parent_(parent)
 {
@@ -30,7 +46,7 @@ TransferSaver::TransferSaver(AppContext& context, QWidget* parent)
 QString TransferSaver::askPath(int storingType)
 {
     const OutputType& type = OutputTypeOf(storingType);
-    return AskWholeSaveName(context_.dialogs, parent_, Tx(type.titleTextId), OutputFilter(storingType),
+    return AskWholeSaveName(context_.dialogs, parent_, SaveDialogTitle(storingType), OutputFilter(storingType),
                             ProposedOutputName(storingType, storingName_), QString::fromLatin1(type.extension));
 }
 
@@ -93,7 +109,7 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
         if (result.failures.front().kind == SaveFailure::Cancelled)
             return failed ? Result::WriteFailed : Result::Cancelled;
         // The target is untouched and the transfer stays at hand.
-        context_.dialogs.message(parent_, MessageIcon::Critical, result.failures.front().message());
+        context_.dialogs.message(parent_, MessageIcon::Critical, SaveFailureText(result.failures.front()));
     }
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);

@@ -6,6 +6,7 @@
 #include "calc/InventoryReport.h"
 #include "calc/StockReport.h"
 #include "app/Language.h"
+#include "messages/FailureTexts.h"
 #include "transfer/ResultGrid.h"
 
 #include <QJsonArray>
@@ -91,9 +92,9 @@ Inventory RunFor(const QStringList& lines, const QString& coefficient = "2,5")
 // The reports as the command line makes them: nothing shown, never cancelled.
 SaveProgress unseen;
 
-bool Written(const std::optional<SaveFailure>& failure)
+bool Written(const Result<void, SaveFailure>& made)
 {
-    return !failure;
+    return made.ok();
 }
 
 // Sheets of texts and numbers written with libxlsxwriter.
@@ -273,8 +274,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("classes.xlsx");
         MakeClassTable(path, 4, {{1, 0, 99}, {2, 100, 199}, {3, 200, 999}, {9, 150, 160}});
-        StockFailure failure;
-        const std::optional<std::vector<StockClass>> classes = ReadStockClasses(path, failure);
+        const auto classes = ReadStockClasses(path);
         QVERIFY(classes);
         QCOMPARE(classes->size(), size_t(4));
         QCOMPARE((*classes)[1].upper, qint16(199));
@@ -282,108 +282,149 @@ private slots:
         const CalculationStore store = Store({"H,0,1", "W,0,0,1", "D,0,0,1,150", "D,0,0,2,100", "D,0,0,3,99",
                                               "D,0,0,4,1000", "D,0,0,5,155"},
                                              kAnyCalculation);
-        QVERIFY(ComputeStock(store, *classes, tables, failure));
+        QVERIFY(ComputeStock(store, *classes, tables));
         QCOMPARE(tables.classCount(1, 1, 1), qint16(1));
         QCOMPARE(tables.classCount(1, 1, 2), qint16(3));  // 150, 100 and 155: the upper row wins
         QCOMPARE(tables.classCount(1, 1, 9), qint16(0));
         QCOMPARE(tables.classCount(1, 1, 3), qint16(0));  // 1000 lies in no class and is not counted
     }
 
+    // Every failure keeps the number and the description it was shown with.
+    void stockFailureTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("textId");
+        using F = StockFailure;
+        const struct {
+            const char* name;
+            F::Kind kind;
+            int number;
+            int textId;
+        } rows[] = {
+            {"cancelled", F::Cancelled, 32755, 360},
+            {"workbook unreadable", F::WorkbookUnreadable, 1004, 361},
+            {"report not saved", F::ReportNotSaved, 1004, 362},
+            {"no class count", F::NoClassCount, 9, 363},
+            {"class not a number", F::ClassNotNumber, 13, 364},
+            {"class too large", F::ClassTooLarge, 6, 365},
+            {"class value range", F::ClassValueRange, 9, 366},
+            {"too many fields", F::TooManyFields, 9, 367},
+            {"lot factor", F::LotFactorNotNumber, 13, 368},
+            {"count overflow", F::ClassCountOverflow, 6, 369},
+            {"unreadable code", F::UnreadableCode, 13, 370},
+            {"code out of range", F::CodeOutOfRange, 9, 371},
+            {"no page", F::NoPageForBatch, 9, 372},
+            {"no batch", F::NoBatchToReport, 1004, 373},
+            {"hidden page", F::TemplateHidesPage, 1004, 388},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << int(row.kind) << row.number << row.textId;
+    }
+
+    void stockFailureTexts()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, number);
+        QFETCH(int, textId);
+        // Only the hidden page names something.
+        const bool named = kind == StockFailure::TemplateHidesPage;
+        const StockFailure failure{StockFailure::Kind(kind), named ? QStringList{"Sheet9", "3"} : QStringList{}};
+        const QString description = named ? Tx(textId).arg("Sheet9", "3") : Tx(textId);
+        QCOMPARE(failure.number(), number);
+        QCOMPARE(StockClassFailureText(failure), QString("Error # %1 %2").arg(number).arg(description));
+        QCOMPARE(StockReportFailureText(failure), QString("%1\n%2").arg(description).arg(number));
+        QCOMPARE(IsStockFileFailure(failure), textId == 361 || textId == 362);
+    }
+
     void stockClassFailures_data()
     {
         QTest::addColumn<QVariant>("count");
         QTest::addColumn<QVariantList>("row");
-        QTest::addColumn<int>("number");
-        QTest::addColumn<int>("textId");
-        QTest::newRow("blank A2") << QVariant() << QVariantList{1, 0, 9} << 9 << 363;
-        QTest::newRow("zero A2") << QVariant(0) << QVariantList{1, 0, 9} << 9 << 363;
-        QTest::newRow("text A2") << QVariant("three") << QVariantList{1, 0, 9} << 13 << 364;
-        QTest::newRow("text limit") << QVariant(1) << QVariantList{1, "low", 9} << 13 << 364;
-        QTest::newRow("too large") << QVariant(1) << QVariantList{1, 0, 40000} << 6 << 365;
+        QTest::addColumn<int>("kind");
+        QTest::newRow("blank A2") << QVariant() << QVariantList{1, 0, 9} << int(StockFailure::NoClassCount);
+        QTest::newRow("zero A2") << QVariant(0) << QVariantList{1, 0, 9} << int(StockFailure::NoClassCount);
+        QTest::newRow("text A2") << QVariant("three") << QVariantList{1, 0, 9} << int(StockFailure::ClassNotNumber);
+        QTest::newRow("text limit") << QVariant(1) << QVariantList{1, "low", 9} << int(StockFailure::ClassNotNumber);
+        QTest::newRow("too large") << QVariant(1) << QVariantList{1, 0, 40000} << int(StockFailure::ClassTooLarge);
     }
 
     void stockClassFailures()
     {
         QFETCH(QVariant, count);
         QFETCH(QVariantList, row);
-        QFETCH(int, number);
-        QFETCH(int, textId);
+        QFETCH(int, kind);
         QTemporaryDir dir;
         const QString path = dir.filePath("classes.xlsx");
         MakeClassTable(path, count.isValid() ? count : QVariant(QString(" ")), {row});
-        StockFailure failure;
-        QVERIFY(!ReadStockClasses(path, failure));
-        QCOMPARE(failure.number, number);
-        QCOMPARE(failure.textId, textId);
-        QCOMPARE(StockClassFailureText(failure), QString("Error # %1 %2").arg(number).arg(Tx(textId)));
+        const auto classes = ReadStockClasses(path);
+        QVERIFY(!classes);
+        QCOMPARE(int(classes.failure().kind), kind);
     }
 
     void stockComputationFailures()
     {
         StockTables tables;
-        StockFailure failure;
         const CalculationStore store = Store(kStock, kAnyCalculation);
-        QVERIFY(!ComputeStock(store, Classes({{100, 0, 999}}), tables, failure));
-        QCOMPARE(failure.textId, 366);
-        QVERIFY(!ComputeStock(Store({"E,L,0,3,0", "E,A,0,3,0", "E,B,0,3,0", "E,C,0,3,0", "W,0,0,1,x,y,4"},
-                                    kAnyCalculation),
-                              Classes({{1, 0, 9}}), tables, failure));
-        QCOMPARE(failure.number, 13);
-        QCOMPARE(failure.textId, 368);
+        const auto kindOf = [&](const CalculationStore& data, const std::vector<StockClass>& classes) {
+            const auto computed = ComputeStock(data, classes, tables);
+            return computed ? -1 : int(computed.failure().kind);
+        };
+        QCOMPARE(kindOf(store, Classes({{100, 0, 999}})), int(StockFailure::ClassValueRange));
+        QCOMPARE(kindOf(Store({"E,L,0,3,0", "E,A,0,3,0", "E,B,0,3,0", "E,C,0,3,0", "W,0,0,1,x,y,4"},
+                              kAnyCalculation),
+                        Classes({{1, 0, 9}})),
+                 int(StockFailure::LotFactorNotNumber));
         QStringList seven;
         for (int k = 1; k <= 7; ++k)
             seven << QString("E,F%1,0,3,0").arg(k);
-        QVERIFY(!ComputeStock(Store(seven, kAnyCalculation), Classes({{1, 0, 9}}), tables, failure));
-        QCOMPARE(failure.textId, 367);
-        StockFailure missing;
-        QVERIFY(!ReadStockClasses("/no/such/classes.dat", missing));
-        QCOMPARE(missing.number, 1004);
-        QVERIFY(IsStockFileFailure(missing));
+        QCOMPARE(kindOf(Store(seven, kAnyCalculation), Classes({{1, 0, 9}})), int(StockFailure::TooManyFields));
+        const auto missing = ReadStockClasses("/no/such/classes.dat");
+        QVERIFY(!missing);
+        QCOMPARE(missing.failure().kind, StockFailure::WorkbookUnreadable);
+        QVERIFY(IsStockFileFailure(missing.failure()));
     }
 
     void stockPlaceholders_data()
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("textId");  // 0: read
-        QTest::newRow("blank batch field") << "#B1" << "" << 0;
-        QTest::newRow("batch field") << "#B2" << "Hill" << 0;
-        QTest::newRow("blank lot field") << "#L2,2" << "0" << 0;
-        QTest::newRow("lot field") << "#L1,1" << "North" << 0;
-        QTest::newRow("class count") << "#D1,30" << "2" << 0;
-        QTest::newRow("empty class") << "#D2,17" << "" << 0;
-        QTest::newRow("lot volume") << "#C1" << "0.054" << 0;
-        QTest::newRow("lot without trees") << "#C2" << "0.000" << 0;
-        QTest::newRow("other letter") << "#X5" << "" << 0;
-        QTest::newRow("lone #") << "#" << "" << 0;
-        QTest::newRow("batch field not a number") << "#Bx" << "" << 370;
-        QTest::newRow("batch field 21") << "#B21" << "" << 371;
-        QTest::newRow("batch field 0") << "#B0" << "" << 371;
-        QTest::newRow("lot field without lot") << "#L1" << "" << 370;
-        QTest::newRow("lot 31") << "#L31,1" << "" << 371;
-        QTest::newRow("lot field 6") << "#L1,6" << "" << 371;
-        QTest::newRow("class 100") << "#D1,100" << "" << 371;
-        QTest::newRow("class not a number") << "#D1,x" << "" << 370;
-        QTest::newRow("volume of lot 31") << "#C31" << "" << 371;
+        QTest::addColumn<int>("kind");  // -1: read
+        QTest::newRow("blank batch field") << "#B1" << "" << -1;
+        QTest::newRow("batch field") << "#B2" << "Hill" << -1;
+        QTest::newRow("blank lot field") << "#L2,2" << "0" << -1;
+        QTest::newRow("lot field") << "#L1,1" << "North" << -1;
+        QTest::newRow("class count") << "#D1,30" << "2" << -1;
+        QTest::newRow("empty class") << "#D2,17" << "" << -1;
+        QTest::newRow("lot volume") << "#C1" << "0.054" << -1;
+        QTest::newRow("lot without trees") << "#C2" << "0.000" << -1;
+        QTest::newRow("other letter") << "#X5" << "" << -1;
+        QTest::newRow("lone #") << "#" << "" << -1;
+        QTest::newRow("batch field not a number") << "#Bx" << "" << int(StockFailure::UnreadableCode);
+        QTest::newRow("batch field 21") << "#B21" << "" << int(StockFailure::CodeOutOfRange);
+        QTest::newRow("batch field 0") << "#B0" << "" << int(StockFailure::CodeOutOfRange);
+        QTest::newRow("lot field without lot") << "#L1" << "" << int(StockFailure::UnreadableCode);
+        QTest::newRow("lot 31") << "#L31,1" << "" << int(StockFailure::CodeOutOfRange);
+        QTest::newRow("lot field 6") << "#L1,6" << "" << int(StockFailure::CodeOutOfRange);
+        QTest::newRow("class 100") << "#D1,100" << "" << int(StockFailure::CodeOutOfRange);
+        QTest::newRow("class not a number") << "#D1,x" << "" << int(StockFailure::UnreadableCode);
+        QTest::newRow("volume of lot 31") << "#C31" << "" << int(StockFailure::CodeOutOfRange);
     }
 
     void stockPlaceholders()
     {
         QFETCH(QString, code);
         QFETCH(QString, text);
-        QFETCH(int, textId);
+        QFETCH(int, kind);
         StockTables tables;
-        StockFailure failure;
-        QVERIFY(ComputeStock(Store(kStock, kAnyCalculation), Classes({{30, 250, 349}, {15, 150, 159}}), tables,
-                             failure));
-        const std::optional<QString> shown = StockPlaceholderText(tables, 1, code, failure);
-        if (textId == 0) {
+        QVERIFY(ComputeStock(Store(kStock, kAnyCalculation), Classes({{30, 250, 349}, {15, 150, 159}}), tables));
+        const auto shown = StockPlaceholderText(tables, 1, code);
+        if (kind < 0) {
             QVERIFY(shown);
             QCOMPARE(*shown, text);
         } else {
             QVERIFY(!shown);
-            QCOMPARE(failure.textId, textId);
-            QCOMPARE(failure.number, textId == 370 ? 13 : 9);
+            QCOMPARE(int(shown.failure().kind), kind);
         }
     }
 
@@ -399,10 +440,9 @@ private slots:
         const QByteArray templateBytes = test::ReadAll(templatePath);
         const CalculationStore store = Store(kStock, kAnyCalculation);
         StockTables tables;
-        StockFailure failure;
-        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}, {15, 150, 159}}), tables, failure));
+        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}, {15, 150, 159}}), tables));
         const QString path = dir.filePath("stock.xlsx");
-        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure, unseen));
+        QVERIFY(MakeStockReport(store, tables, templatePath, path, unseen));
         QCOMPARE(test::ReadAll(templatePath), templateBytes);
 
         const QJsonObject dump = Dump(path);
@@ -440,32 +480,27 @@ private slots:
         QTemporaryDir dir;
         const CalculationStore store = Store(kStock, kAnyCalculation);
         StockTables tables;
-        StockFailure failure;
-        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables, failure));
+        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables));
         const QString out = dir.filePath("out.xlsx");
-        const auto make = [&](const QString& templatePath, const QString& output) {
-            failure = {};
-            return MakeStockReport(store, tables, templatePath, output, failure, unseen);
+        const auto kindOf = [&](const CalculationStore& data, const StockTables& computed,
+                                const QString& templatePath, const QString& output) {
+            const auto made = MakeStockReport(data, computed, templatePath, output, unseen);
+            return made ? -1 : int(made.failure().kind);
         };
         const QString bad = dir.filePath("bad.xlsx");
         MakeWorkbook(bad, QList<Cells>(15, Cells{{"A1", "#B21"}}));
-        QVERIFY(!make(bad, out));
-        QCOMPARE(failure.textId, 371);
-        QCOMPARE(StockReportFailureText(failure), Tx(371) + "\n9");
+        QCOMPARE(kindOf(store, tables, bad, out), int(StockFailure::CodeOutOfRange));
         const QString short2 = dir.filePath("two.xlsx");
         MakeWorkbook(short2, QList<Cells>(2, Cells{{"A1", "#B2"}}));
-        QVERIFY(!make(short2, out));  // no page for batch 3
-        QCOMPARE(failure.textId, 372);
-        QVERIFY(!make(dir.filePath("none.xlsx"), out));
-        QCOMPARE(failure.textId, 361);
+        QCOMPARE(kindOf(store, tables, short2, out), int(StockFailure::NoPageForBatch));  // no page for batch 3
+        QCOMPARE(kindOf(store, tables, dir.filePath("none.xlsx"), out), int(StockFailure::WorkbookUnreadable));
         const QString good = dir.filePath("good.xlsx");
         MakeWorkbook(good, QList<Cells>(15, Cells{{"A1", "#B2"}}));
-        QVERIFY(!make(good, dir.filePath("missing/out.xlsx")));
-        QCOMPARE(failure.textId, 362);
+        QCOMPARE(kindOf(store, tables, good, dir.filePath("missing/out.xlsx")), int(StockFailure::ReportNotSaved));
         QVERIFY(!QFile::exists(out));
         StockTables none;
-        QVERIFY(!MakeStockReport(Store({"T,Batch,0,3,0"}, kAnyCalculation), none, good, out, failure, unseen));
-        QCOMPARE(failure.textId, 373);
+        QCOMPARE(kindOf(Store({"T,Batch,0,3,0"}, kAnyCalculation), none, good, out),
+                 int(StockFailure::NoBatchToReport));
         QVERIFY(!QFile::exists(out));
     }
 
@@ -479,10 +514,9 @@ private slots:
         QVERIFY(QFile::exists(templatePath));
         const CalculationStore store = Store(kStock, kAnyCalculation);
         StockTables tables;
-        StockFailure failure;
-        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables, failure));
+        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables));
         const QString path = dir.filePath("filled.xlsx");
-        QVERIFY(MakeStockReport(store, tables, templatePath, path, failure, unseen));
+        QVERIFY(MakeStockReport(store, tables, templatePath, path, unseen));
 
         const QJsonObject dump = Dump(path);
         const QJsonObject one = Sheet(dump, 0);
@@ -506,18 +540,17 @@ private slots:
     void installedStockReport()
     {
         // The installed class table and page template over a data file.
-        StockFailure failure;
-        const std::optional<std::vector<StockClass>> classes = ReadStockClasses(DefaultStockClassesFile(), failure);
+        const auto classes = ReadStockClasses(DefaultStockClassesFile());
         QVERIFY(classes);
         QCOMPARE(classes->front().value, qint16(6));
         const auto loaded = LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), LanguageBase());
         QVERIFY(loaded.ok());
         const CalculationStore& store = *loaded;
         StockTables tables;
-        QVERIFY(ComputeStock(store, *classes, tables, failure));
+        QVERIFY(ComputeStock(store, *classes, tables));
         QTemporaryDir dir;
         const QString path = dir.filePath("stock.xlsx");
-        QVERIFY(MakeStockReport(store, tables, DefaultStockTemplateFile(), path, failure, unseen));
+        QVERIFY(MakeStockReport(store, tables, DefaultStockTemplateFile(), path, unseen));
         const QJsonObject dump = Dump(path);
         const QJsonObject one = Sheet(dump, 0);
         QCOMPARE(one["name"].toString(), QString("Batch 1"));

@@ -75,26 +75,25 @@ bool InventoryReport(const QString& folder, SaveProgress& progress)
     const CalculationStore& store = loaded.value();
     if (!RunInventory(store, table, grid, rows))
         return false;
-    const std::optional<SaveFailure> failure = MakeInventoryReport(
-        grid, rows, store.measureDefCount(), InventoryLogoFile(), QDir(folder).filePath(kTarget), progress);
-    return failure && failure->kind == SaveFailure::Cancelled;
+    const auto made = MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(),
+                                          QDir(folder).filePath(kTarget), progress);
+    return !made && made.failure().kind == SaveFailure::Cancelled;
 }
 
 bool StockReport(const QString& folder, SaveProgress& progress)
 {
-    StockFailure failure;
     StockTables tables;
-    const std::optional<std::vector<StockClass>> classes = ReadStockClasses(DefaultStockClassesFile(), failure);
+    const auto classes = ReadStockClasses(DefaultStockClassesFile());
     Result<CalculationStore, LoadFailure> loaded =
         LoadCalculationFile(kAnyCalculation, test::TestDataFile("calc/stock.raw"), kEnglish);
     if (!loaded.ok() || !classes)
         return false;
     const CalculationStore& store = loaded.value();
-    if (!ComputeStock(store, *classes, tables, failure))
+    if (!ComputeStock(store, *classes, tables))
         return false;
-    return !MakeStockReport(store, tables, DefaultStockTemplateFile(), QDir(folder).filePath(kTarget), failure,
-                            progress)
-           && failure.number == kStockCancelled;
+    const auto made =
+        MakeStockReport(store, tables, DefaultStockTemplateFile(), QDir(folder).filePath(kTarget), progress);
+    return !made && made.failure().kind == StockFailure::Cancelled;
 }
 
 }  // namespace

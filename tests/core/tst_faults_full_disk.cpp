@@ -28,9 +28,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("plot.prg");
         test::WriteAll(path, kEarlier);
-        CaliperProgram program;
-        const ProgramReadResult read = ReadProgramFile(test::TestDataFile("editor/sample.prg"), program, LanguageBase());
-        QVERIFY(read.opened && read.stop == ReadStop::None);
+        const auto read = ReadProgramFile(test::TestDataFile("editor/sample.prg"), LanguageBase());
+        QVERIFY(read && read->stop.reason == ReadStop::None);
+        const CaliperProgram& program = read->program;
         std::optional<ProgramWriteFailure> failure;
         {
             test::FullDisk full;

@@ -22,13 +22,12 @@ QByteArray Crlf(const QByteArray& lines)
     return bytes;
 }
 
-CaliperProgram Read(const QByteArray& lines, ProgramReadResult* result = nullptr)
+CaliperProgram Read(const QByteArray& lines, ReadStopAt* stop = nullptr)
 {
-    CaliperProgram p;
-    const ProgramReadResult r = ReadProgramData(Crlf(lines), p, LanguageBase());
-    if (result)
-        *result = r;
-    return p;
+    ProgramRead read = ReadProgramData(Crlf(lines), LanguageBase());
+    if (stop)
+        *stop = read.stop;
+    return std::move(read.program);
 }
 
 // The file a program gives, without its W lines.
@@ -98,11 +97,10 @@ private slots:
 
     void workedExampleReadsBack()
     {
-        CaliperProgram p;
-        const ProgramReadResult result =
-            ReadProgramFile(TestDataFile("program/worked-example.prg"), p, LanguageBase());
-        QVERIFY(result.opened);
-        QCOMPARE(result.stop, ReadStop::None);
+        const auto read = ReadProgramFile(TestDataFile("program/worked-example.prg"), LanguageBase());
+        QVERIFY(read);
+        QCOMPARE(read->stop.reason, ReadStop::None);
+        const CaliperProgram& p = read->program;
         QCOMPARE(p.name, QString("STAND1"));
         QCOMPARE(p.description, QString("Thinning plot"));
         QCOMPARE(p.attribute1, 0);
@@ -286,8 +284,8 @@ private slots:
 
     void lineEnds()
     {
-        CaliperProgram p;
-        ReadProgramData("V,2.5,CR,,0,,1,0000,\rT,A,0,1\r\nT,B,0,1\nT,C,0,1", p, LanguageBase());
+        const CaliperProgram p =
+            ReadProgramData("V,2.5,CR,,0,,1,0000,\rT,A,0,1\r\nT,B,0,1\nT,C,0,1", LanguageBase()).program;
         QCOMPARE(p.name, QString("CR"));
         QCOMPARE(p.headers[1].name, QString("B"));
         QCOMPARE(p.headers[2].name, QString("C"));
@@ -333,10 +331,10 @@ private slots:
         QFETCH(int, stopLine);
         QFETCH(int, stop);
         QFETCH(QByteArray, kept);
-        ProgramReadResult result;
-        const CaliperProgram p = Read(lines, &result);
-        QCOMPARE(int(result.stop), stop);
-        QCOMPARE(result.stopLine, stopLine);
+        ReadStopAt at;
+        const CaliperProgram p = Read(lines, &at);
+        QCOMPARE(int(at.reason), stop);
+        QCOMPARE(at.line, stopLine);
         const QByteArray written = ProgramLines(p);
         QVERIFY2(written.contains(kept), written.constData());
         // Nothing after the stop: the N line is never reached.
@@ -348,9 +346,9 @@ private slots:
         QByteArray lines;
         for (int i = 1; i <= 21; ++i)
             lines += "T,F" + QByteArray::number(i) + ",3,8\n";
-        ProgramReadResult result;
-        CaliperProgram p = Read(lines + "E,Lot,1,4\n", &result);
-        QCOMPARE(result.stop, ReadStop::None);
+        ReadStopAt at;
+        CaliperProgram p = Read(lines + "E,Lot,1,4\n", &at);
+        QCOMPARE(at.reason, ReadStop::None);
         QCOMPARE(p.headers[19].name, QString("F20"));
         QCOMPARE(p.headers[20].name, QString("Lot"));  // the E line overwrote F21
         p = Read(lines);
@@ -358,13 +356,12 @@ private slots:
         QVERIFY(ProgramLines(p).contains("E,F21,3,8,"));
     }
 
-    void unopenableFileLeavesANewProgram()
+    void unopenableFileGivesNoProgram()
     {
-        CaliperProgram p;
-        p.name = "OLD";
-        const ProgramReadResult result = ReadProgramFile("/nonexistent/x.prg", p, LanguageBase());
-        QVERIFY(!result.opened);
-        QCOMPARE(p, CaliperProgram());
+        const auto read = ReadProgramFile("/nonexistent/x.prg", LanguageBase());
+        QVERIFY(!read);
+        QCOMPARE(read.failure().kind, ProgramReadFailure::Unreadable);
+        QCOMPARE(read.failure().path, QString("/nonexistent/x.prg"));
     }
 
     void wordLines_data()
@@ -463,8 +460,7 @@ private slots:
         p.headers[0].values.setItem(1, QString::fromUtf8("Сосна"));
         const QByteArray bytes = ProgramFileBytes(p, kRussian).value();
         QVERIFY(bytes.startsWith("V,2.5,\xCB\xE5\xF1,"));
-        CaliperProgram back;
-        ReadProgramData(bytes, back, LanguageBase());
+        const CaliperProgram back = ReadProgramData(bytes, LanguageBase()).program;
         QCOMPARE(back.headers[0].values.item(1), QString::fromUtf8("Сосна"));
     }
 
@@ -484,10 +480,10 @@ private slots:
         QFETCH(int, measureFields);
         test::LanguageGuard english(kEnglish);
         const QString path = AppPaths::ReadyTablesDir() + "/" + name;
-        CaliperProgram program;
-        const ProgramReadResult read = ReadProgramFile(path, program, LanguageBase());
-        QVERIFY(read.opened);
-        QCOMPARE(read.stop, ReadStop::None);
+        auto read = ReadProgramFile(path, LanguageBase());
+        QVERIFY(read);
+        QCOMPARE(read->stop.reason, ReadStop::None);
+        CaliperProgram& program = read->program;
         QCOMPARE(program.attribute2, QString("1"));
         QVERIFY(!ValidateProgram(program));
         int defined = 0;

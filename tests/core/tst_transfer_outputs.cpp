@@ -4,6 +4,7 @@
 #include "app/Language.h"
 #include "app/AppSettings.h"
 #include "app/DialogFolders.h"
+#include "messages/FailureTexts.h"
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferArchive.h"
@@ -215,7 +216,7 @@ private slots:
         QCOMPARE(failure.kind, SaveFailure::TextTooLong);
         QCOMPARE(failure.row, 2);
         QCOMPARE(failure.column, 1);
-        QCOMPARE(failure.message(),
+        QCOMPARE(SaveFailureText(failure),
                  QString("The workbook %1 was not saved: the text in row 2, column 1 is longer than a cell can "
                          "hold (32,767 characters).")
                      .arg(QDir::toNativeSeparators(dir.filePath("t.xlsx"))));
@@ -226,7 +227,7 @@ private slots:
         many.grid.reset(1048577, 1);
         const std::optional<SaveFailure> rows = WorkbookLimitFailure(many, "big.xlsx");
         QVERIFY(rows && rows->kind == SaveFailure::TooManyRows);
-        QVERIFY(rows->message().contains("1048577 rows"));
+        QVERIFY(SaveFailureText(*rows).contains("1048577 rows"));
         many.grid.setRowCount(1048576);
         QVERIFY(!WorkbookLimitFailure(many, "big.xlsx"));
     }
@@ -239,7 +240,7 @@ private slots:
         QCOMPARE(missing.folder, dir.filePath("gone"));
         const SaveFailure other = FailureOfWrite(dir.filePath("x.TXT"), "Permission denied");
         QCOMPARE(other.kind, SaveFailure::CannotWrite);
-        QVERIFY(other.message().endsWith("\nPermission denied"));
+        QVERIFY(SaveFailureText(other).endsWith("\nPermission denied"));
     }
 
     void proposedTransferNames_data()

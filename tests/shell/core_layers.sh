@@ -28,6 +28,13 @@ for layer in "${!allowed[@]}"; do
     fail=1
   done < <(grep -rH '^#include "[a-z]*/' "$core/$layer" --include='*.h' --include='*.cpp' --include='*.in')
 done
+# Texts a person reads come from messages alone; the program keeps the GPS
+# field names, which it stores in the user's language.
+while IFS= read -r file; do
+  case "${file#$core/}" in app/* | messages/* | program/CaliperProgram.cpp) continue ;; esac
+  echo "FAIL: ${file#$core/} takes texts from app/Language.h"
+  fail=1
+done < <(grep -rl '#include "app/Language.h"' "$core")
 # Every folder of the core is a layer above.
 for dir in "$core"/*/; do
   name=$(basename "$dir")

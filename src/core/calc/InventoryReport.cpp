@@ -233,12 +233,12 @@ std::optional<PictureSize> JpegSize(const QByteArray& jpeg)
     return std::nullopt;
 }
 
-std::optional<SaveFailure> MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
-                                               const QString& logoPath, const QString& outputPath,
-                                               SaveProgress& progress)
+Result<void, SaveFailure> MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
+                                              const QString& logoPath, const QString& outputPath,
+                                              SaveProgress& progress)
 {
     if (ReportWriter(grid, rows, measureDefCount, outputPath, progress).write(logoPath))
-        return std::nullopt;
+        return {};
     return FailureOfSave(outputPath, progress);
 }
 

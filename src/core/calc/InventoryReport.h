@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calc/Inventory.h"
+#include "app/Result.h"
 #include "app/SaveProgress.h"
 #include "transfer/TransferOutputs.h"
 
@@ -17,9 +18,9 @@ class ResultGrid;
 // Written whole or not at all; the failure on any (the logo missing
 // included). progress hears of the rows; its cancel stops the report and
 // puts nothing in place (the failure Cancelled).
-std::optional<SaveFailure> MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
-                                               const QString& logoPath, const QString& outputPath,
-                                               SaveProgress& progress);
+Result<void, SaveFailure> MakeInventoryReport(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount,
+                                              const QString& logoPath, const QString& outputPath,
+                                              SaveProgress& progress);
 
 // The logo installed with the programs.
 QString InventoryLogoFile();

@@ -3,7 +3,6 @@
 #include "calc/CalcNumbers.h"
 #include "text/NextField.h"
 #include "app/AppPaths.h"
-#include "app/Language.h"
 #include "transfer/TransferValues.h"
 #include "xlsx/TemplateWorkbook.h"
 
@@ -13,61 +12,22 @@ namespace caliprog {
 
 namespace {
 
-// Failure numbers as the spreadsheet platform gives them.
-constexpr int kOverflow = 6;
-constexpr int kOutOfRange = 9;
-constexpr int kTypeMismatch = 13;
-constexpr int kWorkbookFailed = 1004;
-
-// Text ids of the descriptions.
-enum : int {
-    kTextCancelled = static_cast<int>(TextId::CancelSelected),
-    kTextWorkbookUnreadable = static_cast<int>(TextId::WorkbookUnreadable),
-    kTextReportNotSaved = static_cast<int>(TextId::ReportNotSaved),
-    kTextNoClassCount = static_cast<int>(TextId::NoClassCount),
-    kTextClassNotNumber = static_cast<int>(TextId::ClassNotNumber),
-    kTextClassTooLarge = static_cast<int>(TextId::ClassTooLarge),
-    kTextClassValueRange = static_cast<int>(TextId::ClassValueRange),
-    kTextTooManyFields = static_cast<int>(TextId::TooManyFieldsForReport),
-    kTextLotFactor = static_cast<int>(TextId::LotFactorNotNumber),
-    kTextCountOverflow = static_cast<int>(TextId::ClassCountOverflow),
-    kTextBadCode = static_cast<int>(TextId::UnreadableCode),
-    kTextCodeRange = static_cast<int>(TextId::CodeOutOfRange),
-    kTextNoPage = static_cast<int>(TextId::NoPageForBatch),
-    kTextNoBatch = static_cast<int>(TextId::NoBatchToReport),
-    kTextHiddenPage = static_cast<int>(TextId::TemplateHidesPage),
-};
-
 constexpr int kPageRows = 60;
 constexpr int kPageColumns = 35;  // A to AI
 constexpr qint32 kInt16Min = std::numeric_limits<qint16>::min();
 constexpr qint32 kInt16Max = std::numeric_limits<qint16>::max();
 
-template <typename T>
-std::optional<T> Fail(StockFailure& failure, int number, int textId)
-{
-    failure = {number, textId, {}};
-    return std::nullopt;
-}
-
-bool FailBool(StockFailure& failure, int number, int textId)
-{
-    failure = {number, textId, {}};
-    return false;
-}
-
 // A whole number of the class table; a blank cell is 0.
-std::optional<qint16> ClassCell(const TemplateWorkbook& book, int row, int column, StockFailure& failure)
+Result<qint16, StockFailure> ClassCell(const TemplateWorkbook& book, int row, int column)
 {
     const QString text = book.cell(1, row, column).text;
     if (TrimBlanks(text).isEmpty())
         return qint16(0);
-    const std::optional<double> number = DecimalNumber(text);
-    if (!number)
-        return Fail<qint16>(failure, kTypeMismatch, kTextClassNotNumber);
+    if (!DecimalNumber(text))
+        return StockFailure{StockFailure::ClassNotNumber};
     const std::optional<qint32> whole = StrictInteger(text, kInt16Min, kInt16Max);
     if (!whole)
-        return Fail<qint16>(failure, kOverflow, kTextClassTooLarge);
+        return StockFailure{StockFailure::ClassTooLarge};
     return static_cast<qint16>(*whole);
 }
 
@@ -115,76 +75,77 @@ bool BatchHasData(const CalculationStore& store, int batch)
 
 }  // namespace
 
-StockFailure StockCancelledFailure()
+int StockFailure::number() const
 {
-    return {kStockCancelled, kTextCancelled, {}};
+    // The platform's own numbers: overflow, subscript out of range, type
+    // mismatch, a failed workbook call, and a cancelled dialog.
+    switch (kind) {
+    case Cancelled: return 32755;
+    case ClassTooLarge:
+    case ClassCountOverflow: return 6;
+    case NoClassCount:
+    case ClassValueRange:
+    case TooManyFields:
+    case CodeOutOfRange:
+    case NoPageForBatch: return 9;
+    case ClassNotNumber:
+    case LotFactorNotNumber:
+    case UnreadableCode: return 13;
+    case WorkbookUnreadable:
+    case ReportNotSaved:
+    case NoBatchToReport:
+    case TemplateHidesPage: break;
+    }
+    return 1004;
 }
 
 bool IsStockFileFailure(const StockFailure& failure)
 {
-    return failure.textId == kTextWorkbookUnreadable || failure.textId == kTextReportNotSaved;
+    return failure.kind == StockFailure::WorkbookUnreadable || failure.kind == StockFailure::ReportNotSaved;
 }
 
-namespace {
-QString Description(const StockFailure& failure)
-{
-    QString text = Tx(failure.textId);
-    for (const QString& argument : failure.arguments)
-        text = text.arg(argument);
-    return text;
-}
-}  // namespace
-
-QString StockClassFailureText(const StockFailure& failure)
-{
-    return QStringLiteral("Error # %1 %2").arg(failure.number).arg(Description(failure));
-}
-
-QString StockReportFailureText(const StockFailure& failure)
-{
-    return QStringLiteral("%1\n%2").arg(Description(failure)).arg(failure.number);
-}
-
-std::optional<std::vector<StockClass>> ReadStockClasses(const QString& path, StockFailure& failure)
+Result<std::vector<StockClass>, StockFailure> ReadStockClasses(const QString& path)
 {
     const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(path);
     if (!book)
-        return Fail<std::vector<StockClass>>(failure, kWorkbookFailed, kTextWorkbookUnreadable);
-    return ReadStockClasses(*book, failure);
+        return StockFailure{StockFailure::WorkbookUnreadable};
+    return ReadStockClasses(*book);
 }
 
-std::optional<std::vector<StockClass>> ReadStockClasses(const TemplateWorkbook& book, StockFailure& failure)
+Result<std::vector<StockClass>, StockFailure> ReadStockClasses(const TemplateWorkbook& book)
 {
-    const std::optional<qint16> count = ClassCell(book, 2, 1, failure);
+    const Result<qint16, StockFailure> count = ClassCell(book, 2, 1);
     if (!count)
-        return std::nullopt;
+        return count.failure();
     if (*count < 1)
-        return Fail<std::vector<StockClass>>(failure, kOutOfRange, kTextNoClassCount);
+        return StockFailure{StockFailure::NoClassCount};
     std::vector<StockClass> classes(static_cast<size_t>(*count));
     for (int i = 0; i < *count; ++i) {
         const int row = i + 4;
-        const std::optional<qint16> value = ClassCell(book, row, 1, failure);
-        const std::optional<qint16> lower = value ? ClassCell(book, row, 2, failure) : std::nullopt;
-        const std::optional<qint16> upper = lower ? ClassCell(book, row, 3, failure) : std::nullopt;
-        if (!upper)
-            return std::nullopt;
-        classes[static_cast<size_t>(i)] = {*value, *lower, *upper};
+        std::array<qint16, 3> cells{};  // value, lower, upper
+        for (int column = 1; column <= 3; ++column) {
+            const Result<qint16, StockFailure> cell = ClassCell(book, row, column);
+            if (!cell)
+                return cell.failure();
+            cells[static_cast<size_t>(column - 1)] = *cell;
+        }
+        classes[static_cast<size_t>(i)] = {cells[0], cells[1], cells[2]};
     }
     return classes;
 }
 
 class StockComputation {
 public:
-    static bool Run(const CalculationStore& store, const std::vector<StockClass>& classes, StockTables& tables,
-                    StockFailure& failure)
+    static Result<void, StockFailure> Run(const CalculationStore& store, const std::vector<StockClass>& classes,
+                                          StockTables& tables)
     {
         tables.batch_.fill({});
         tables.lot_.fill({});
         if (store.headerDefCount() > kStockBatchTexts + 1 || store.lotDefCount() > kStockLotTexts + 1)
-            return FailBool(failure, kOutOfRange, kTextTooManyFields);
+            return StockFailure{StockFailure::TooManyFields};
         for (const StockClass& c : classes)
             if (c.value < 0 || c.value >= kStockClassValues)
-                return FailBool(failure, kOutOfRange, kTextClassValueRange);
+                return StockFailure{StockFailure::ClassValueRange};
         for (int t = 1; t <= kBatchCount; ++t) {
             const ValueSlots& batch = store.batchValues(t);
             if (!batch[0].isEmpty())
@@ -192,15 +153,16 @@ public:
                     if (!store.headerDef(i).name.isEmpty())
                         tables.batch_[StockTables::idx(t)].texts[static_cast<size_t>(i - 2)] = batch[i - 1];
             for (int a = 1; a <= kLotCount; ++a)
-                if (!computeLot(store, classes, t, a, tables.lot_[StockTables::idx(t, a)], failure))
-                    return false;
+                if (auto lot = computeLot(store, classes, t, a, tables.lot_[StockTables::idx(t, a)]); !lot)
+                    return lot;
         }
-        return true;
+        return {};
     }
 
 private:
-    static bool computeLot(const CalculationStore& store, const std::vector<StockClass>& classes, int t, int a,
-                           StockTables::Lot& lot, StockFailure& failure)
+    static Result<void, StockFailure> computeLot(const CalculationStore& store,
+                                                 const std::vector<StockClass>& classes, int t, int a,
+                                                 StockTables::Lot& lot)
     {
         const ValueSlots& values = store.lotValues(t, a);
         if (!values[0].isEmpty()) {
@@ -215,13 +177,13 @@ private:
                 const std::optional<float> factor3 = LotFactor(values[2]);
                 const std::optional<float> factor4 = LotFactor(values[3]);
                 if (!factor3 || !factor4)
-                    return FailBool(failure, kTypeMismatch, kTextLotFactor);
+                    return StockFailure{StockFailure::LotFactorNotNumber};
                 lot.factor3 = *factor3;
                 lot.factor4 = *factor4;
             }
         }
         if (store.tree(t, a, 1)[0] <= 0)
-            return true;
+            return {};
         for (const auto& [number, tree] : store.filledTrees(t, a)) {
             const qint32 v = tree[0];
             if (v <= 0)
@@ -231,31 +193,29 @@ private:
                 continue;
             qint16& count = lot.counts[static_cast<size_t>(c->value)];
             if (count == std::numeric_limits<qint16>::max())
-                return FailBool(failure, kOverflow, kTextCountOverflow);
+                return StockFailure{StockFailure::ClassCountOverflow};
             ++count;
             const float m = static_cast<float>(c->value);
             lot.volume += lot.factor4 * lot.factor3 / 1000.0f * m / 100.0f;
         }
-        return true;
+        return {};
     }
 };
 
-bool ComputeStock(const CalculationStore& store, const std::vector<StockClass>& classes, StockTables& tables,
-                  StockFailure& failure)
+Result<void, StockFailure> ComputeStock(const CalculationStore& store, const std::vector<StockClass>& classes,
+                                        StockTables& tables)
 {
-    return StockComputation::Run(store, classes, tables, failure);
+    return StockComputation::Run(store, classes, tables);
 }
 
-std::optional<QString> StockPlaceholderText(const StockTables& tables, int batch, QStringView code,
-                                            StockFailure& failure)
+Result<QString, StockFailure> StockPlaceholderText(const StockTables& tables, int batch, QStringView code)
 {
     if (code.size() < 2)
         return QString();
     const QChar kind = code[1];
     const QStringView rest = code.mid(2);
-    const auto fail = [&](Index index) {
-        return index == Index::Unreadable ? Fail<QString>(failure, kTypeMismatch, kTextBadCode)
-                                          : Fail<QString>(failure, kOutOfRange, kTextCodeRange);
+    const auto fail = [](Index index) {
+        return StockFailure{index == Index::Unreadable ? StockFailure::UnreadableCode : StockFailure::CodeOutOfRange};
     };
     if (kind == QLatin1Char('B') || kind == QLatin1Char('C')) {
         int n = 0;
@@ -288,8 +248,8 @@ std::optional<QString> StockPlaceholderText(const StockTables& tables, int batch
     return QString();
 }
 
-bool FillStockReport(const CalculationStore& store, const StockTables& tables, TemplateWorkbook& book,
-                     StockFailure& failure)
+Result<void, StockFailure> FillStockReport(const CalculationStore& store, const StockTables& tables,
+                                           TemplateWorkbook& book)
 {
     for (int g = 1; g <= kBatchCount; ++g) {
         if (!BatchHasData(store, g)) {
@@ -297,12 +257,10 @@ bool FillStockReport(const CalculationStore& store, const StockTables& tables, T
             continue;
         }
         if (g > book.worksheetCount())
-            return FailBool(failure, kOutOfRange, kTextNoPage);
+            return StockFailure{StockFailure::NoPageForBatch};
         // A hidden page would leave the batch out of the report unseen.
-        if (book.isHidden(g)) {
-            failure = {kWorkbookFailed, kTextHiddenPage, {book.worksheetName(g), QString::number(g)}};
-            return false;
-        }
+        if (book.isHidden(g))
+            return StockFailure{StockFailure::TemplateHidesPage, {book.worksheetName(g), QString::number(g)}};
         book.setGridlinesShown(g, false);
         for (const TemplateWorkbook::Position& p : book.storedCells(g, kPageRows, kPageColumns)) {
             const TemplateWorkbook::Cell cell = book.cell(g, p.row, p.column);
@@ -313,9 +271,9 @@ bool FillStockReport(const CalculationStore& store, const StockTables& tables, T
             const QStringView code = TrimBlanks(cell.text);
             if (!code.startsWith(QLatin1Char('#')))
                 continue;
-            const std::optional<QString> text = StockPlaceholderText(tables, g, code, failure);
+            const Result<QString, StockFailure> text = StockPlaceholderText(tables, g, code);
             if (!text)
-                return false;
+                return text.failure();
             if (text->isEmpty())
                 book.clear(g, p.row, p.column);
             else if (code.startsWith(QLatin1String("#C")))
@@ -326,44 +284,39 @@ bool FillStockReport(const CalculationStore& store, const StockTables& tables, T
                 book.setText(g, p.row, p.column, *text);
         }
     }
-    return true;
+    return {};
 }
 
-bool MakeStockReport(const CalculationStore& store, const StockTables& tables, const QString& templatePath,
-                     const QString& outputPath, StockFailure& failure, SaveProgress& progress)
+Result<void, StockFailure> MakeStockReport(const CalculationStore& store, const StockTables& tables,
+                                           const QString& templatePath, const QString& outputPath,
+                                           SaveProgress& progress)
 {
     // Read the template, fill it, write it: a cancel is heard between the
     // steps and just before the report is put in place.
-    const auto stopped = [&] {
-        if (!progress.cancelled())
-            return false;
-        failure = StockCancelledFailure();
-        return true;
-    };
+    const StockFailure cancelled{StockFailure::Cancelled};
     progress.report(0, 3);
-    if (stopped())
-        return false;
+    if (progress.cancelled())
+        return cancelled;
     std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(templatePath);
     if (!book)
-        return FailBool(failure, kWorkbookFailed, kTextWorkbookUnreadable);
+        return StockFailure{StockFailure::WorkbookUnreadable};
     progress.report(1, 3);
-    if (stopped() || !FillStockReport(store, tables, *book, failure))
-        return false;
+    if (progress.cancelled())
+        return cancelled;
+    if (auto filled = FillStockReport(store, tables, *book); !filled)
+        return filled;
     bool anyBatch = false;
     for (int g = 1; g <= kBatchCount; ++g)
         anyBatch = anyBatch || BatchHasData(store, g);
     if (!anyBatch)
-        return FailBool(failure, kWorkbookFailed, kTextNoBatch);
+        return StockFailure{StockFailure::NoBatchToReport};
     progress.report(2, 3);
-    if (stopped())
-        return false;
-    if (!book->saveAs(outputPath, [&] { return !progress.cancelled(); })) {
-        if (!stopped())
-            failure = {kWorkbookFailed, kTextReportNotSaved, {}};
-        return false;
-    }
+    if (progress.cancelled())
+        return cancelled;
+    if (!book->saveAs(outputPath, [&] { return !progress.cancelled(); }))
+        return progress.cancelled() ? cancelled : StockFailure{StockFailure::ReportNotSaved};
     progress.report(3, 3);
-    return true;
+    return {};
 }
 
 QString DefaultStockClassesFile()

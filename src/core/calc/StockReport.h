@@ -1,38 +1,53 @@
 #pragma once
 
 #include "calc/CalculationStore.h"
+#include "app/Result.h"
 #include "app/SaveProgress.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace caliprog {
 
 class TemplateWorkbook;
 
-// Why a step of the stock report failed: a number and a text id for its
-// description, shown as the failure messages of the report show them.
+// Why a step of the stock report failed.
 struct StockFailure {
-    int number = 0;
-    int textId = 0;
-    QStringList arguments;  // what the description names (%1, %2, ...)
-};
+    enum Kind {
+        Cancelled,           // the save dialog or the save was cancelled
+        WorkbookUnreadable,  // the class table or the template
+        ReportNotSaved,
+        NoClassCount,        // A2 of the class table blank or below 1
+        ClassNotNumber,      // a cell of the class table
+        ClassTooLarge,
+        ClassValueRange,     // a class value outside 0 to 99
+        TooManyFields,       // more batch or lot fields than the report shows
+        LotFactorNotNumber,  // lot field 3 or 4
+        ClassCountOverflow,
+        UnreadableCode,      // a placeholder of the template
+        CodeOutOfRange,
+        NoPageForBatch,
+        NoBatchToReport,
+        TemplateHidesPage,   // arguments: the page's name and the batch
+    };
+    explicit StockFailure(Kind what = Cancelled, QStringList named = {}) : kind(what), arguments(std::move(named))
+    {
+    }
 
-inline constexpr int kStockCancelled = 32755;  // the save dialog or the save was cancelled
-StockFailure StockCancelledFailure();
+    Kind kind;
+    QStringList arguments;  // what the description names (%1, %2, ...)
+
+    // The error number shown with the description, as the spreadsheet
+    // platform the report comes from numbers its errors.
+    int number() const;
+};
 
 // A workbook that could not be read or written, as opposed to one whose
 // content does not suit.
 bool IsStockFileFailure(const StockFailure& failure);
-
-// "Error # 13 <description>", as a failure of the class table or the
-// computation is shown.
-QString StockClassFailureText(const StockFailure& failure);
-// "<description>\n13", as a failure of the report is shown (titled "Error").
-QString StockReportFailureText(const StockFailure& failure);
 
 // One class of the class table: a measured value from lower to upper
 // (both included) counts in the class.
@@ -78,32 +93,31 @@ private:
 // The class table: the first worksheet of the workbook, A2 the number of
 // classes n, rows 4 to n + 3 the class value, lower and upper limit in
 // columns A to C; a blank cell is 0.
-std::optional<std::vector<StockClass>> ReadStockClasses(const QString& path, StockFailure& failure);
-std::optional<std::vector<StockClass>> ReadStockClasses(const TemplateWorkbook& book, StockFailure& failure);
+Result<std::vector<StockClass>, StockFailure> ReadStockClasses(const QString& path);
+Result<std::vector<StockClass>, StockFailure> ReadStockClasses(const TemplateWorkbook& book);
 
 // Counts the trees of every lot by class and weighs them into the lot's
 // volume: lot field 4 x lot field 3 / 1000 x class value / 100 per tree.
 // A tree whose value lies in no class is not counted.
-bool ComputeStock(const CalculationStore& store, const std::vector<StockClass>& classes,
-                  StockTables& tables, StockFailure& failure);
+Result<void, StockFailure> ComputeStock(const CalculationStore& store, const std::vector<StockClass>& classes,
+                                        StockTables& tables);
 
 // The replacement of a placeholder code ("#B3", "#L12,2", "#D1,25", "#C7",
-// "#" and any other letter: empty) on the page of a batch; nothing, with
-// the failure, for a code that cannot be read or names no batch field,
-// lot, lot field or class.
-std::optional<QString> StockPlaceholderText(const StockTables& tables, int batch, QStringView code,
-                                            StockFailure& failure);
+// "#" and any other letter: empty) on the page of a batch; a failure for a
+// code that cannot be read or names no batch field, lot, lot field or class.
+Result<QString, StockFailure> StockPlaceholderText(const StockTables& tables, int batch, QStringView code);
 
 // Fills the template's page g for every batch g with data (batch fields,
 // lot fields, class counts, lot volumes in place of the placeholders of
 // rows 1 to 60 and columns A to AI, gridlines hidden) and hides the pages
 // of batches without data; saves the filled copy under outputPath. The
 // template itself stays as it was. A cancel of progress stops the report
-// and puts nothing in place (the failure StockCancelledFailure()).
-bool MakeStockReport(const CalculationStore& store, const StockTables& tables, const QString& templatePath,
-                     const QString& outputPath, StockFailure& failure, SaveProgress& progress);
-bool FillStockReport(const CalculationStore& store, const StockTables& tables, TemplateWorkbook& book,
-                     StockFailure& failure);
+// and puts nothing in place (the failure Cancelled).
+Result<void, StockFailure> MakeStockReport(const CalculationStore& store, const StockTables& tables,
+                                           const QString& templatePath, const QString& outputPath,
+                                           SaveProgress& progress);
+Result<void, StockFailure> FillStockReport(const CalculationStore& store, const StockTables& tables,
+                                           TemplateWorkbook& book);
 
 // The installed class table and page template.
 QString DefaultStockClassesFile();

@@ -5,7 +5,6 @@
 #include "text/CodePage.h"
 #include "link/SerialLine.h"
 #include "app/AppPaths.h"
-#include "app/Language.h"
 
 #include <QFile>
 

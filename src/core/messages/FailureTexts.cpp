@@ -4,13 +4,50 @@
 #include "app/SafeSave.h"
 #include "app/Version.h"
 #include "calc/CalculationStore.h"
+#include "calc/StockReport.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
+#include "transfer/TransferOutputs.h"
 #include "transfer/TransferParser.h"
 
 #include <QDir>
 
 namespace caliprog {
+
+namespace {
+
+TextId StockDescriptionId(StockFailure::Kind kind)
+{
+    using F = StockFailure;
+    switch (kind) {
+    case F::Cancelled: return TextId::CancelSelected;
+    case F::WorkbookUnreadable: return TextId::WorkbookUnreadable;
+    case F::ReportNotSaved: return TextId::ReportNotSaved;
+    case F::NoClassCount: return TextId::NoClassCount;
+    case F::ClassNotNumber: return TextId::ClassNotNumber;
+    case F::ClassTooLarge: return TextId::ClassTooLarge;
+    case F::ClassValueRange: return TextId::ClassValueRange;
+    case F::TooManyFields: return TextId::TooManyFieldsForReport;
+    case F::LotFactorNotNumber: return TextId::LotFactorNotNumber;
+    case F::ClassCountOverflow: return TextId::ClassCountOverflow;
+    case F::UnreadableCode: return TextId::UnreadableCode;
+    case F::CodeOutOfRange: return TextId::CodeOutOfRange;
+    case F::NoPageForBatch: return TextId::NoPageForBatch;
+    case F::NoBatchToReport: return TextId::NoBatchToReport;
+    case F::TemplateHidesPage: break;
+    }
+    return TextId::TemplateHidesPage;
+}
+
+QString StockDescription(const StockFailure& failure)
+{
+    QString text = Tx(StockDescriptionId(failure.kind));
+    for (const QString& argument : failure.arguments)
+        text = text.arg(argument);
+    return text;
+}
+
+}  // namespace
 
 QString ProgramWriteFailureText(const ProgramWriteFailure& failure)
 {
@@ -143,6 +180,25 @@ QString TransferFailureTextWithPlace(const TransferFailure& failure)
     return text;
 }
 
+QString SaveFailureText(const SaveFailure& failure)
+{
+    const QString file = QDir::toNativeSeparators(failure.path);
+    switch (failure.kind) {
+    case SaveFailure::TooManyRows: return Tx(TextId::WorkbookTooManyRows).arg(file).arg(failure.rows);
+    case SaveFailure::TextTooLong:
+        return Tx(TextId::WorkbookTextTooLong).arg(file).arg(failure.row).arg(failure.column);
+    case SaveFailure::DiskFull: return Tx(TextId::DiskFull).arg(file);
+    case SaveFailure::FolderMissing:
+        return Tx(TextId::FolderMissing).arg(file, QDir::toNativeSeparators(failure.folder));
+    case SaveFailure::Cancelled: return Tx(TextId::Cancelled);
+    case SaveFailure::CannotWrite: break;
+    }
+    QString text = Tx(TextId::CannotWriteFile).arg(file);
+    if (!failure.reason.isEmpty())
+        text += QLatin1Char('\n') + failure.reason;
+    return text;
+}
+
 QString LoadFailureText(const LoadFailure& failure)
 {
     switch (failure.kind) {
@@ -151,6 +207,16 @@ QString LoadFailureText(const LoadFailure& failure)
     case LoadFailure::Malformed: break;
     }
     return Tx(TextId::TransferFileError);
+}
+
+QString StockClassFailureText(const StockFailure& failure)
+{
+    return QStringLiteral("Error # %1 %2").arg(failure.number()).arg(StockDescription(failure));
+}
+
+QString StockReportFailureText(const StockFailure& failure)
+{
+    return QStringLiteral("%1\n%2").arg(StockDescription(failure)).arg(failure.number());
 }
 
 }  // namespace caliprog

@@ -11,6 +11,8 @@ struct ValidationFailure;
 struct FileWriteFailure;
 struct LoadFailure;
 struct ProgramWriteFailure;
+struct SaveFailure;
+struct StockFailure;
 struct TransferFailure;
 
 // The one place where the core's failures become the texts a person reads,
@@ -38,7 +40,18 @@ QString TransferFailureText(const TransferFailure& failure);
 // The same with the line and the reason after it, for the command line.
 QString TransferFailureTextWithPlace(const TransferFailure& failure);
 
+// Why an output of a transfer or a report was not saved; a failed write
+// gives the system's reason on a line of its own.
+QString SaveFailureText(const SaveFailure& failure);
+
 // Why a data file was not taken for a calculation.
 QString LoadFailureText(const LoadFailure& failure);
+
+// "Error # 13 <description>", as a failure of the class table or the
+// computation of the stock report is shown.
+QString StockClassFailureText(const StockFailure& failure);
+// "<description>\n13", as a failure of the stock report itself is shown
+// (titled "Error").
+QString StockReportFailureText(const StockFailure& failure);
 
 }  // namespace caliprog

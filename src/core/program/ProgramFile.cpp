@@ -216,32 +216,29 @@ bool AppendWordLines(QStringList& lines, const QString& path, bool shared, int g
 
 }  // namespace
 
-ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program, int languageBase)
+ProgramRead ReadProgramData(QByteArrayView bytes, int languageBase)
 {
-    NewProgram(program);
-    ProgramReadResult result;
-    result.opened = true;
+    ProgramRead read;
+    NewProgram(read.program);
     const QString text = CodecFor(languageBase).decode(bytes);
     const QList<QStringView> lines = SplitLines(text);
-    ProgramReader reader(program);
+    ProgramReader reader(read.program);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        result.stop = reader.readLine(lines[i]);
-        if (result.stop != ReadStop::None) {
-            result.stopLine = static_cast<int>(i + 1);
+        const ReadStop stop = reader.readLine(lines[i]);
+        if (stop != ReadStop::None) {
+            read.stop = {stop, static_cast<int>(i + 1)};
             break;
         }
     }
-    return result;
+    return read;
 }
 
-ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program, int languageBase)
+Result<ProgramRead, ProgramReadFailure> ReadProgramFile(const QString& path, int languageBase)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
-    if (!bytes) {
-        NewProgram(program);
-        return {};
-    }
-    return ReadProgramData(*bytes, program, languageBase);
+    if (!bytes)
+        return ProgramReadFailure{ProgramReadFailure::Unreadable, path};
+    return ReadProgramData(*bytes, languageBase);
 }
 
 WordFiles WordFilesFor(int languageBase)

@@ -20,16 +20,29 @@ enum class ReadStop {
     UnknownTypeCode,       // a code the field's type list has no entry for
 };
 
-struct ProgramReadResult {
-    bool opened = false;
-    ReadStop stop = ReadStop::None;
-    int stopLine = 0;  // 1-based line of the stop
+// Where a read stopped short: why, and the 1-based line.
+struct ReadStopAt {
+    ReadStop reason = ReadStop::None;
+    int line = 0;
 };
 
-// Replaces the program by the one in the file, decoded in the code page of
-// the language. A file that cannot be opened leaves a new program.
-ProgramReadResult ReadProgramFile(const QString& path, CaliperProgram& program, int languageBase);
-ProgramReadResult ReadProgramData(QByteArrayView bytes, CaliperProgram& program, int languageBase);
+// A program as read. One read only in part keeps what came before the
+// line of the stop.
+struct ProgramRead {
+    CaliperProgram program;
+    ReadStopAt stop;
+};
+
+// Why a file gave no program at all.
+struct ProgramReadFailure {
+    enum Kind { Unreadable };  // not there, or refused by the system
+    Kind kind = Unreadable;
+    QString path;
+};
+
+// The program in the file, decoded in the code page of the language.
+Result<ProgramRead, ProgramReadFailure> ReadProgramFile(const QString& path, int languageBase);
+ProgramRead ReadProgramData(QByteArrayView bytes, int languageBase);
 
 // Why writing a program ended before the file was replaced. Nothing has
 // been written then: an earlier file stays as it was.

@@ -2,7 +2,6 @@
 #include "app/SafeSave.h"
 
 #include "text/CodePage.h"
-#include "app/Language.h"
 
 #include "transfer/TransferValues.h"
 

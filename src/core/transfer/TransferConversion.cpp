@@ -78,9 +78,10 @@ ConversionResult ReceivedTransfer::save(const std::vector<OutputRequest>& output
         if (!request || type.storingType == kStoreXls)
             continue;
         const ParsedTransfer& parsedTransfer = (type.layout == TransferLayout::Block ? *block_ : *flat_).value();
-        if (std::optional<SaveFailure> failure =
-                SaveOutput(type.storingType, parsedTransfer, transfer_, request->path, progress))
-            result.failures.push_back(*failure);
+        if (const Result<void, SaveFailure> saved =
+                SaveOutput(type.storingType, parsedTransfer, transfer_, request->path, progress);
+            !saved)
+            result.failures.push_back(saved.failure());
     }
     if (workbookFailure)
         result.failures.push_back(*workbookFailure);

@@ -1,7 +1,6 @@
 #include "transfer/TransferOutputs.h"
 
 #include "app/AppSettings.h"
-#include "app/Language.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/TransferWorkbook.h"
 
@@ -18,24 +17,15 @@ constexpr qsizetype kCellCharacters = 32767;
 // Below this a disk counts as full: a failed write there is the space.
 constexpr qint64 kNearlyFull = 64 * 1024;
 
-enum : int {
-    kTextCannotWrite = static_cast<int>(TextId::CannotWriteFile),
-    kTextTooManyRows = static_cast<int>(TextId::WorkbookTooManyRows),
-    kTextTooLong = static_cast<int>(TextId::WorkbookTextTooLong),
-    kTextDiskFull = static_cast<int>(TextId::DiskFull),
-    kTextFolderMissing = static_cast<int>(TextId::FolderMissing),
-    kTextCancelled = static_cast<int>(TextId::Cancelled),
-};
-
 }  // namespace
 
 const std::array<OutputType, 4>& OutputTypes()
 {
     static const std::array<OutputType, 4> kTypes = {{
-        {kStoreTxt, "txt", ".TXT", "Text Files (*.txt *.TXT)", 254, TransferLayout::Block},
-        {kStoreXls, "xlsx", ".xlsx", "Excel Files (*.xlsx *.XLSX)", 255, TransferLayout::Flat},
-        {kStoreRaw, "raw", ".RAW", "Raw data (*.raw *.RAW)", 256, TransferLayout::Flat},
-        {kStoreCsv, "csv", ".CSV", "Text Files (tab-delimiter) (*.CSV *.csv)", 258, TransferLayout::Flat},
+        {kStoreTxt, "txt", ".TXT", "Text Files (*.txt *.TXT)", TransferLayout::Block},
+        {kStoreXls, "xlsx", ".xlsx", "Excel Files (*.xlsx *.XLSX)", TransferLayout::Flat},
+        {kStoreRaw, "raw", ".RAW", "Raw data (*.raw *.RAW)", TransferLayout::Flat},
+        {kStoreCsv, "csv", ".CSV", "Text Files (tab-delimiter) (*.CSV *.csv)", TransferLayout::Flat},
     }};
     return kTypes;
 }
@@ -46,23 +36,6 @@ const OutputType& OutputTypeOf(int storingType)
         if (type.storingType == storingType)
             return type;
     return OutputTypes().back();
-}
-
-QString SaveFailure::message() const
-{
-    const QString file = QDir::toNativeSeparators(path);
-    switch (kind) {
-    case TooManyRows: return Tx(kTextTooManyRows).arg(file).arg(rows);
-    case TextTooLong: return Tx(kTextTooLong).arg(file).arg(row).arg(column);
-    case DiskFull: return Tx(kTextDiskFull).arg(file);
-    case FolderMissing: return Tx(kTextFolderMissing).arg(file, QDir::toNativeSeparators(folder));
-    case Cancelled: return Tx(kTextCancelled);
-    case CannotWrite: break;
-    }
-    QString text = Tx(kTextCannotWrite).arg(file);
-    if (!reason.isEmpty())
-        text += QLatin1Char('\n') + reason;
-    return text;
 }
 
 SaveFailure FailureOfWrite(const QString& path, const QString& reason)
@@ -118,8 +91,8 @@ std::optional<SaveFailure> WorkbookLimitFailure(const ParsedTransfer& parsed, co
     return std::nullopt;
 }
 
-std::optional<SaveFailure> SaveOutput(int storingType, const ParsedTransfer& parsed, QByteArrayView transfer,
-                                      const QString& path, SaveProgress& progress)
+Result<void, SaveFailure> SaveOutput(int storingType, const ParsedTransfer& parsed, QByteArrayView transfer,
+                                     const QString& path, SaveProgress& progress)
 {
     const auto keep = [&progress] { return !progress.cancelled(); };
     bool written = false;
@@ -129,12 +102,12 @@ std::optional<SaveFailure> SaveOutput(int storingType, const ParsedTransfer& par
     case kStoreCsv: written = WriteTabSeparatedFile(parsed.grid, path, parsed.languageBase, keep); break;
     default:
         if (std::optional<SaveFailure> limit = WorkbookLimitFailure(parsed, path))
-            return limit;
+            return *limit;
         written = WriteTransferWorkbook(parsed, path, progress);
         break;
     }
     if (written)
-        return std::nullopt;
+        return {};
     return FailureOfSave(path, progress);
 }
 

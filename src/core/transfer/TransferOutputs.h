@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Result.h"
 #include "app/SaveProgress.h"
 #include "transfer/TransferParser.h"
 
@@ -17,7 +18,6 @@ struct OutputType {
     const char* option;     // the command line's --txt, --xlsx, --raw, --csv
     const char* extension;  // what a name without one gets
     const char* filter;     // the save dialog's filter
-    int titleTextId;        // the save dialog's title
     TransferLayout layout;
 };
 const std::array<OutputType, 4>& OutputTypes();
@@ -41,9 +41,6 @@ struct SaveFailure {
     qint64 rows = 0;
     int row = 0;
     int column = 0;
-
-    // The message the user gets, in the current language.
-    QString message() const;
 };
 
 // The workbook's own limits, checked before anything is written.
@@ -52,8 +49,8 @@ std::optional<SaveFailure> WorkbookLimitFailure(const ParsedTransfer& parsed, co
 // Writes one output of a parsed transfer (in its type's layout) through the
 // safe save. transfer: the bytes as received, for the raw output. A cancel
 // of progress puts nothing in place.
-std::optional<SaveFailure> SaveOutput(int storingType, const ParsedTransfer& parsed, QByteArrayView transfer,
-                                      const QString& path, SaveProgress& progress);
+Result<void, SaveFailure> SaveOutput(int storingType, const ParsedTransfer& parsed, QByteArrayView transfer,
+                                     const QString& path, SaveProgress& progress);
 
 // What went wrong with a write that failed: a folder that is not there, a
 // full disk, or the system's reason.

@@ -76,17 +76,16 @@ void ProgramDocument::clear()
     undoStack_.clear();
 }
 
-ProgramReadResult ProgramDocument::open(const QString& path, int languageBase)
+Result<ReadStopAt, ProgramReadFailure> ProgramDocument::open(const QString& path, int languageBase)
 {
-    CaliperProgram read = program_;
-    const ProgramReadResult result = ReadProgramFile(path, read, languageBase);
-    if (!result.opened)
-        return result;
-    program_ = std::move(read);
+    Result<ProgramRead, ProgramReadFailure> read = ReadProgramFile(path, languageBase);
+    if (!read)
+        return read.failure();
+    program_ = std::move(read->program);
     saved_ = program_;
     path_ = path;
     undoStack_.clear();
-    return result;
+    return read->stop;
 }
 
 Result<void, ProgramWriteFailure> ProgramDocument::saveAs(const QString& path, int languageBase)

@@ -36,9 +36,10 @@ public:
 
     // A new program, no file.
     void clear();
-    // Reads the file over a copy of the program; the program is replaced
-    // only when the file could be opened.
-    ProgramReadResult open(const QString& path, int languageBase);
+    // The program of the file, when it could be read; where the read
+    // stopped short, if it did. A file that cannot be read leaves the
+    // document as it was.
+    Result<ReadStopAt, ProgramReadFailure> open(const QString& path, int languageBase);
     Result<void, ProgramWriteFailure> save(int languageBase) { return saveAs(path_, languageBase); }
     Result<void, ProgramWriteFailure> saveAs(const QString& path, int languageBase);
     // The check before saving. Its tidying of fields is a step of its own,

@@ -432,8 +432,8 @@ bool EditorWindow::openTable()
     if (path.isEmpty())
         return false;
     // A file that cannot be read leaves the program as it was.
-    const ProgramReadResult result = document_->open(path, LanguageBase());
-    if (!result.opened) {
+    const Result<ReadStopAt, ProgramReadFailure> opened = document_->open(path, LanguageBase());
+    if (!opened) {
         context_.dialogs.message(this, MessageIcon::Exclamation,
                                  Tx(kCannotReadText).arg(QDir::toNativeSeparators(path)));
         return false;
@@ -443,10 +443,10 @@ bool EditorWindow::openTable()
     measureFields_->scrollToFirstColumn();
     setCaption(path);
     measureFields_->refreshCapacity();
-    if (result.stop != ReadStop::None)
+    if (opened->reason != ReadStop::None)
         context_.dialogs.message(
             this, MessageIcon::Exclamation,
-            Tx(kReadStoppedText).arg(QDir::toNativeSeparators(path)).arg(result.stopLine));
+            Tx(kReadStoppedText).arg(QDir::toNativeSeparators(path)).arg(opened->line));
     return true;
 }
 
