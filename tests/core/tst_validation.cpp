@@ -285,6 +285,12 @@ private slots:
         QVERIFY(p.measure(2).isLocked(R::Unit));
         p.measure(2).unit = "mm2x";
         QVERIFY(!ValidateProgram(p));
+        // Nor is a GPS field's name, which its datum gives.
+        ChooseMeasureType(p.measure(2), kGPS);
+        ApplyMeasureGpsKind(p.measure(2), 2);
+        QVERIFY(p.measure(2).name.size() > 8);
+        const auto gps = ValidateProgram(p);
+        QVERIFY(!gps || gps->rule != Rule::TextFitsBox);
     }
 
     void askIf_data()

@@ -93,6 +93,9 @@ std::optional<ValidationFailure> CheckMeasure(int slot, MeasureField& field)
         return MeasureFailure(R::AskIfWellFormed, slot, MeasureRow::AskIf);
     for (int r = static_cast<int>(MeasureRow::Name); r <= static_cast<int>(MeasureRow::AskIf); ++r) {
         const auto row = static_cast<MeasureRow>(r);
+        // A GPS field's name is its datum's, stored whole.
+        if (row == MeasureRow::Name && field.type == kGPS)
+            continue;
         if (row != MeasureRow::Type && row != MeasureRow::List && !field.isLocked(row)
             && field.cell(row).size() > MeasureRowLimit(field, row))
             return MeasureFailure(R::TextFitsBox, slot, row);
