@@ -491,11 +491,7 @@ void EditorWindow::focusFailure(const ValidationFailure& failure)
         remember(measureFieldsGrid());
         return;
     }
-    if (!failure.focusable)
-        return;
     QWidget* control = headerFields_->control(failure.slot, failure.headerControl);
-    if (!control->isEnabled())
-        return;
     control->setFocus(Qt::OtherFocusReason);
     remember(control);
 }
