@@ -34,27 +34,9 @@ using R = MeasureRow;
 
 namespace {
 
-int Row(MeasureRow row)
-{
-    return static_cast<int>(row);
-}
+using test::Row;
 
-// One editor window, shown and active, with dialogs the test answers.
-struct Editor {
-    MemorySettingsStore store;
-    ScriptedDialogs dialogs;
-    AppContext context{store, dialogs, {}};
-    EditorWindow main{context};
-
-    Editor()
-    {
-        main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
-            qWarning("the editor window did not become active");
-    }
-    SpreadGrid* grid() const { return main.measureFieldsGrid(); }
-};
+using Editor = test::ShownEditor;
 
 using test::PickEntry;
 using test::ReactivateAfterPopup;

@@ -1,9 +1,6 @@
-#include "AppContext.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "app/Language.h"
-#include "app/MemorySettingsStore.h"
-#include "document/ProgramDocument.h"
 #include "program/ProgramFile.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/EditorWindow.h"
@@ -28,27 +25,15 @@ using R = MeasureRow;
 
 namespace {
 
-int Row(MeasureRow row)
-{
-    return static_cast<int>(row);
-}
+using test::Row;
 
 // The editor shown and active, holding tests/data/editor/sample.prg: header
 // slot 1 Owner TXT (State, Private), slot 4 Latitude GPS, lot slot 21 Stand
 // TXT (Pine, Mixed); grid column 1 Species TXT, 2 Diameter DIA (Min 50,
 // Max 999), 3 Height NUM (length 4, decimals 1, Max 99, Step 1, unit m).
-struct Editor {
-    MemorySettingsStore store;
-    ScriptedDialogs dialogs;
-    AppContext context{store, dialogs, {}};
-    EditorWindow main{context};
-
+struct Editor : test::ShownEditor {
     explicit Editor(bool sample = true)
     {
-        main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
-            qWarning("the editor window did not become active");
         if (sample) {
             dialogs.fileAnswers << test::TestDataFile("editor/sample.prg");
             if (!main.openTable())
@@ -56,7 +41,6 @@ struct Editor {
             dialogs.clear();
         }
     }
-    SpreadGrid* grid() const { return main.measureFieldsGrid(); }
     QComboBox* typeCell(int col) const { return grid()->dropDown(col, Row(R::Type)); }
 };
 
