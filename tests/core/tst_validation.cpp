@@ -147,7 +147,7 @@ private slots:
         QTest::newRow("header, latitude") << false << "1" << "9" << false;
         QTest::newRow("lot header, no datum") << false << "" << "" << true;
         QTest::newRow("measure, no datum") << true << "" << "" << true;
-        QTest::newRow("measure, longitude") << true << "2" << "10" << false;
+        QTest::newRow("measure, latitude") << true << "1" << "9" << false;
     }
     void gpsFieldsPointAtTheirGpsDataButton()
     {
