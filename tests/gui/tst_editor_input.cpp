@@ -302,9 +302,9 @@ private slots:
         const ScriptedDialogs::Request first = e.dialogs.requests.first();
         if (outcome == "written") {
             QCOMPARE(first.kind, ScriptedDialogs::Kind::SaveFile);
-            CaliperProgram read;
-            QVERIFY(ReadProgramFile(path, read, kEnglish).opened);
-            QCOMPARE(read.measure(1).maximum, QString("999"));
+            const auto read = ReadProgramFile(path, kEnglish);
+            QVERIFY(read);
+            QCOMPARE(read->program.measure(1).maximum, QString("999"));
             QVERIFY(!e.main.isModified());
         } else if (outcome == "file dialog") {
             QCOMPARE(first.kind, ScriptedDialogs::Kind::OpenFile);
