@@ -178,12 +178,12 @@ private slots:
         QCOMPARE(f.listCaption, ListCaption::Values);
         QCOMPARE(f.lengthLimit, 1);
 
-        // CALC after INPUT keeps the fixed, locked length "8".
+        // CALC after INPUT keeps the length "8", open to typing.
         ChooseMeasureType(f, kINPUT);
         QCOMPARE(f.length, QString("8"));
         ChooseMeasureType(f, kFirstCalc + 2);
         QCOMPARE(f.length, QString("8"));
-        QVERIFY(f.isLocked(R::Length) && !f.isLocked(R::Unit) && !f.isLocked(R::List));
+        QVERIFY(!f.isLocked(R::Length) && !f.isLocked(R::Unit) && !f.isLocked(R::List));
         QCOMPARE(f.listCaption, ListCaption::Calc);
 
         // GPS locks Length to Default; its Length cell takes two characters.
@@ -199,6 +199,71 @@ private slots:
         ChooseMeasureType(f, kINPUT);
         QVERIFY(!f.isLocked(R::Decimals));
         QVERIFY(f.isLocked(R::Length));
+    }
+
+    // Each type opens exactly the rows it lets the user fill, whatever type
+    // came before and whatever that one left in the cells.
+    void everyTypeOpensItsRowsWhateverCameBefore_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("type");
+        const QList<std::pair<const char*, int>> types = {
+            {"none", kNoType}, {"NUM", kNUM},     {"TXT", kTXT},          {"DIA", kDIA},
+            {"MDIA", kMDIA},   {"INPUT", kINPUT}, {"GPS", kGPS},          {"CALC1", kFirstCalc},
+            {"CALC50", kLastMeasureType}};
+        for (const auto& [beforeName, before] : types)
+            for (const auto& [name, type] : types)
+                QTest::addRow("%s -> %s", beforeName, name) << before << type;
+    }
+    void everyTypeOpensItsRowsWhateverCameBefore()
+    {
+        QFETCH(int, before);
+        QFETCH(int, type);
+        // Rows every type leaves open: Name, Type, Sample frequency, Ask If.
+        const QList<R> always = {R::Name, R::Type, R::SampleFrequency, R::AskIf};
+        const QList<R> number = {R::Length, R::Decimals, R::Minimum, R::Maximum, R::Step, R::Unit, R::Default, R::List};
+        const QHash<int, QList<R>> opens = {
+            {kNoType, number},
+            {kNUM, number},
+            {kTXT, {R::Length, R::Unit, R::List}},
+            {kDIA, {R::Minimum, R::Maximum}},
+            {kMDIA, {R::Minimum, R::Maximum}},
+            {kINPUT, {R::Decimals, R::List}},
+            {kGPS, {R::List}},
+            {kFirstCalc, {R::Length, R::Decimals, R::Unit, R::List}},
+            {kLastMeasureType, {R::Length, R::Decimals, R::Unit, R::List}},
+        };
+        MeasureField f = Measure(before);
+        FillCells(f);
+        if (before == kGPS)
+            ApplyMeasureGpsKind(f, 2);
+        ChooseMeasureType(f, type);
+        QList<R> open;
+        for (int r = 1; r <= 12; ++r) {
+            const auto row = static_cast<R>(r);
+            QCOMPARE(MeasureTypeOpens(type, row), !f.isLocked(row));
+            if (!f.isLocked(row) && !always.contains(row))
+                open << row;
+        }
+        QCOMPARE(open, opens.value(type));
+    }
+
+    void everyHeaderKindOpensItsBoxesWhateverCameBefore()
+    {
+        // Only a Gps field's name, length and decimals are not typed: its datum sets them.
+        for (const int slot : {0, 19, 20, 24}) {
+            const int positions = IsLotSlot(slot) ? 4 : 5;
+            for (int before = -1; before < positions; ++before) {
+                for (int kind = -1; kind < positions; ++kind) {
+                    CaliperProgram p;
+                    ChooseHeaderKind(p, slot, before);
+                    ChooseHeaderKind(p, slot, kind);
+                    const bool gps = kind == (IsLotSlot(slot) ? 3 : 4);
+                    QVERIFY2(HeaderBoxesLocked(slot, p.headers[slot]) == gps,
+                             qPrintable(QString("slot %1: %2 -> %3").arg(slot).arg(before).arg(kind)));
+                }
+            }
+        }
     }
 
     void gpsNameIsEmptiedBySetUp()

@@ -119,7 +119,6 @@ private slots:
         QVERIFY(!failure->measure);
         QCOMPARE(failure->slot, slot);
         QCOMPARE(failure->headerControl, control);
-        QVERIFY(failure->focusable);
     }
 
     void textHeaderLosesItsDecimals()
@@ -133,13 +132,51 @@ private slots:
         QCOMPARE(ValidateProgram(p)->rule, Rule::HeaderTextNeedsValue);
     }
 
-    void lockedBoxesTakeNoFocus()
+    // A GPS field's length and decimals come from its datum: whatever is
+    // wrong with them is mended with its Gps-data button.
+    void gpsFieldsPointAtTheirGpsDataButton_data()
     {
-        CaliperProgram p = WithHeader(4, 4, "12", "", "");
-        p.headers[4].gpsKind = "1";
+        QTest::addColumn<bool>("measure");
+        QTest::addColumn<QString>("gpsKind");  // header: as stored; measure: "" for none chosen
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("header, no datum") << false << "" << "8" << true;
+        QTest::newRow("header, length 12 from a file") << false << "1" << "12" << true;
+        QTest::newRow("header, unknown kind 9 without length") << false << "9" << "" << true;
+        QTest::newRow("header, unknown kind 9 with length") << false << "9" << "8" << false;
+        QTest::newRow("header, latitude") << false << "1" << "9" << false;
+        QTest::newRow("lot header, no datum") << false << "" << "" << true;
+        QTest::newRow("measure, no datum") << true << "" << "" << true;
+        QTest::newRow("measure, latitude") << true << "1" << "9" << false;
+    }
+    void gpsFieldsPointAtTheirGpsDataButton()
+    {
+        QFETCH(bool, measure);
+        QFETCH(QString, gpsKind);
+        QFETCH(QString, length);
+        QFETCH(bool, fails);
+        const int slot = QString(QTest::currentDataTag()).startsWith("lot") ? 22 : 4;
+        CaliperProgram p;
+        if (measure) {
+            p = WithMeasure(slot, kGPS, {});
+            if (!gpsKind.isEmpty())
+                ApplyMeasureGpsKind(p.measure(slot), gpsKind.toInt());
+        } else {
+            p = WithHeader(slot, slot >= kFirstLotSlot ? 3 : 4, length, "");
+            p.headers[slot].gpsKind = gpsKind;
+        }
         const auto failure = ValidateProgram(p);
-        QCOMPARE(failure->rule, Rule::HeaderLengthAtMostTen);
-        QVERIFY(!failure->focusable);
+        QCOMPARE(failure.has_value(), fails);
+        if (!fails)
+            return;
+        QCOMPARE(failure->rule, Rule::GpsNeedsDatum);
+        QCOMPARE(ValidationRuleText(failure->rule), QString("Choose the GPS datum of this field with the Gps-data button."));
+        QCOMPARE(failure->measure, measure);
+        QCOMPARE(failure->slot, slot);
+        if (measure)
+            QCOMPARE(failure->measureRow, R::List);
+        else
+            QCOMPARE(failure->headerControl, HeaderControl::ValuesButton);
     }
 
     void measureRules_data()

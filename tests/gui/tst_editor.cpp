@@ -34,27 +34,9 @@ using R = MeasureRow;
 
 namespace {
 
-int Row(MeasureRow row)
-{
-    return static_cast<int>(row);
-}
+using test::Row;
 
-// One editor window, shown and active, with dialogs the test answers.
-struct Editor {
-    MemorySettingsStore store;
-    ScriptedDialogs dialogs;
-    AppContext context{store, dialogs, {}};
-    EditorWindow main{context};
-
-    Editor()
-    {
-        main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
-            qWarning("the editor window did not become active");
-    }
-    SpreadGrid* grid() const { return main.measureFieldsGrid(); }
-};
+using Editor = test::ShownEditor;
 
 using test::PickEntry;
 using test::ReactivateAfterPopup;
@@ -349,11 +331,11 @@ private slots:
             QCOMPARE(g->background(1, Row(r)), unused);
         }
 
-        // CALC3 after INPUT leaves Length 8 shut and opens Unit.
+        // CALC3 after INPUT keeps Length 8, open to typing, and opens Unit.
         PickType(g, 2, kINPUT);
         PickType(g, 2, kFirstCalc + 2);
         QCOMPARE(g->text(2, Row(R::Length)), QString("8"));
-        QVERIFY(g->isLocked(2, Row(R::Length)));
+        QVERIFY(!g->isLocked(2, Row(R::Length)));
         QVERIFY(!g->isLocked(2, Row(R::Unit)));
         QCOMPARE(g->button(2, Row(R::List))->text(), QString("Calc"));
 
@@ -510,7 +492,7 @@ private slots:
         QCOMPARE(e.grid()->activeRow(), Row(R::Maximum));
     }
 
-    void validationOfALockedBoxOnlyTells()
+    void validationOfALockedBoxPointsAtGpsData()
     {
         Editor e;
         e.dialogs.fileAnswers << test::TestDataFile("editor/gps-kind-9.prg");
@@ -518,8 +500,9 @@ private slots:
         QVERIFY(!e.main.headerLength(0)->isEnabled());
         e.main.nameBox()->setFocus();
         QVERIFY(!e.main.saveTable());
-        QCOMPARE(e.dialogs.messages().last().text, QString("Length is required field"));
-        QCOMPARE(QApplication::focusWidget(), e.main.nameBox());
+        QCOMPARE(e.dialogs.messages().last().text,
+                 QString("Choose the GPS datum of this field with the Gps-data button."));
+        QCOMPARE(QApplication::focusWidget(), e.main.valuesButton(0));
 
         // A stored kind the dialog does not know preselects nothing.
         test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {

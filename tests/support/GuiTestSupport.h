@@ -3,8 +3,11 @@
 // Helpers for driving real windows offscreen. Header-only so that the core
 // tests need no widgets.
 
+#include "AppContext.h"
+#include "app/MemorySettingsStore.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "widgets/SpreadGrid.h"
+#include "windows/EditorWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -51,6 +54,29 @@ private:
     QSemaphore gate_;
     int threads_;
     bool released_ = false;
+};
+
+// The grid row of a measure field's property.
+inline int Row(caliprog::MeasureRow row)
+{
+    return static_cast<int>(row);
+}
+
+// One editor window, shown and active, with dialogs the test answers.
+struct ShownEditor {
+    caliprog::MemorySettingsStore store;
+    caliprog::gui::ScriptedDialogs dialogs;
+    caliprog::gui::AppContext context{store, dialogs, {}};
+    caliprog::gui::EditorWindow main{context};
+
+    ShownEditor()
+    {
+        main.show();
+        main.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main))
+            qWarning("the editor window did not become active");
+    }
+    caliprog::gui::SpreadGrid* grid() const { return main.measureFieldsGrid(); }
 };
 
 // Scripted dialogs that call afterSaveFile once a save dialog is answered,

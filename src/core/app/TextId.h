@@ -188,7 +188,8 @@
     X(TransferNotStored, 396) /* The transfer is not stored anywhere yet. Save it now? */ \
     X(MenuEdit, 397) /* Edit */ \
     X(Undo, 398) /* Undo */ \
-    X(Redo, 399) /* Redo */
+    X(Redo, 399) /* Redo */ \
+    X(ChooseGpsDatum, 400) /* Choose the GPS datum of this field with the %1 button. */
 
 namespace caliprog {
 

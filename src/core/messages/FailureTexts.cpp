@@ -106,6 +106,8 @@ QString ValidationRuleText(ValidationRule rule)
     case R::HeaderNumberLengthAtMostEight:
     case R::MeasureLengthAtMostEight:
         return Tx(TextId::LengthOneToEight);
+    case R::GpsNeedsDatum:
+        return Tx(TextId::ChooseGpsDatum).arg(Tx(TextId::GpsData));
     case R::HeaderDecimalsFitLength:
     case R::MeasureDecimalsFitLength:
         return Tx(TextId::DecimalsTooMany);

@@ -4,6 +4,8 @@
 #include "text/Numbers.h"
 #include "app/Language.h"
 
+#include <algorithm>
+
 namespace caliprog {
 
 namespace {
@@ -27,20 +29,6 @@ constexpr std::array<GpsKindInfo, kGpsKinds> kGpsKindTable = {{
 int Row(MeasureRow row)
 {
     return static_cast<int>(row);
-}
-
-// One block step of the grid: the rows from..to get a colour and lock, and
-// lose their text when asked.
-void SetRows(MeasureField& field, MeasureRow from, MeasureRow to, bool locked, bool emptyText)
-{
-    for (int r = Row(from); r <= Row(to); ++r) {
-        field.locked[r] = locked;
-        if (!emptyText)
-            continue;
-        const auto row = static_cast<MeasureRow>(r);
-        if (row != MeasureRow::Type && row != MeasureRow::List)
-            field.cell(row).clear();
-    }
 }
 
 void BlankList(MeasureField& field)
@@ -268,47 +256,96 @@ void ApplyHeaderGpsKind(HeaderField& field, int kind)
 
 // --- Measure choices ----------------------------------------------------------
 
-void SetupMeasureType(MeasureField& field)
+namespace {
+
+// What each measure type lets the user fill, whatever type the field had
+// before: the rows it leaves open, the rows whose text it keeps (all other
+// rows from Length to Default are emptied), the values it fixes and what it
+// does with the List cell. The Name, Sample frequency and Ask If rows are
+// open for every type and never touched here.
+struct MeasureTypeRule {
+    std::initializer_list<MeasureRow> open;
+    std::initializer_list<MeasureRow> kept;
+    const char* length;  // fixed, or nullptr
+    const char* unit;
+    bool blanksList;
+    bool listLocked;
+    ListCaption caption;
+};
+
+const MeasureTypeRule& RuleOf(int type)
 {
     using R = MeasureRow;
+    static const MeasureTypeRule number{
+        {R::Length, R::Decimals, R::Minimum, R::Maximum, R::Step, R::Unit, R::Default},
+        {}, nullptr, nullptr, true, false, ListCaption::Values};
+    static const MeasureTypeRule text{{R::Length, R::Unit}, {}, nullptr, nullptr, false, false,
+                                      ListCaption::Values};
+    static const MeasureTypeRule diameter{{R::Minimum, R::Maximum}, {R::Minimum, R::Maximum}, "3", "mm",
+                                          true, true, ListCaption::Values};
+    static const MeasureTypeRule input{{R::Decimals}, {R::Decimals}, "8", nullptr, true, false,
+                                       ListCaption::Values};
+    // A GPS field's length and decimals come from its datum (the List cell).
+    static const MeasureTypeRule gps{{}, {}, nullptr, nullptr, false, false, ListCaption::GpsData};
+    // A calculation keeps the length and decimals it finds, open to typing
+    // whatever type left them there.
+    static const MeasureTypeRule calc{{R::Length, R::Decimals, R::Unit}, {R::Length, R::Decimals},
+                                      nullptr, nullptr, false, false, ListCaption::Calc};
+    if (type <= kNUM)
+        return number;
+    if (type == kTXT)
+        return text;
+    if (type == kDIA || type == kMDIA)
+        return diameter;
+    if (type == kINPUT)
+        return input;
+    if (type == kGPS)
+        return gps;
+    return calc;
+}
+
+bool Holds(std::initializer_list<MeasureRow> rows, MeasureRow row)
+{
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+}  // namespace
+
+bool MeasureTypeOpens(int type, MeasureRow row)
+{
+    switch (row) {
+    case MeasureRow::Name:
+    case MeasureRow::Type:
+    case MeasureRow::SampleFrequency:
+    case MeasureRow::AskIf:
+        return true;
+    case MeasureRow::List:
+        return !RuleOf(type).listLocked;
+    default:
+        return Holds(RuleOf(type).open, row);
+    }
+}
+
+void SetupMeasureType(MeasureField& field)
+{
     if (field.name == Tx(kGpsNameTextId))
         field.name.clear();
     const int t = field.type;
-    if (t <= kNUM) {
-        SetRows(field, R::Length, R::Default, false, true);
-        field.listCaption = ListCaption::Values;
-        BlankList(field);
-    } else if (t == kTXT) {
-        SetRows(field, R::Decimals, R::Default, true, true);
-        SetRows(field, R::Unit, R::Unit, false, false);
-        SetRows(field, R::Length, R::Length, false, true);
-        field.listCaption = ListCaption::Values;
-    } else if (t == kDIA || t == kMDIA) {
-        SetRows(field, R::Length, R::Decimals, true, true);
-        SetRows(field, R::Minimum, R::Maximum, false, false);
-        SetRows(field, R::Step, R::List, true, true);
-        field.listCaption = ListCaption::Values;
-        field.length = QStringLiteral("3");
-        field.unit = QStringLiteral("mm");
-        BlankList(field);
-    } else if (t == kINPUT) {
-        // Decimals are typed for INPUT; the grid of old left the cell as the
-        // type before had it, locked after DIA or GPS.
-        SetRows(field, R::Decimals, R::Decimals, false, false);
-        SetRows(field, R::Minimum, R::Default, true, true);
-        SetRows(field, R::Length, R::Length, true, true);
-        field.length = QStringLiteral("8");
-        field.listCaption = ListCaption::Values;
-        BlankList(field);
-    } else if (t == kGPS) {
-        SetRows(field, R::Length, R::Default, true, true);
-        field.listCaption = ListCaption::GpsData;
-    } else {
-        SetRows(field, R::Minimum, R::Default, true, true);
-        SetRows(field, R::Unit, R::Unit, false, false);
-        field.listCaption = ListCaption::Calc;
+    const MeasureTypeRule& rule = RuleOf(t);
+    for (int r = Row(MeasureRow::Length); r <= Row(MeasureRow::Default); ++r) {
+        const auto row = static_cast<MeasureRow>(r);
+        if (!Holds(rule.kept, row))
+            field.cell(row).clear();
     }
-    field.locked[Row(R::List)] = t == kDIA || t == kMDIA;
+    for (int r = Row(MeasureRow::Name); r <= Row(MeasureRow::AskIf); ++r)
+        field.locked[r] = !MeasureTypeOpens(t, static_cast<MeasureRow>(r));
+    if (rule.length)
+        field.length = QString::fromLatin1(rule.length);
+    if (rule.unit)
+        field.unit = QString::fromLatin1(rule.unit);
+    if (rule.blanksList)
+        BlankList(field);
+    field.listCaption = rule.caption;
     field.lengthLimit = t == kGPS ? 2 : 1;
 }
 

@@ -127,8 +127,7 @@ struct MeasureField {
     ValueList values;
 
     // How the grid shows the column: locked rows are painted in the 3-D
-    // light colour and take no typing. Set by the type; a CALC type keeps
-    // what the type before it left in Length and Des.
+    // light colour and take no typing. Set by the type alone.
     std::array<bool, 13> locked{};  // by MeasureRow, index 0 unused
     ListCaption listCaption = ListCaption::Values;
     bool listMarked = false;  // the List button is yellow
@@ -181,6 +180,10 @@ std::optional<int> HeaderGpsPreselection(const HeaderField& field);
 // The GPS data dialog returned kind 0..6 for a header field.
 void ApplyHeaderGpsKind(HeaderField& field, int kind);
 
+// Whether a measure type lets the user fill a row (its cell is open to
+// typing, its List button to clicking). The same for every type chosen
+// before: a type never leaves a row locked that it needs filled.
+bool MeasureTypeOpens(int type, MeasureRow row);
 // Sets the column up for its current type: which rows are emptied, filled,
 // locked; the List button; the Length cell's limit. A name that reads as
 // text 204 ("Gps") is emptied first.

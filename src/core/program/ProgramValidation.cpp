@@ -16,18 +16,27 @@ bool Fits(const QString& value, double digits)
     return LeadingNumber(value) + 1.0 <= std::pow(10.0, digits);
 }
 
+// A box the field's kind locks is filled by its GPS datum: the way to mend
+// it is the Gps-data button, not the box.
 ValidationFailure HeaderFailure(ValidationRule rule, int slot, HeaderControl control,
                                 const HeaderField& field)
 {
+    const bool box = control == HeaderControl::LengthBox || control == HeaderControl::DecimalsBox;
+    if (box && HeaderBoxesLocked(slot, field)) {
+        rule = ValidationRule::GpsNeedsDatum;
+        control = HeaderControl::ValuesButton;
+    }
     ValidationFailure failure{rule, false, slot};
     failure.headerControl = control;
-    const bool box = control == HeaderControl::LengthBox || control == HeaderControl::DecimalsBox;
-    failure.focusable = !(box && HeaderBoxesLocked(slot, field));
     return failure;
 }
 
-ValidationFailure MeasureFailure(ValidationRule rule, int slot, MeasureRow row)
+ValidationFailure MeasureFailure(ValidationRule rule, int slot, MeasureRow row, const MeasureField& field)
 {
+    if (field.type == kGPS && field.isLocked(row)) {
+        rule = ValidationRule::GpsNeedsDatum;
+        row = MeasureRow::List;
+    }
     ValidationFailure failure{rule, true, slot};
     failure.measureRow = row;
     return failure;
@@ -39,6 +48,8 @@ std::optional<ValidationFailure> CheckHeader(int slot, HeaderField& field)
     const HeaderKind kind = HeaderKindAt(slot, field.kind);
     if (kind == HeaderKind::None)
         return HeaderFailure(R::HeaderNeedsType, slot, HeaderControl::TypeList, field);
+    if (kind == HeaderKind::Gps && IsBlank(field.gpsKind))
+        return HeaderFailure(R::GpsNeedsDatum, slot, HeaderControl::ValuesButton, field);
     if (kind == HeaderKind::Text) {
         field.decimals.clear();
         if (field.values.firstIsBlank())
@@ -63,34 +74,34 @@ std::optional<ValidationFailure> CheckMeasure(int slot, MeasureField& field)
 {
     using R = ValidationRule;
     if (field.type == kNoType)
-        return MeasureFailure(R::MeasureNeedsType, slot, MeasureRow::Type);
+        return MeasureFailure(R::MeasureNeedsType, slot, MeasureRow::Type, field);
     if (field.type == kTXT) {
         for (const MeasureRow row :
              {MeasureRow::Decimals, MeasureRow::Minimum, MeasureRow::Maximum, MeasureRow::Step})
             field.cell(row) = QStringLiteral(" ");
         if (field.values.firstIsBlank())
-            return MeasureFailure(R::MeasureTextNeedsValue, slot, MeasureRow::List);
+            return MeasureFailure(R::MeasureTextNeedsValue, slot, MeasureRow::List, field);
     }
     const double length = LeadingNumber(field.length);
     const double decimals = LeadingNumber(field.decimals);
     if (length < 1)
-        return MeasureFailure(R::MeasureNeedsLength, slot, MeasureRow::Length);
+        return MeasureFailure(R::MeasureNeedsLength, slot, MeasureRow::Length, field);
     if (field.type != kGPS && length > 8)
-        return MeasureFailure(R::MeasureLengthAtMostEight, slot, MeasureRow::Length);
+        return MeasureFailure(R::MeasureLengthAtMostEight, slot, MeasureRow::Length, field);
     if (decimals > 0 && length <= decimals + 1)
-        return MeasureFailure(R::MeasureDecimalsFitLength, slot, MeasureRow::Decimals);
+        return MeasureFailure(R::MeasureDecimalsFitLength, slot, MeasureRow::Decimals, field);
     const double digits = IntegerDigits(field);
     if (!Fits(field.minimum, digits))
-        return MeasureFailure(R::MinimumFitsLength, slot, MeasureRow::Minimum);
+        return MeasureFailure(R::MinimumFitsLength, slot, MeasureRow::Minimum, field);
     if (!Fits(field.maximum, digits))
-        return MeasureFailure(R::MaximumFitsLength, slot, MeasureRow::Maximum);
+        return MeasureFailure(R::MaximumFitsLength, slot, MeasureRow::Maximum, field);
     const double maximum = LeadingNumber(field.maximum);
     if (maximum > 0 && LeadingNumber(field.minimum) > maximum)
-        return MeasureFailure(R::MaximumNotBelowMinimum, slot, MeasureRow::Maximum);
+        return MeasureFailure(R::MaximumNotBelowMinimum, slot, MeasureRow::Maximum, field);
     if (!Fits(field.defaultValue, digits))
-        return MeasureFailure(R::DefaultFitsLength, slot, MeasureRow::Default);
+        return MeasureFailure(R::DefaultFitsLength, slot, MeasureRow::Default, field);
     if (!IsBlank(field.askIf) && !IsWellFormedAskIf(field.askIf))
-        return MeasureFailure(R::AskIfWellFormed, slot, MeasureRow::AskIf);
+        return MeasureFailure(R::AskIfWellFormed, slot, MeasureRow::AskIf, field);
     for (int r = static_cast<int>(MeasureRow::Name); r <= static_cast<int>(MeasureRow::AskIf); ++r) {
         const auto row = static_cast<MeasureRow>(r);
         // A GPS field's name is its datum's, stored whole.
@@ -98,7 +109,7 @@ std::optional<ValidationFailure> CheckMeasure(int slot, MeasureField& field)
             continue;
         if (row != MeasureRow::Type && row != MeasureRow::List && !field.isLocked(row)
             && field.cell(row).size() > MeasureRowLimit(field, row))
-            return MeasureFailure(R::TextFitsBox, slot, row);
+            return MeasureFailure(R::TextFitsBox, slot, row, field);
     }
     return std::nullopt;
 }

@@ -18,6 +18,10 @@ enum class ValidationRule {
     HeaderNumberLengthAtMostEight,  // Numeric
     HeaderLengthAtMostTen,          // every other kind
     HeaderDecimalsFitLength,        // room for a leading digit and the point
+    // A Gps header field or GPS measure field whose datum is missing, or
+    // whose length or decimals (set by the datum, not typed) break a rule:
+    // mended with its Gps-data button.
+    GpsNeedsDatum,
     // Measure fields.
     MeasureNeedsType,
     MeasureTextNeedsValue,  // a TXT field's first list item is not blank
@@ -46,14 +50,12 @@ struct ValidationFailure {
     ProgramBox programBox = ProgramBox::None;
     HeaderControl headerControl = HeaderControl::TypeList;  // header fields
     MeasureRow measureRow = MeasureRow::Type;               // measure fields: the grid cell
-    // False when the control cannot take the focus (the locked boxes of a
-    // Gps header field): only the message is shown.
-    bool focusable = true;
 };
 
 // Checks the program and tidies it on the way (a Text header field loses
 // its decimals, a TXT measure field its decimals, minimum, maximum and step
-// up to the first failure). Nothing when the program may be saved.
+// up to the first failure). Nothing when the program may be saved. A
+// failure always points at a control the user can use.
 std::optional<ValidationFailure> ValidateProgram(CaliperProgram& program);
 
 // An Ask If condition: one operator of > < = !, a number on each side (a

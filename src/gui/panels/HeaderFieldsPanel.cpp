@@ -6,6 +6,7 @@
 #include "program/DisplayPreview.h"
 #include "program/TypingLimits.h"
 #include "widgets/CharacterFilter.h"
+#include "widgets/DropDownGuard.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/GpsDataDialog.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace caliprog::gui {
 
@@ -92,6 +94,7 @@ void HeaderFieldsPanel::buildRow(QWidget* frame, int slot)
     row.type->addItems(HeaderKindCaptions(slot));
     row.type->setCurrentIndex(-1);
     row.type->setFixedWidth(px(kTypeWidth));
+    MakeDropDownDeliberate(row.type);
     row.length = new QLineEdit(frame);
     row.length->setObjectName(QStringLiteral("headerLength_%1").arg(slot));
     LimitTyping(row.length, CharClass::Digits, kHeaderLengthLimit);
@@ -230,11 +233,18 @@ bool HeaderFieldsPanel::eventFilter(QObject* watched, QEvent* event)
     if (IsUndoKey(event))
         return true;
     const QEvent::Type type = event->type();
-    if (type != QEvent::FocusIn && type != QEvent::MouseButtonRelease && type != QEvent::KeyPress)
+    if (type != QEvent::FocusIn && type != QEvent::MouseButtonRelease && type != QEvent::KeyPress
+        && type != QEvent::Wheel)
         return QObject::eventFilter(watched, event);
     const auto [slot, box] = boxOf(watched);
     if (slot < 0)
         return QObject::eventFilter(watched, event);
+    // Up and Down go to the kind of the row above or below, as in a table.
+    const auto moveOn = [this, slot = slot](int step) {
+        rows_[std::clamp(slot + step, 0, kHeaderSlots - 1)].type->setFocus(Qt::TabFocusReason);
+    };
+    if (box == TypeBox && GuardClosedDropDown(rows_[slot].type, event, moveOn))
+        return true;
     const bool typingBox = box != TypeBox;
     switch (type) {
     case QEvent::FocusIn:
@@ -257,7 +267,8 @@ bool HeaderFieldsPanel::eventFilter(QObject* watched, QEvent* event)
             emit sampleChanged(slot);
         break;
     default:
-        if (box == TypeBox && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+        if (box == TypeBox && type == QEvent::KeyPress
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
             clearKind(slot);
             return true;
         }

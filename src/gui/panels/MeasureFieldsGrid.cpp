@@ -168,6 +168,11 @@ void MeasureFieldsGrid::scrollToFirstColumn()
     grid_->horizontalScrollBar()->setValue(0);
 }
 
+void MeasureFieldsGrid::commitOpenEdit()
+{
+    grid_->commitOpenEdit();
+}
+
 void MeasureFieldsGrid::focusCell(int col, int row)
 {
     grid_->setActiveCell(col, row);

@@ -28,6 +28,8 @@ public:
     // Back to the first field (a program just opened).
     void scrollToFirstColumn();
     void applyTexts();
+    // A cell still being typed in goes into the program now.
+    void commitOpenEdit();
     // Puts the focus on a cell (col 1..30, row as MeasureRow).
     void focusCell(int col, int row);
 

@@ -1,5 +1,7 @@
 #include "widgets/SpreadGrid.h"
 
+#include "widgets/DropDownGuard.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace caliprog::gui {
 
@@ -24,13 +27,14 @@ bool IsOverlong(const QModelIndex& index)
 // Text cells are edited in a line box that keeps the cell's typing rules.
 class SpreadDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    SpreadDelegate(QPointer<QWidget>& opened, QObject* parent) : QStyledItemDelegate(parent), opened_(opened) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override
     {
         auto* box = new QLineEdit(parent);
         box->setFrame(false);
+        opened_ = box;
         const int limit = index.data(kLimitRole).toInt();
         LimitTyping(box, static_cast<CharClass>(index.data(kClassRole).toInt()),
                     limit > 0 ? limit : 32767);
@@ -53,6 +57,9 @@ public:
         if (IsOverlong(index))
             option->backgroundBrush = OverlongTextColour();
     }
+
+private:
+    QPointer<QWidget>& opened_;
 };
 
 }  // namespace
@@ -60,7 +67,7 @@ public:
 SpreadGrid::SpreadGrid(int columns, int rows, QWidget* parent)
     : QTableWidget(rows, columns, parent)
 {
-    setItemDelegate(new SpreadDelegate(this));
+    setItemDelegate(new SpreadDelegate(openEditor_, this));
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -96,6 +103,7 @@ void SpreadGrid::setDropDownCell(int col, int row, const QStringList& entries)
     box->addItems(entries);
     box->setCurrentIndex(-1);
     box->setMaxVisibleItems(20);
+    MakeDropDownDeliberate(box);
     box->installEventFilter(this);
     connect(box, &QComboBox::activated, this, [this, col, row] {
         setActiveCell(col, row);
@@ -270,15 +278,36 @@ bool SpreadGrid::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseButtonPress) {
             // A click on a cell's control is a click on the cell.
             emit cellTouched(at.x(), at.y());
-        } else if (event->type() == QEvent::KeyPress
-                   && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace
-                   && qobject_cast<QComboBox*>(watched)) {
-            setActiveCell(at.x(), at.y());
-            emit dropDownBackspace(at.x(), at.y());
-            return true;
+        } else if (auto* box = qobject_cast<QComboBox*>(watched)) {
+            if (event->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backspace) {
+                setActiveCell(at.x(), at.y());
+                emit dropDownBackspace(at.x(), at.y());
+                return true;
+            }
+            if (GuardClosedDropDown(box, event, [&](int step) { moveFrom(at.x(), at.y(), step); }))
+                return true;
         }
     }
     return QTableWidget::eventFilter(watched, event);
+}
+
+void SpreadGrid::moveFrom(int col, int row, int rows)
+{
+    const int to = std::clamp(row + rows, 1, rowCount());
+    setActiveCell(col, to);
+    // A cell with a control of its own gives it the focus as it becomes active.
+    if (!cellWidget(to - 1, col - 1))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void SpreadGrid::commitOpenEdit()
+{
+    if (openEditor_ && state() == QAbstractItemView::EditingState) {
+        QWidget* editor = openEditor_;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void SpreadGrid::focusInEvent(QFocusEvent* event)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 #include <QTableWidget>
 #include <optional>
@@ -53,6 +54,8 @@ public:
     void applyBlock(int col1, int row1, int col2, int row2, const BlockStep& step);
 
     void setActiveCell(int col, int row);
+    // A cell still being typed in takes its text now, as if Return ended it.
+    void commitOpenEdit();
     int activeColumn() const { return currentColumn() + 1; }
     int activeRow() const { return currentRow() + 1; }
 
@@ -75,10 +78,13 @@ protected:
 
 private:
     QTableWidgetItem* cell(int col, int row) const;
+    // The active cell moves rows up or down from (col, row).
+    void moveFrom(int col, int row, int rows);
     void placeWidget(int col, int row, QWidget* widget);
     void markOverlong(QTableWidgetItem* item);
 
     QHash<QWidget*, QPoint> widgetCells_;  // (column, row) of each cell control
+    QPointer<QWidget> openEditor_;         // the text cell's editor last opened
 
     int quiet_ = 0;  // programmatic changes raise no cellEdited
 };

@@ -220,7 +220,10 @@ void EditorWindow::buildMenus()
     connect(openTableAction_, &QAction::triggered, this, &EditorWindow::openTable);
     connect(saveTableAction_, &QAction::triggered, this, &EditorWindow::saveTable);
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
-    connect(sendTableAction_, &QAction::triggered, this, [this] { SendProgramToCaliper(context_, this); });
+    connect(sendTableAction_, &QAction::triggered, this, [this] {
+        commitPendingEdits();
+        SendProgramToCaliper(context_, this);
+    });
     connect(receiveTableAction_, &QAction::triggered, this, &EditorWindow::openReceiveWindow);
     connect(languageAction_, &QAction::triggered, this, &EditorWindow::openLanguageDialog);
     connect(aboutAction_, &QAction::triggered, this, &EditorWindow::showAbout);
@@ -401,6 +404,12 @@ void EditorWindow::setCaption(const QString& path)
     setWindowTitle(QStringLiteral("Velkor Caliprog [%1]").arg(QDir::toNativeSeparators(path)));
 }
 
+void EditorWindow::commitPendingEdits()
+{
+    // The header and name boxes reach the program as they are typed in.
+    measureFields_->commitOpenEdit();
+}
+
 bool EditorWindow::settleChanges()
 {
     if (!isModified())
@@ -415,6 +424,7 @@ bool EditorWindow::settleChanges()
 
 void EditorWindow::newTable()
 {
+    commitPendingEdits();
     if (!settleChanges())
         return;
     document_->clear();
@@ -426,6 +436,7 @@ void EditorWindow::newTable()
 
 bool EditorWindow::openTable()
 {
+    commitPendingEdits();
     if (!settleChanges())
         return false;
     const QString path = context_.dialogs.openFile(this, Tx(TextId::OpenTable), ProgramFilter(), AppPaths::ReadyTablesDir());
@@ -452,6 +463,7 @@ bool EditorWindow::openTable()
 
 bool EditorWindow::saveTable()
 {
+    commitPendingEdits();
     const std::optional<ValidationFailure> failure = document_->validate();
     // The check tidies fields on its way; show them as they now are.
     showProgram();
@@ -491,11 +503,7 @@ void EditorWindow::focusFailure(const ValidationFailure& failure)
         remember(measureFieldsGrid());
         return;
     }
-    if (!failure.focusable)
-        return;
     QWidget* control = headerFields_->control(failure.slot, failure.headerControl);
-    if (!control->isEnabled())
-        return;
     control->setFocus(Qt::OtherFocusReason);
     remember(control);
 }
@@ -577,6 +585,7 @@ void EditorWindow::place()
 
 void EditorWindow::closeEvent(QCloseEvent* event)
 {
+    commitPendingEdits();
     if (!settleChanges()) {
         event->ignore();
         return;

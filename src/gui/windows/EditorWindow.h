@@ -105,6 +105,9 @@ private:
     void showRestoredProgram();
     void focusFailure(const ValidationFailure& failure);
     void remember(QWidget* control);
+    // What is still being typed goes into the program before a command
+    // looks at it.
+    void commitPendingEdits();
     // The unsaved-changes question; false when the user cancels.
     bool settleChanges();
     void setCaption(const QString& path);
