@@ -3,8 +3,11 @@
 // Helpers for driving real windows offscreen. Header-only so that the core
 // tests need no widgets.
 
+#include "AppContext.h"
+#include "app/MemorySettingsStore.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "widgets/SpreadGrid.h"
+#include "windows/EditorWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,6 +22,23 @@
 #include <functional>
 
 namespace caliprog::test {
+
+// The editor window shown and active, its dialogs answered by the test.
+struct Editor {
+    MemorySettingsStore store;
+    gui::ScriptedDialogs dialogs;
+    gui::AppContext context{store, dialogs, {}};
+    gui::EditorWindow main{context};
+
+    Editor()
+    {
+        main.show();
+        main.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main))
+            qWarning("the editor window did not become active");
+    }
+    gui::SpreadGrid* grid() const { return main.measureFieldsGrid(); }
+};
 
 // Holds a thread pool, cut to one thread, until release(): work handed to
 // it meanwhile waits, so that a test can act while a save is under way,

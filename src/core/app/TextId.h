@@ -188,7 +188,9 @@
     X(TransferNotStored, 396) /* The transfer is not stored anywhere yet. Save it now? */ \
     X(MenuEdit, 397) /* Edit */ \
     X(Undo, 398) /* Undo */ \
-    X(Redo, 399) /* Redo */
+    X(Redo, 399) /* Redo */ \
+    X(CharactersNotHeld, 400) /* The table was not saved: field "%1" holds characters that the code p... */ \
+    X(ListLinesWithComma, 401) /* A list item cannot hold a comma. These lines of %1 were not taken a... */
 
 namespace caliprog {
 
