@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QProcess>
 #include <QTranslator>
 #include <QUrl>
 
@@ -11,7 +13,7 @@ namespace caliprog::gui {
 
 namespace {
 
-constexpr TextId kManualMissingText = TextId::ManualCannotOpen;
+constexpr TextId kManualCannotOpenText = TextId::ManualCannotOpen;
 
 class ButtonTexts : public QTranslator {
 public:
@@ -43,17 +45,62 @@ void InstallButtonTexts()
     QCoreApplication::installTranslator(installed);
 }
 
-DocumentOpener DesktopOpener()
+DocumentOpener::DocumentOpener(QObject* parent) : QObject(parent)
 {
-    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+#if defined(Q_OS_MACOS)
+    program_ = QStringLiteral("open");
+#elif !defined(Q_OS_WIN)
+    program_ = QStringLiteral("xdg-open");
+#endif
 }
 
-QString OpenManual(Manual manual, const DocumentOpener& open, const QString& dir)
+DocumentOpener::~DocumentOpener()
+{
+    // An opener still running (xdg-open may wait for its viewer) is ended
+    // here; a viewer it started lives on.
+    for (QProcess* process : findChildren<QProcess*>()) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+void DocumentOpener::open(const QString& path)
+{
+    if (program_.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            emit failed(path);
+        return;
+    }
+    auto* process = new QProcess(this);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::finished, this, [this, process, path](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status != QProcess::NormalExit || exitCode != 0)
+            emit failed(path);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, process, path](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;  // finished() follows
+        process->deleteLater();
+        emit failed(path);
+    });
+    process->start(program_, {path});
+}
+
+QString OpenManual(Manual manual, DocumentOpener& opener, const QString& dir)
 {
     const QString path = ManualPath(manual, LanguageBase(), dir);
-    if (!path.isEmpty() && open(QUrl::fromLocalFile(path)))
-        return {};
-    return Tx(kManualMissingText).arg(ManualFileName(manual, LanguageBase()));
+    if (path.isEmpty())
+        return Tx(kManualCannotOpenText).arg(ManualFileName(manual, LanguageBase()));
+    opener.open(path);
+    return {};
+}
+
+QString ManualNotOpenedText(const QString& path)
+{
+    return Tx(kManualCannotOpenText).arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace caliprog::gui

@@ -7,8 +7,12 @@
 #include "app/AppPaths.h"
 
 #include <QtTest>
+#include <functional>
 
 using namespace caliprog;
+
+using ProgramFill = std::function<void(CaliperProgram&)>;
+Q_DECLARE_METATYPE(ProgramFill)
 using test::ReadAll;
 using test::TestDataFile;
 using test::WriteAll;
@@ -462,6 +466,91 @@ private slots:
         QVERIFY(bytes.startsWith("V,2.5,\xCB\xE5\xF1,"));
         const CaliperProgram back = ReadProgramData(bytes, LanguageBase()).program;
         QCOMPARE(back.headers[0].values.item(1), QString::fromUtf8("Сосна"));
+    }
+
+    // Characters the code page has no byte for stop the write and are named
+    // with their field; the same texts in a language that holds them pass.
+    void charactersTheCodePageLacks_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<ProgramFill>("fill");
+        QTest::addColumn<int>("place");  // -1: written
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QStringList>("characters");
+        using U = UnheldCharacters;
+        const auto lodz = [](CaliperProgram& p) { p.headers[3] = {QString::fromUtf8("Łódź"), 1, {}, "8", "", {}}; };
+        const auto unit = [](CaliperProgram& p) {
+            p.measure(2).name = "Vol";
+            p.measure(2).type = kNUM;
+            p.measure(2).unit = QString::fromUtf8("m³");
+        };
+        QTest::newRow("Polish name under English") << int(kEnglish) << ProgramFill(lodz)
+                                                   << int(U::HeaderField) << 3 << QString::fromUtf8("Łódź")
+                                                   << QStringList{QString::fromUtf8("Ł"), QString::fromUtf8("ź")};
+        QTest::newRow("the same under Polish") << int(kPolish) << ProgramFill(lodz) << -1
+                                               << -1 << QString() << QStringList();
+        QTest::newRow("cubic metre under Russian")
+            << int(kRussian) << ProgramFill(unit) << int(U::MeasureField) << 2
+            << QString("Vol") << QStringList{QString::fromUtf8("³")};
+        QTest::newRow("cubic metre under German") << int(kGerman) << ProgramFill(unit)
+                                                  << -1 << -1 << QString() << QStringList();
+        QTest::newRow("list item, each character once")
+            << int(kEnglish) << ProgramFill([](CaliperProgram& p) {
+                   p.headers[0] = {"Species", 1, {}, "8", "", {}};
+                   p.headers[0].values.setItem(1, "Pine");
+                   p.headers[0].values.setItem(4, QString::fromUtf8("Śliwa Ś"));
+               })
+            << int(U::HeaderField) << 0 << QString("Species") << QStringList{QString::fromUtf8("Ś")};
+        QTest::newRow("description in Cyrillic")
+            << int(kEnglish) << ProgramFill([](CaliperProgram& p) {
+                   p.description = QString::fromUtf8("Ель");
+               })
+            << int(U::Description) << -1 << QString()
+            << QStringList{QString::fromUtf8("Е"), QString::fromUtf8("л"), QString::fromUtf8("ь")};
+        QTest::newRow("a character beyond U+FFFF is one")
+            << int(kEnglish) << ProgramFill([](CaliperProgram& p) {
+                   p.name = QString::fromUtf8("Tree🌲");
+               })
+            << int(U::ProgramName) << -1 << QString() << QStringList{QString::fromUtf8("🌲")};
+    }
+
+    void charactersTheCodePageLacks()
+    {
+        QFETCH(int, base);
+        QFETCH(ProgramFill, fill);
+        QFETCH(int, place);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("table.prg");
+        WriteAll(path, "EARLIER");
+        CaliperProgram p;
+        fill(p);
+        const auto written = WriteProgramFile(path, p, base);
+        if (place < 0) {
+            QVERIFY(written.ok());
+            const QByteArray bytes = ReadAll(path);
+            QVERIFY(!bytes.left(bytes.indexOf("\r\nW,")).contains('?'));
+            return;
+        }
+        QVERIFY(!written);
+        QCOMPARE(written.failure().kind, ProgramWriteFailure::CharactersNotHeld);
+        const UnheldCharacters& unheld = written.failure().unheld;
+        QCOMPARE(int(unheld.place), place);
+        QTEST(unheld.slot, "slot");
+        QTEST(unheld.fieldName, "fieldName");
+        QTEST(unheld.characters, "characters");
+        QCOMPARE(ReadAll(path), QByteArray("EARLIER"));
+    }
+
+    void unheldCharactersAreNamedInTheMessage()
+    {
+        UnheldCharacters unheld{UnheldCharacters::HeaderField, 3, QString::fromUtf8("Łódź"),
+                                {QString::fromUtf8("Ł"), QString::fromUtf8("ź")}};
+        QCOMPARE(UnheldCharactersText(unheld),
+                 QString::fromUtf8("The table was not saved: field \"Łódź\" holds characters that the code page of "
+                                   "this language cannot store: Ł (U+0141), ź (U+017A). Change them and save again."));
+        unheld.place = UnheldCharacters::Description;
+        QVERIFY(UnheldCharactersText(unheld).contains("\"Program description\""));
     }
 
     // The ready tables are exactly what the editor saves, valid, and made

@@ -36,7 +36,7 @@ namespace {
 
 using test::Row;
 
-using Editor = test::ShownEditor;
+using test::Editor;
 
 using test::PickEntry;
 using test::ReactivateAfterPopup;
@@ -672,26 +672,25 @@ private slots:
         test::WriteAll(dir.filePath(ManualFileName(Manual::Workbench, kEnglish)), "%PDF");
         test::WriteAll(dir.filePath(ManualFileName(Manual::Calipers, kGerman)), "%PDF");
         Editor e;
-        QList<QUrl> opened;
-        e.main.setManuals(dir.path(), [&](const QUrl& url) {
-            opened << url;
-            return true;
-        });
+        const QString opened = dir.filePath("opened.log");
+        e.main.setManuals(dir.path(), test::WriteScript(dir.filePath("opener.sh"),
+                                                        "printf '%s\\n' \"$1\" >> '" + opened.toUtf8() + "'"));
         test::LanguageGuard german(kGerman);
         QTest::keyClick(&e.main, Qt::Key_F1);
+        const QByteArray english = (dir.filePath("Caliprog User Manual PC 1000.pdf") + "\n").toUtf8();
+        QTRY_COMPARE(test::ReadAll(opened), english);
         e.main.action("calipersManualAction")->trigger();
-        QCOMPARE(opened, (QList<QUrl>{
-                             QUrl::fromLocalFile(dir.filePath("Caliprog User Manual PC 1000.pdf")),
-                             QUrl::fromLocalFile(dir.filePath(
-                                 "Caliprog User Manual Calipers and Data collectors 3000.pdf"))}));
+        const QString calipers = dir.filePath("Caliprog User Manual Calipers and Data collectors 3000.pdf");
+        QTRY_COMPARE(test::ReadAll(opened), english + (calipers + "\n").toUtf8());
         QVERIFY(e.dialogs.messages().isEmpty());
 
         QFile::remove(dir.filePath(ManualFileName(Manual::Workbench, kEnglish)));
         e.main.action("workbenchManualAction")->trigger();
-        QCOMPARE(opened.size(), 2);
         QCOMPARE(e.dialogs.messages().size(), 1);
         QCOMPARE(e.dialogs.messages()[0].text,
                  TxIn(kGerman, 384).arg("Caliprog User Manual PC 3000.pdf"));
+        QTest::qWait(100);
+        QCOMPARE(test::ReadAll(opened).count('\n'), 2);
     }
 
     // Not a test: the picture of the window for the documentation, taken when

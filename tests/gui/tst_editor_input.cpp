@@ -31,7 +31,7 @@ using test::Row;
 // slot 1 Owner TXT (State, Private), slot 4 Latitude GPS, lot slot 21 Stand
 // TXT (Pine, Mixed); grid column 1 Species TXT, 2 Diameter DIA (Min 50,
 // Max 999), 3 Height NUM (length 4, decimals 1, Max 99, Step 1, unit m).
-struct Editor : test::ShownEditor {
+struct Editor : test::Editor {
     explicit Editor(bool sample = true)
     {
         if (sample) {

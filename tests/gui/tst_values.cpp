@@ -151,16 +151,16 @@ private slots:
         QCOMPARE(v.rows()->text(1, 2), kept);
     }
 
-    void longItemFromAFileIsCutWhenStored()
+    void longItemFromAFileIsCutAsTyped()
     {
         QTemporaryDir dir;
         test::WriteAll(dir.filePath("long.lst"), "Twelve chars\r\n");
         Values v({}, 8);
         v.dialogs.fileAnswers << dir.filePath("long.lst");
         v.window->loadList();
-        QCOMPARE(v.rows()->text(1, 1), QString("Twelve chars"));
+        QCOMPARE(v.rows()->text(1, 1), QString("Twelve c"));
         QTest::mouseClick(v.window->okButton(), Qt::LeftButton);
-        QCOMPARE(v.program.list(3).item(1), QString("Twelve cha"));
+        QCOMPARE(v.program.list(3).item(1), QString("Twelve c"));
     }
 
     void fileTroubleIsToldAndRowsStay()

@@ -23,6 +23,23 @@
 
 namespace caliprog::test {
 
+// The editor window shown and active, its dialogs answered by the test.
+struct Editor {
+    MemorySettingsStore store;
+    gui::ScriptedDialogs dialogs;
+    gui::AppContext context{store, dialogs, {}};
+    gui::EditorWindow main{context};
+
+    Editor()
+    {
+        main.show();
+        main.activateWindow();
+        if (!QTest::qWaitForWindowActive(&main))
+            qWarning("the editor window did not become active");
+    }
+    gui::SpreadGrid* grid() const { return main.measureFieldsGrid(); }
+};
+
 // Holds a thread pool, cut to one thread, until release(): work handed to
 // it meanwhile waits, so that a test can act while a save is under way,
 // whatever the machine's speed.
@@ -61,23 +78,6 @@ inline int Row(caliprog::MeasureRow row)
 {
     return static_cast<int>(row);
 }
-
-// One editor window, shown and active, with dialogs the test answers.
-struct ShownEditor {
-    caliprog::MemorySettingsStore store;
-    caliprog::gui::ScriptedDialogs dialogs;
-    caliprog::gui::AppContext context{store, dialogs, {}};
-    caliprog::gui::EditorWindow main{context};
-
-    ShownEditor()
-    {
-        main.show();
-        main.activateWindow();
-        if (!QTest::qWaitForWindowActive(&main))
-            qWarning("the editor window did not become active");
-    }
-    caliprog::gui::SpreadGrid* grid() const { return main.measureFieldsGrid(); }
-};
 
 // Scripted dialogs that call afterSaveFile once a save dialog is answered,
 // just before the save itself.

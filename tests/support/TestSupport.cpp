@@ -40,6 +40,13 @@ void WriteAll(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
+QString WriteScript(const QString& path, const QByteArray& body)
+{
+    WriteAll(path, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 QByteArray RunSystemPython(const QStringList& args)
 {
     const QString system = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});

@@ -36,6 +36,8 @@ QString TestDataFile(const QString& name);
 
 QByteArray ReadAll(const QString& path);
 void WriteAll(const QString& path, const QByteArray& bytes);
+// An executable /bin/sh script with this body; returns its path.
+QString WriteScript(const QString& path, const QByteArray& body);
 
 // Runs the system's python3 (which has the distribution's openpyxl; a
 // python first on PATH, a version manager's, may lack it) and returns what

@@ -5,6 +5,7 @@
 #include "app/Version.h"
 #include "calc/CalculationStore.h"
 #include "calc/StockReport.h"
+#include "program/ListFile.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
 #include "transfer/TransferOutputs.h"
@@ -56,10 +57,38 @@ QString ProgramWriteFailureText(const ProgramWriteFailure& failure)
         return Tx(TextId::GpsKindMissing).arg(failure.fieldName);
     case ProgramWriteFailure::WordFileUnreadable:
         return Tx(TextId::WordFileUnreadable).arg(QDir::toNativeSeparators(failure.path));
+    case ProgramWriteFailure::CharactersNotHeld:
+        return UnheldCharactersText(failure.unheld);
     case ProgramWriteFailure::CannotWrite:
         break;
     }
     return Tx(TextId::TableNotWritten).arg(QDir::toNativeSeparators(failure.path), failure.detail);
+}
+
+QString UnheldCharactersText(const UnheldCharacters& unheld)
+{
+    QString field = unheld.fieldName;
+    switch (unheld.place) {
+    case UnheldCharacters::ProgramName: field = Tx(TextId::ProgramName); break;
+    case UnheldCharacters::Description: field = Tx(TextId::ProgramDescription); break;
+    case UnheldCharacters::TreeNumberStart: field = Tx(TextId::StartingTreeNumber); break;
+    case UnheldCharacters::HeaderField:
+    case UnheldCharacters::MeasureField: break;
+    }
+    // The code point beside each: some characters cannot be told apart by eye.
+    QStringList characters;
+    for (const QString& c : unheld.characters)
+        characters << QStringLiteral("%1 (U+%2)").arg(
+            c, QString::number(c.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return Tx(TextId::CharactersNotHeld).arg(field, characters.join(QLatin1String(", ")));
+}
+
+QString RefusedListLinesText(const QString& path, const QList<RefusedListLine>& refused)
+{
+    QString lines;
+    for (const RefusedListLine& line : refused)
+        lines += QStringLiteral("\n%1: %2").arg(line.line).arg(line.text);
+    return Tx(TextId::ListLinesWithComma).arg(QDir::toNativeSeparators(path), lines);
 }
 
 QString ListWriteFailureText(const FileWriteFailure& failure)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace caliprog {
@@ -11,8 +12,10 @@ struct ValidationFailure;
 struct FileWriteFailure;
 struct LoadFailure;
 struct ProgramWriteFailure;
+struct RefusedListLine;
 struct SaveFailure;
 struct StockFailure;
+struct UnheldCharacters;
 struct TransferFailure;
 
 // The one place where the core's failures become the texts a person reads,
@@ -20,6 +23,12 @@ struct TransferFailure;
 
 // What the Save command shows when a program was not written.
 QString ProgramWriteFailureText(const ProgramWriteFailure& failure);
+
+// Which characters of which field keep a program from being saved.
+QString UnheldCharactersText(const UnheldCharacters& unheld);
+
+// The lines of a loaded list file that were not taken, one a line.
+QString RefusedListLinesText(const QString& path, const QList<RefusedListLine>& refused);
 
 // What the value list editor shows when a list was not saved.
 QString ListWriteFailureText(const FileWriteFailure& failure);

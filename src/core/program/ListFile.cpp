@@ -10,26 +10,31 @@
 
 namespace caliprog {
 
-QStringList ReadListData(QByteArrayView bytes, int languageBase)
+LoadedList ReadListData(QByteArrayView bytes, int languageBase, int maxLength)
 {
-    const QString text = CodecFor(languageBase).decode(bytes);
-    QStringList rows;
+    const QString text = DecodeUtf8OrAnsi(bytes, CodecFor(languageBase));
+    LoadedList list;
     for (const QStringView line : SplitLines(text)) {
-        if (rows.size() == kValueItems)
+        if (list.rows.size() == kValueItems)
             break;
-        rows << line.toString();
+        if (line.contains(QLatin1Char(','))) {
+            list.refused << RefusedListLine{static_cast<int>(list.rows.size() + 1), line.toString()};
+            list.rows << QStringLiteral(" ");
+            continue;
+        }
+        list.rows << line.left(maxLength).toString();
     }
-    while (rows.size() < kValueItems)
-        rows << QStringLiteral(" ");
-    return rows;
+    while (list.rows.size() < kValueItems)
+        list.rows << QStringLiteral(" ");
+    return list;
 }
 
-std::optional<QStringList> ReadListFile(const QString& path, int languageBase)
+std::optional<LoadedList> ReadListFile(const QString& path, int languageBase, int maxLength)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes)
         return std::nullopt;
-    return ReadListData(*bytes, languageBase);
+    return ReadListData(*bytes, languageBase, maxLength);
 }
 
 Result<void, FileWriteFailure> WriteListFile(const QString& path, const QStringList& rows, int languageBase)

@@ -278,9 +278,56 @@ QString WordLine(QStringView line, int group, int number, int column, int langua
            ToCaliperText(line.mid(start, end - start).toString(), languageBase);
 }
 
+std::optional<UnheldCharacters> FindUnheldCharacters(const CaliperProgram& program, int languageBase)
+{
+    const AnsiCodec& codec = CodecFor(languageBase);
+    std::optional<UnheldCharacters> found;
+    const auto check = [&](UnheldCharacters::Place place, int slot, const QString& fieldName,
+                           std::initializer_list<const QString*> texts) {
+        if (found)
+            return;
+        QStringList characters;
+        for (const QString* text : texts)
+            for (const QString& c : codec.lacking(*text))
+                if (!characters.contains(c))
+                    characters << c;
+        if (!characters.isEmpty())
+            found = UnheldCharacters{place, slot, Trimmed(fieldName), characters};
+    };
+    const auto items = [](const ValueList& values) {
+        QString all;
+        for (int i = 1; i <= kValueItems; ++i)
+            all += values.item(i);
+        return all;
+    };
+    check(UnheldCharacters::ProgramName, -1, {}, {&program.name});
+    check(UnheldCharacters::Description, -1, {}, {&program.description});
+    for (int slot = 0; slot < kHeaderSlots; ++slot) {
+        const HeaderField& f = program.headers[slot];
+        if (IsBlank(f.name))
+            continue;
+        const QString values = items(f.values);
+        check(UnheldCharacters::HeaderField, slot, f.name, {&f.name, &f.length, &f.decimals, &values});
+    }
+    for (int slot = 1; slot <= kMeasureSlots; ++slot) {
+        const MeasureField& f = program.measure(slot);
+        if (IsBlank(f.name))
+            continue;
+        const QString values = items(f.values);
+        check(UnheldCharacters::MeasureField, slot, f.name,
+              {&f.name, &f.length, &f.decimals, &f.minimum, &f.maximum, &f.step, &f.unit, &f.defaultValue,
+               &f.sampleFrequency, &f.askIf, &values});
+    }
+    check(UnheldCharacters::TreeNumberStart, -1, {}, {&program.treeNumberStart});
+    return found;
+}
+
 Result<QByteArray, ProgramWriteFailure> ProgramFileBytes(const CaliperProgram& program, int languageBase,
                                                          const QString& wordDir)
 {
+    if (std::optional<UnheldCharacters> unheld = FindUnheldCharacters(program, languageBase))
+        return ProgramWriteFailure{ProgramWriteFailure::CharactersNotHeld, unheld->slot, unheld->fieldName, {}, {},
+                                   std::move(*unheld)};
     QStringList lines;
     lines << QStringLiteral("V,%1,").arg(MajorMinorText()) + program.name + QLatin1Char(',') +
                  program.description + QLatin1Char(',') + QString::number(program.attribute1) +

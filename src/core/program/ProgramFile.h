@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace caliprog {
 
@@ -44,15 +46,28 @@ struct ProgramReadFailure {
 Result<ProgramRead, ProgramReadFailure> ReadProgramFile(const QString& path, int languageBase);
 ProgramRead ReadProgramData(QByteArrayView bytes, int languageBase);
 
+// A text of the program with characters the language's code page has no
+// byte for: written, they would become "?" in the file and the caliper.
+struct UnheldCharacters {
+    enum Place { ProgramName, Description, TreeNumberStart, HeaderField, MeasureField };
+    Place place = ProgramName;
+    int slot = -1;          // header slot 0..24 or measure slot 1..30
+    QString fieldName;      // the field's name, trimmed
+    QStringList characters; // each once, in order
+};
+// The first such text, in the order of the file.
+std::optional<UnheldCharacters> FindUnheldCharacters(const CaliperProgram& program, int languageBase);
+
 // Why writing a program ended before the file was replaced. Nothing has
 // been written then: an earlier file stays as it was.
 struct ProgramWriteFailure {
-    enum Kind { GpsKindMissing, WordFileUnreadable, CannotWrite };
+    enum Kind { GpsKindMissing, WordFileUnreadable, CannotWrite, CharactersNotHeld };
     Kind kind;
     int slot;           // the header slot of GpsKindMissing
     QString fieldName;  // and its name
     QString path;       // the word file, or the file that could not be written
     QString detail;     // the system's reason for CannotWrite
+    UnheldCharacters unheld{};  // for CharactersNotHeld
 };
 
 // The word files that give a language's W lines, and the column of the

@@ -3,6 +3,7 @@
 #include "text/LanguageBases.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace caliprog {
 
@@ -43,6 +44,36 @@ QByteArray AnsiCodec::encode(QStringView text) const
             *out++ = fromUnicode_.value(c.unicode(), '?');
     }
     return bytes;
+}
+
+QStringList AnsiCodec::lacking(QStringView text) const
+{
+    QStringList found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QStringView c = text.mid(i, 1);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = text.mid(i++, 2);
+        else if (holds(text[i]))
+            continue;
+        if (!found.contains(c))
+            found << c.toString();
+    }
+    return found;
+}
+
+QString DecodeUtf8OrAnsi(QByteArrayView bytes, const AnsiCodec& codec)
+{
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; });
+    if (!bom && ascii)
+        return codec.decode(bytes);
+    // Stateless: a sequence cut off at the end is an error, not held back.
+    // The byte-order mark is dropped.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (bom || !utf8.hasError())
+        return text;
+    return codec.decode(bytes);
 }
 
 const char* CodePageName(int languageBase)

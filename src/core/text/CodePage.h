@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace caliprog {
 
@@ -22,6 +23,9 @@ public:
     QByteArray encode(QStringView text) const;
     // Whether the code page has a byte for the character.
     bool holds(QChar c) const { return c.unicode() < 0x80 || fromUnicode_.contains(c.unicode()); }
+    // The characters of the text the code page lacks, each once, in order; a
+    // character beyond U+FFFF is one entry, not two halves.
+    QStringList lacking(QStringView text) const;
 
 private:
     const char* name_;
@@ -31,5 +35,10 @@ private:
 
 const char* CodePageName(int languageBase);
 const AnsiCodec& CodecFor(int languageBase);
+
+// A text file that may come from another program: UTF-8 when it starts with
+// a byte-order mark, or when it is valid UTF-8 and not plain ASCII (a file
+// in a single-byte code page almost never is); otherwise the code page.
+QString DecodeUtf8OrAnsi(QByteArrayView bytes, const AnsiCodec& codec);
 
 }  // namespace caliprog

@@ -66,7 +66,8 @@ QAction* AddAction(QMenu* menu, const char* objectName)
 }  // namespace
 
 EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context), document_(new ProgramDocument(this)), openDocument_(DesktopOpener())
+    : QMainWindow(parent), context_(context), document_(new ProgramDocument(this)),
+      manualOpener_(new DocumentOpener(this))
 {
     setObjectName(QStringLiteral("EditorWindow"));
     setWindowTitle(QStringLiteral("Velkor Caliprog"));
@@ -229,6 +230,9 @@ void EditorWindow::buildMenus()
     connect(aboutAction_, &QAction::triggered, this, &EditorWindow::showAbout);
     connect(workbenchManualAction_, &QAction::triggered, this, [this] { openManual(Manual::Workbench); });
     connect(calipersManualAction_, &QAction::triggered, this, [this] { openManual(Manual::Calipers); });
+    connect(manualOpener_, &DocumentOpener::failed, this, [this](const QString& path) {
+        context_.dialogs.message(this, MessageIcon::Exclamation, ManualNotOpenedText(path));
+    });
 }
 
 void EditorWindow::applyTexts()
@@ -384,15 +388,15 @@ void EditorWindow::showAbout()
         QStringLiteral("Velkor Caliprog\n%1 %2").arg(Tx(TextId::Version), VersionText()));
 }
 
-void EditorWindow::setManuals(const QString& dir, DocumentOpener open)
+void EditorWindow::setManuals(const QString& dir, const QString& openerProgram)
 {
     manualDir_ = dir;
-    openDocument_ = std::move(open);
+    manualOpener_->setProgram(openerProgram);
 }
 
 void EditorWindow::openManual(Manual manual)
 {
-    const QString problem = OpenManual(manual, openDocument_, manualDir_);
+    const QString problem = OpenManual(manual, *manualOpener_, manualDir_);
     if (!problem.isEmpty())
         context_.dialogs.message(this, MessageIcon::Exclamation, problem);
 }
@@ -471,6 +475,11 @@ bool EditorWindow::saveTable()
     if (failure) {
         context_.dialogs.message(this, MessageIcon::Exclamation, ValidationFailureText(*failure));
         focusFailure(*failure);
+        return false;
+    }
+    // Said before a file is chosen: the writer would refuse these anyway.
+    if (const auto unheld = FindUnheldCharacters(program(), LanguageBase())) {
+        context_.dialogs.message(this, MessageIcon::Exclamation, UnheldCharactersText(*unheld));
         return false;
     }
     // A ready table is saved as the user's own, never over the installed one.

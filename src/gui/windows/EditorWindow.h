@@ -48,8 +48,8 @@ public:
     void openLanguageDialog();
     void showAbout();
     void openManual(Manual manual);
-    // Where the manuals are looked for and how they are shown (tests).
-    void setManuals(const QString& dir, DocumentOpener open);
+    // Where the manuals are looked for and the program that opens them (tests).
+    void setManuals(const QString& dir, const QString& openerProgram);
 
     // The file commands. Each asks first, when the program has changed since
     // it was last opened, saved or cleared, whether to save it.
@@ -121,7 +121,7 @@ private:
     bool placed_ = false;
     QPointer<QWidget> lastControl_;
     QString manualDir_;
-    DocumentOpener openDocument_;
+    DocumentOpener* manualOpener_;
 
     QMenu* fileMenu_;
     QMenu* editMenu_;

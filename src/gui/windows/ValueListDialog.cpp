@@ -86,6 +86,7 @@ ValueListDialog::ValueListDialog(AppContext& context, CaliperProgram& program, Q
 
 void ValueListDialog::setTypingLimit(int maxLength)
 {
+    typingLimit_ = maxLength;
     for (int row = 1; row <= kValueItems; ++row)
         itemsGrid_->setTextCell(1, row, maxLength, CharClass::NoComma);
 }
@@ -117,13 +118,16 @@ void ValueListDialog::loadList()
     const QString path = context_.dialogs.openFile(this, Tx(TextId::LoadList), ListFilter());
     if (path.isEmpty())
         return;
-    const std::optional<QStringList> rows = ReadListFile(path, LanguageBase());
-    if (!rows) {
+    // Loaded items are held to what typing allows: no comma, no more characters.
+    const std::optional<LoadedList> loaded = ReadListFile(path, LanguageBase(), typingLimit_);
+    if (!loaded) {
         context_.dialogs.message(this, MessageIcon::Exclamation, Tx(kCannotReadText).arg(path));
         return;
     }
-    for (int row = 1; row <= kValueItems && row <= rows->size(); ++row)
-        itemsGrid_->setText(1, row, rows->at(row - 1));
+    for (int row = 1; row <= kValueItems && row <= loaded->rows.size(); ++row)
+        itemsGrid_->setText(1, row, loaded->rows.at(row - 1));
+    if (!loaded->refused.isEmpty())
+        context_.dialogs.message(this, MessageIcon::Exclamation, RefusedListLinesText(path, loaded->refused));
 }
 
 void ValueListDialog::saveList()

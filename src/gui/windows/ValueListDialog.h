@@ -48,6 +48,7 @@ private:
     AppContext& context_;
     CaliperProgram& program_;
     int listNumber_ = 1;
+    int typingLimit_ = 0;
     QString fieldName_;
     SpreadGrid* itemsGrid_;
     QPushButton* okButton_;
