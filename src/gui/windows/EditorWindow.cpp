@@ -135,6 +135,7 @@ EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setObjectName(QStringLiteral("editorScrollArea"));
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    scrollArea_->setFocusPolicy(Qt::NoFocus);  // a click beside the boxes keeps the focus where it is
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setWidget(central);
     setCentralWidget(scrollArea_);
