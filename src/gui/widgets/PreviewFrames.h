@@ -21,7 +21,9 @@ private:
     std::array<QLabel*, 5> formats_{};
 };
 
-// The ">" box of the measure display.
+// The ">" box of the measure display. Tab reaches it (a click does not
+// take the focus from the box being edited); Enter or Space pages as a
+// click does.
 class PageButton : public QLabel {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // One measure field as the caliper shows it: name, sample value and unit,
