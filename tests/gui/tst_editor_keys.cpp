@@ -7,6 +7,7 @@
 #include "dialogs/ScriptedDialogs.h"
 #include "document/ProgramDocument.h"
 #include "program/CaliperProgram.h"
+#include "widgets/Mnemonics.h"
 #include "widgets/PreviewFrames.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/EditorWindow.h"
@@ -142,6 +143,31 @@ QString KeyOf(const QString& caption)
 class EditorKeysTest : public QObject {
     Q_OBJECT
 private slots:
+    void keysAreChosen_data()
+    {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QStringList>("keyed");
+        QTest::newRow("a word's first letter first") << QStringList{"Save table", "Send table"} << ""
+                                                     << QStringList{"&Save table", "Send &table"};
+        QTest::newRow("any letter next, case ignored") << QStringList{"File", "folder"} << ""
+                                                       << QStringList{"&File", "f&older"};
+        QTest::newRow("Cyrillic case ignored") << QStringList{"Файл", "формат"} << ""
+                                               << QStringList{"&Файл", "ф&ормат"};
+        QTest::newRow("taken letters left") << QStringList{"Values"} << "v" << QStringList{"V&alues"};
+        QTest::newRow("old marks dropped, plain && kept") << QStringList{"Sa&ve 1 && 2"} << ""
+                                                         << QStringList{"&Save 1 && 2"};
+        QTest::newRow("a digit when no letter is free") << QStringList{"ab 1"} << "ab" << QStringList{"ab &1"};
+        QTest::newRow("nothing free: no key") << QStringList{"ab"} << "ab" << QStringList{"ab"};
+    }
+    void keysAreChosen()
+    {
+        QFETCH(QStringList, captions);
+        QFETCH(QString, taken);
+        QFETCH(QStringList, keyed);
+        QCOMPARE(WithMnemonics(captions, taken), keyed);
+    }
+
     void everyCaptionHasAKeyOfItsOwn_data()
     {
         QTest::addColumn<int>("language");
