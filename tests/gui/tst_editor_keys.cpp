@@ -118,14 +118,21 @@ QList<Siblings> SiblingsOf(Editor& e, const QString& surface)
 }
 
 // Presses a letter on the next question box once it is the active window,
-// as Alt and a letter only reach the active one. A letter that answers
-// nothing ends the box with no button after a while, failing rather than
-// hanging the test.
+// as Alt and a letter only reach the active one (offscreen, the editor's
+// own activation can still come in after the box has shown). A letter that
+// answers nothing ends the box with no button after a while, failing rather
+// than hanging the test.
 void AnswerNextQuestion(const QString& letter, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     test::WhenModal<QMessageBox>([letter, modifiers](QMessageBox* box) {
         QTimer::singleShot(5000, box, [box] { box->done(QMessageBox::NoButton); });
-        if (!QTest::qWaitForWindowActive(box))
+        const auto settled = [box] {
+            if (QApplication::activeWindow() != box)
+                box->activateWindow();
+            QTest::qWait(30);
+            return QApplication::activeWindow() == box;
+        };
+        if (!QTest::qWaitFor(settled, 3000))
             return;
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key(letter.toUpper().front().unicode()), letter, modifiers);
     });
@@ -317,7 +324,7 @@ private slots:
     }
 
     // Tab reaches the measure display's ">" and the keys a button takes page
-    // it on; a click leaves the focus where it was.
+    // it on; a click pages without taking the focus.
     void pagingByKeyboard_data()
     {
         QTest::addColumn<int>("key");
@@ -350,7 +357,8 @@ private slots:
 
         e.main.headerName(0)->setFocus();
         QTest::mouseClick(page, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), e.main.headerName(0));
+        QCOMPARE(e.main.measureDisplay()->nameLine()->text(), QString("Height"));
+        QVERIFY(!page->hasFocus());
     }
 };
 

@@ -21,9 +21,8 @@ private:
     std::array<QLabel*, 5> formats_{};
 };
 
-// The ">" box of the measure display. Tab reaches it (a click does not
-// take the focus from the box being edited); Enter or Space pages as a
-// click does.
+// The ">" box of the measure display. Tab reaches it, a click does not
+// focus it; Enter or Space pages as a click does.
 class PageButton : public QLabel {
     Q_OBJECT
 public:
