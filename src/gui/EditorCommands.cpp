@@ -1,6 +1,7 @@
 #include "EditorCommands.h"
 
 #include "app/Language.h"
+#include "widgets/Mnemonics.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 
 namespace caliprog::gui {
 
@@ -23,14 +25,16 @@ public:
     {
         if (qstrcmp(context, "QPlatformTheme") != 0 || !sourceText)
             return {};
+        static const QByteArray kAnswers[] = {"Yes", "No", "Cancel"};
         const QByteArray source = QByteArray(sourceText).replace('&', "");
-        if (source == "Yes")
-            return Tx(TextId::Yes);
-        if (source == "No")
-            return Tx(TextId::No);
-        if (source == "Cancel")
-            return Tx(TextId::Cancel);
-        return {};
+        const auto answer = std::find(std::begin(kAnswers), std::end(kAnswers), source);
+        if (answer == std::end(kAnswers))
+            return {};
+        // A question answers to the letters of its buttons; they are keyed
+        // as one set so that none of them shares a letter.
+        QString taken;
+        const QStringList keyed = WithMnemonics({Tx(TextId::Yes), Tx(TextId::No), Tx(TextId::Cancel)}, taken);
+        return keyed.at(answer - std::begin(kAnswers));
     }
 };
 

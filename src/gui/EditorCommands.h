@@ -9,7 +9,8 @@ namespace caliprog::gui {
 
 // Gives the standard Yes, No and Cancel buttons of every message box the
 // texts of the current language (173, 174, 131) rather than the toolkit's
-// own. Installed once per application; later calls do nothing.
+// own, each with a letter of its own that answers the question. Installed
+// once per application; later calls do nothing.
 void InstallButtonTexts();
 
 // Hands a file to the desktop's viewer without waiting for it. Whether the

@@ -9,6 +9,7 @@
 #include "app/Manuals.h"
 #include "app/MemorySettingsStore.h"
 #include "widgets/PreviewFrames.h"
+#include "widgets/Mnemonics.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/EditorWindow.h"
 #include "windows/GpsDataDialog.h"
@@ -83,7 +84,7 @@ QStringList MenuTexts(QMenu* menu)
 {
     QStringList texts;
     for (QAction* a : menu->actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        texts << (a->isSeparator() ? QStringLiteral("-") : WithoutMnemonic(a->text()));
     return texts;
 }
 
@@ -108,7 +109,7 @@ private slots:
         for (int slot = 0; slot < kHeaderSlots; ++slot) {
             QVERIFY(main.headerName(slot)->text().isEmpty());
             QCOMPARE(main.headerType(slot)->currentIndex(), -1);
-            QCOMPARE(main.valuesButton(slot)->text(), QString("Values"));
+            QCOMPARE(WithoutMnemonic(main.valuesButton(slot)->text()), QString("Values"));
         }
         QCOMPARE(main.headerType(0)->count(), 5);
         QCOMPARE(main.headerType(20)->count(), 4);
@@ -120,7 +121,7 @@ private slots:
 
         QStringList titles;
         for (QAction* a : main.menuBar()->actions())
-            titles << a->text();
+            titles << WithoutMnemonic(a->text());
         QCOMPARE(titles, (QStringList{"File", "Edit", "Transfers", "Settings", "Report", "Help"}));
         QCOMPARE(MenuTexts(main.findChild<QMenu*>("editMenu")), (QStringList{"Undo", "Redo"}));
         QCOMPARE(main.action("undoAction")->shortcut(), QKeySequence(QKeySequence::Undo));
@@ -200,7 +201,7 @@ private slots:
         QCOMPARE(ButtonColour(m.valuesButton(3)), QColor(255, 255, 0));
 
         PickEntry(m.headerType(3), 4);
-        QCOMPARE(m.valuesButton(3)->text(), QString("Gps-data"));
+        QCOMPARE(WithoutMnemonic(m.valuesButton(3)->text()), QString("Gps-data"));
         QVERIFY(!m.headerName(3)->isEnabled());
         QVERIFY(!m.headerLength(3)->isEnabled());
         QVERIFY(!m.headerDecimals(3)->isEnabled());
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(m.headerName(3)->text(), QString("Altitude"));
 
         PickEntry(m.headerType(3), 0);  // Numeric
-        QCOMPARE(m.valuesButton(3)->text(), QString("Values"));
+        QCOMPARE(WithoutMnemonic(m.valuesButton(3)->text()), QString("Values"));
         QVERIFY(m.headerName(3)->isEnabled());
         QVERIFY(m.headerLength(3)->isEnabled());
         QVERIFY(m.headerDecimals(3)->isEnabled());
@@ -337,11 +338,11 @@ private slots:
         QCOMPARE(g->text(2, Row(R::Length)), QString("8"));
         QVERIFY(!g->isLocked(2, Row(R::Length)));
         QVERIFY(!g->isLocked(2, Row(R::Unit)));
-        QCOMPARE(g->button(2, Row(R::List))->text(), QString("Calc"));
+        QCOMPARE(WithoutMnemonic(g->button(2, Row(R::List))->text()), QString("Calc"));
 
         // GPS: the List button opens the GPS data dialog, preselecting UTC time.
         PickType(g, 3, kGPS);
-        QCOMPARE(g->button(3, Row(R::List))->text(), QString("Gps-data"));
+        QCOMPARE(WithoutMnemonic(g->button(3, Row(R::List))->text()), QString("Gps-data"));
         QCOMPARE(g->typingLimit(3, Row(R::Length)), 2);
         test::WhenModal<GpsDataDialog>([](GpsDataDialog* w) {
             QVERIFY(w->option(0)->isChecked());
@@ -525,7 +526,7 @@ private slots:
         QCOMPARE(e.main.headerName(1)->text(), QString("Owner"));
         QCOMPARE(e.main.headerType(21)->currentIndex(), 1);
         QCOMPARE(ButtonColour(e.main.valuesButton(1)), QColor(255, 255, 0));
-        QCOMPARE(e.main.valuesButton(4)->text(), QString("Gps-data"));
+        QCOMPARE(WithoutMnemonic(e.main.valuesButton(4)->text()), QString("Gps-data"));
         QCOMPARE(e.grid()->text(2, Row(R::Unit)), QString("mm"));
         QCOMPARE(ButtonColour(e.grid()->button(1, Row(R::List))), QColor(255, 255, 0));
         QCOMPARE(e.main.measureDisplay()->nameLine()->text(), QString("Species"));
@@ -648,9 +649,9 @@ private slots:
         Editor e;  // installs the button texts
         QMessageBox box(QMessageBox::Question, "Velkor Caliprog", TxIn(kGerman, 380),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("Ja"));
-        QCOMPARE(box.button(QMessageBox::No)->text(), QString("Nein"));
-        QCOMPARE(box.button(QMessageBox::Cancel)->text(), TxIn(kGerman, 131));
+        QCOMPARE(WithoutMnemonic(box.button(QMessageBox::Yes)->text()), QString("Ja"));
+        QCOMPARE(WithoutMnemonic(box.button(QMessageBox::No)->text()), QString("Nein"));
+        QCOMPARE(WithoutMnemonic(box.button(QMessageBox::Cancel)->text()), TxIn(kGerman, 131));
     }
 
     void focusReturnsToTheRememberedControl()

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "program/CaliperProgram.h"
 #include "app/Language.h"
+#include "widgets/Mnemonics.h"
 #include "windows/GpsDataDialog.h"
 
 #include <QPushButton>
@@ -93,9 +94,9 @@ private slots:
         GpsDataDialog w(0, program);
         QCOMPARE(w.windowTitle(), TxIn(kGerman, 205));
         for (int k = 0; k < kGpsKinds; ++k)
-            QCOMPARE(w.option(k)->text(), TxIn(kGerman, 206 + k));
-        QCOMPARE(w.okButton()->text(), QString("OK"));
-        QCOMPARE(w.cancelButton()->text(), QString("Cancel"));
+            QCOMPARE(WithoutMnemonic(w.option(k)->text()), TxIn(kGerman, 206 + k));
+        QCOMPARE(WithoutMnemonic(w.okButton()->text()), QString("OK"));
+        QCOMPARE(WithoutMnemonic(w.cancelButton()->text()), QString("Cancel"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "dialogs/ScriptedDialogs.h"
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
+#include "widgets/Mnemonics.h"
 #include "windows/EditorWindow.h"
 #include "windows/LanguageDialog.h"
 #include "windows/ReceiveWindow.h"
@@ -89,7 +90,7 @@ private slots:
                  (QStringList{"language", "port", "storingtype", "receivespeed", "autoscan",
                               "friendlyname", "defaultSettings", "port", "storingtype"}));
         QCOMPARE(store.get("defaultSettings"), QString("0"));
-        QCOMPARE(main.action("receiveTableAction")->text(), QString("Receive table from caliper"));
+        QCOMPARE(WithoutMnemonic(main.action("receiveTableAction")->text()), QString("Receive table from caliper"));
         QVERIFY(dialogs.messages().isEmpty());
 
         // Closing the main window writes nothing.
@@ -173,12 +174,12 @@ private slots:
         const QStringList captions = {"Finnish ", "English", "Spanish", "German", "Czech",
                                       "Russian", "French", "Latvian", "Portuguese", "Polish"};
         for (int i = 0; i < 10; ++i) {
-            QCOMPARE(window.option(i)->text(), captions[i]);
+            QCOMPARE(WithoutMnemonic(window.option(i)->text()), captions[i]);
             QCOMPARE(window.option(i)->isEnabled(), i != 7);
             QCOMPARE(window.option(i)->isChecked(), i == 6);
         }
         QCOMPARE(window.windowTitle(), TxIn(kFrench, 171));
-        QCOMPARE(window.okButton()->text(), TxIn(kFrench, 138));
+        QCOMPARE(WithoutMnemonic(window.okButton()->text()), TxIn(kFrench, 138));
     }
 
     void languageWindowOkAndCancel_data()

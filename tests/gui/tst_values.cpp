@@ -4,6 +4,7 @@
 #include "program/CaliperProgram.h"
 #include "app/Language.h"
 #include "app/MemorySettingsStore.h"
+#include "widgets/Mnemonics.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/ValueListDialog.h"
 
@@ -186,8 +187,8 @@ private slots:
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu == v.window->popupMenu());
             QCOMPARE(menu->actions().size(), 2);
-            QCOMPARE(menu->actions()[0]->text(), QString("Load list"));
-            QCOMPARE(menu->actions()[1]->text(), QString("Save list"));
+            QCOMPARE(WithoutMnemonic(menu->actions()[0]->text()), QString("Load list"));
+            QCOMPARE(WithoutMnemonic(menu->actions()[1]->text()), QString("Save list"));
             menu->actions()[0]->trigger();
             menu->close();
         });
@@ -202,9 +203,9 @@ private slots:
     {
         test::LanguageGuard russian(kRussian);
         Values v;
-        QCOMPARE(v.window->okButton()->text(), TxIn(kRussian, 138));
-        QCOMPARE(v.window->cancelButton()->text(), TxIn(kRussian, 131));
-        QCOMPARE(v.window->loadButton()->text(), TxIn(kRussian, 247));
+        QCOMPARE(WithoutMnemonic(v.window->okButton()->text()), TxIn(kRussian, 138));
+        QCOMPARE(WithoutMnemonic(v.window->cancelButton()->text()), TxIn(kRussian, 131));
+        QCOMPARE(WithoutMnemonic(v.window->loadButton()->text()), TxIn(kRussian, 247));
         QCOMPARE(v.rows()->horizontalHeaderItem(0)->text(), TxIn(kRussian, 126));
     }
 };

@@ -2,17 +2,31 @@
 
 #include "document/ProgramDocument.h"
 #include "windows/GpsDataDialog.h"
+#include "program/CaliperProgram.h"
 #include "widgets/CharacterFilter.h"
+#include "widgets/Mnemonics.h"
 #include "windows/ValueListDialog.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace caliprog::gui {
 
 QColor MarkedListColour()
 {
     return QColor(255, 255, 0);
+}
+
+QString ListButtonText(ListCaption caption, const QWidget* button)
+{
+    static constexpr ListCaption kCaptions[] = {ListCaption::Values, ListCaption::GpsData, ListCaption::Calc};
+    QStringList captions;
+    for (ListCaption c : kCaptions)
+        captions << ListCaptionText(c);
+    QString taken = MenuBarKeys(button);
+    const QStringList keyed = WithMnemonics(captions, taken);
+    return keyed.at(std::find(std::begin(kCaptions), std::end(kCaptions), caption) - std::begin(kCaptions));
 }
 
 void SetTextQuietly(QLineEdit* box, const QString& text)

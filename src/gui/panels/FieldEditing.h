@@ -10,6 +10,7 @@ class QWidget;
 
 namespace caliprog {
 struct CaliperProgram;
+enum class ListCaption;
 }
 
 namespace caliprog::gui {
@@ -19,6 +20,12 @@ class ProgramDocument;
 
 // The colour of a Values or List button whose list holds items.
 QColor MarkedListColour();
+
+// The caption of a Values or List button, with its key: the three captions
+// have a key each, one the menu bar of the button's window leaves free.
+// Alt and the key focus the buttons of that caption in turn, or press the
+// only one.
+QString ListButtonText(ListCaption caption, const QWidget* button);
 
 // Sets a box's text only when it differs: the cursor stays where it is.
 void SetTextQuietly(QLineEdit* box, const QString& text);

@@ -93,6 +93,7 @@ void HeaderFieldsPanel::buildRow(QWidget* frame, int slot)
     row.type->setObjectName(QStringLiteral("headerType_%1").arg(slot));
     row.type->addItems(HeaderKindCaptions(slot));
     row.type->setCurrentIndex(-1);
+    AltTypesNothing(row.type);
     row.type->setFixedWidth(px(kTypeWidth));
     MakeDropDownDeliberate(row.type);
     row.length = new QLineEdit(frame);
@@ -167,7 +168,7 @@ void HeaderFieldsPanel::showRow(int slot)
     SetTextQuietly(row.decimals, field.decimals);
     for (QLineEdit* box : {row.name, row.length, row.decimals})
         box->setEnabled(!locked);
-    row.values->setText(ListCaptionText(HeaderButtonCaption(slot, field)));
+    row.values->setText(ListButtonText(HeaderButtonCaption(slot, field), row.values));
     PaintButton(row.values, field.values.firstIsBlank() ? QColor() : MarkedListColour());
     --rendering_;
 }

@@ -132,7 +132,7 @@ void MeasureFieldsGrid::showColumn(int col)
     grid_->setTypingLimit(col, RowOf(MeasureRow::Length), field.lengthLimit);
     grid_->setDropDownIndex(col, RowOf(MeasureRow::Type), field.type);
     const int list = RowOf(MeasureRow::List);
-    grid_->setButton(col, list, ListCaptionText(field.listCaption),
+    grid_->setButton(col, list, ListButtonText(field.listCaption, grid_),
                      field.listMarked ? MarkedListColour() : kListGrey);
     grid_->setLocked(col, list, field.isLocked(MeasureRow::List));
     --rendering_;

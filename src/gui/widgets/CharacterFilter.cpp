@@ -1,11 +1,52 @@
 #include "widgets/CharacterFilter.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QVariant>
 #include <algorithm>
 
 namespace caliprog::gui {
+
+namespace {
+
+const QString kAltGuardName = QStringLiteral("altTypesNothing");
+
+bool IsAltTyping(const QKeyEvent* event)
+{
+#ifdef Q_OS_MACOS
+    // Option is how a Mac keyboard types its accented letters.
+    Q_UNUSED(event);
+    return false;
+#else
+    // AltGr comes as Ctrl+Alt on Windows and still types.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const QString text = event->text();
+    return mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier) && !text.isEmpty()
+           && text.front().isPrint();
+#endif
+}
+
+class AltTypesNothingFilter : public QObject {
+public:
+    explicit AltTypesNothingFilter(QObject* parent) : QObject(parent) { setObjectName(kAltGuardName); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && IsAltTyping(static_cast<const QKeyEvent*>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void AltTypesNothing(QWidget* box)
+{
+    if (!box->findChild<QObject*>(kAltGuardName, Qt::FindDirectChildrenOnly))
+        box->installEventFilter(new AltTypesNothingFilter(box));
+}
 
 CharacterFilter::CharacterFilter(CharClass charClass, QObject* parent)
     : QValidator(parent), class_(charClass)
@@ -71,6 +112,7 @@ void LimitTyping(QLineEdit* box, CharClass charClass, int maxLength)
     const bool first = !box->property(kLimitProperty).isValid();
     box->setProperty(kLimitProperty, maxLength);
     box->setMaxLength(std::max(maxLength, static_cast<int>(box->text().size())));
+    AltTypesNothing(box);
     if (charClass == CharClass::Any)
         box->setValidator(nullptr);
     else

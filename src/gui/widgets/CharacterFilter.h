@@ -4,6 +4,7 @@
 #include <QValidator>
 
 class QLineEdit;
+class QWidget;
 
 namespace caliprog::gui {
 
@@ -27,7 +28,12 @@ private:
     CharClass class_;
 };
 
-// Sets the box's class and typing limit.
+// Alt and a letter belong to the menus and buttons. A line box would type
+// the letter over its selected text when none of them took it, a drop-down
+// would pick the entry it starts: in the box they do nothing.
+void AltTypesNothing(QWidget* box);
+
+// Sets the box's class and typing limit; Alt and a letter type nothing in it.
 void LimitTyping(QLineEdit* box, CharClass charClass, int maxLength);
 // Puts text into the box whole, even where it is longer than the typing
 // limit (read from a file): the box then shows the warning colour and the

@@ -21,7 +21,8 @@ private:
     std::array<QLabel*, 5> formats_{};
 };
 
-// The ">" box of the measure display.
+// The ">" box of the measure display. Tab reaches it, a click does not
+// focus it; Enter or Space pages as a click does.
 class PageButton : public QLabel {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // One measure field as the caliper shows it: name, sample value and unit,

@@ -104,6 +104,7 @@ void SpreadGrid::setDropDownCell(int col, int row, const QStringList& entries)
     box->setCurrentIndex(-1);
     box->setMaxVisibleItems(20);
     MakeDropDownDeliberate(box);
+    AltTypesNothing(box);
     box->installEventFilter(this);
     connect(box, &QComboBox::activated, this, [this, col, row] {
         setActiveCell(col, row);

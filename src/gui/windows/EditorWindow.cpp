@@ -20,6 +20,7 @@
 #include "panels/HeaderFieldsPanel.h"
 #include "panels/MeasureFieldsGrid.h"
 #include "widgets/CharacterFilter.h"
+#include "widgets/Mnemonics.h"
 #include "widgets/PreviewFrames.h"
 #include "widgets/SpreadGrid.h"
 #include "windows/CoefficientTableDialog.h"
@@ -256,6 +257,8 @@ void EditorWindow::applyTexts()
     aboutAction_->setText(Tx(TextId::AboutVelkorCaliprog));
     workbenchManualAction_->setText(Tx(TextId::CaliprogHelp));
     calipersManualAction_->setText(Tx(TextId::CalipersManual));
+    // Before the panels: their buttons take the keys the menus leave.
+    AssignMenuMnemonics(menuBar());
 
     nameLabel_->setText(Tx(TextId::ProgramName));
     descriptionLabel_->setText(Tx(TextId::ProgramDescription));

@@ -2,6 +2,7 @@
 
 #include "program/CaliperProgram.h"
 #include "app/Language.h"
+#include "widgets/Mnemonics.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -51,6 +52,7 @@ GpsDataDialog::GpsDataDialog(int fieldCode, const CaliperProgram& program, QWidg
 
     connect(okButton_, &QPushButton::clicked, this, &GpsDataDialog::onOk);
     connect(cancelButton_, &QPushButton::clicked, this, &GpsDataDialog::reject);
+    AssignButtonMnemonics(findChildren<QAbstractButton*>());
 
     std::optional<int> preselect;
     if (fieldCode >= 0 && fieldCode < kHeaderSlots)

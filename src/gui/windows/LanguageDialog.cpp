@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "app/Language.h"
+#include "widgets/Mnemonics.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -49,6 +50,7 @@ void LanguageDialog::applyTexts()
     setWindowTitle(Tx(TextId::ChooseLanguage));
     okButton_->setText(Tx(TextId::Ok));
     cancelButton_->setText(Tx(TextId::Cancel));
+    AssignButtonMnemonics(findChildren<QAbstractButton*>());
 }
 
 void LanguageDialog::onOk()

@@ -7,6 +7,7 @@
 #include "program/ListFile.h"
 #include "text/NextField.h"
 #include "app/Language.h"
+#include "widgets/Mnemonics.h"
 #include "widgets/SpreadGrid.h"
 
 #include <QFileInfo>
@@ -62,6 +63,8 @@ ValueListDialog::ValueListDialog(AppContext& context, CaliperProgram& program, Q
     loadAction_->setObjectName(QStringLiteral("loadAction"));
     saveAction_ = popupMenu_->addAction(Tx(TextId::SaveList));
     saveAction_->setObjectName(QStringLiteral("saveAction"));
+    AssignButtonMnemonics(findChildren<QAbstractButton*>());
+    AssignMenuMnemonics(popupMenu_);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(itemsGrid_, 0, 0, 6, 1);
