@@ -55,10 +55,9 @@ fuzz: setup
 	  mkdir -p "$(FUZZ_BUILD)/corpus/$$n"; \
 	  "$(FUZZ_BUILD)/bin/$$n" -max_total_time=$(FUZZ_SECONDS) "$(FUZZ_BUILD)/corpus/$$n" $$c || exit 1; done
 
-# A Debian package of the programs and their data (dpkg-shlibdeps comes with dpkg-dev).
+# A Debian package of the programs and their data (setup.sh installs
+# dpkg-dev, whose dpkg-shlibdeps finds the libraries it depends on).
 package: build
-	@dpkg-query -W -f='$${Status}' dpkg-dev 2>/dev/null | grep -q 'install ok installed' \
-	  || $$( [ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q dpkg-dev
 	cd "$(BUILD)" && cpack
 
 # Conversion against python3-xlsxwriter, start-up and upload figures
