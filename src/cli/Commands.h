@@ -1,28 +1,32 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace caliprog::cli {
 
-// Exit codes shared by the commands.
+// Exit codes, the same in every command.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;    // the work could not be done (a message says why)
-inline constexpr int kExitUnusable = 2;  // bad usage, or a file or port that cannot be used
+inline constexpr int kExitRefused = 1;   // the data was refused: transfer, program, data file, calculation
+inline constexpr int kExitUnusable = 2;  // usage, a file that cannot be read or written, a port that cannot be opened
+inline constexpr int kExitTimedOut = 3;  // the caliper did not answer in time
 
 struct Command {
-    const char* name;     // may be two words, "program check"
-    const char* usage;    // the arguments, as shown by --help
-    const char* summary;  // one line
-    int (*run)(const QStringList& args);  // the arguments after the name
-    int order = 100;      // place in --help
+    QString name;       // one word, or two for a subcommand ("program check")
+    QString arguments;  // the positional arguments, as the usage line shows them
+    QString summary;    // what it does, one line
+    QList<QCommandLineOption> options;
+    int (*run)(const QCommandLineParser& line);  // after the options are parsed
 };
 
-// Each command file registers its commands at start:
-//   static const bool registered = RegisterCommand({...});
-bool RegisterCommand(const Command& command);
+// Every command, in the order the help lists them.
+const std::vector<Command>& AllCommands();
 
-// Every command, in the order --help lists them.
-std::vector<Command> AllCommands();
+// Runs the command line (without the program's name); the exit code.
+int RunCommandLine(const QStringList& args);
 
 }  // namespace caliprog::cli

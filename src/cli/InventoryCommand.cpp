@@ -1,109 +1,76 @@
 // caliprog-cli inventory: the inventory with cubic coefficients and its workbook.
+#include "CalculationData.h"
+#include "CommandRunners.h"
 #include "Commands.h"
+#include "Console.h"
 #include "Options.h"
-#include "calc/CalculationStore.h"
+#include "TransferOutputOptions.h"
+
+#include "app/Language.h"
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
-#include "app/Language.h"
 #include "messages/FailureTexts.h"
 #include "transfer/OutputWriters.h"
 #include "transfer/ResultGrid.h"
 
-#include <QTextStream>
+#include <QFileInfo>
 
 namespace caliprog::cli {
 
-// The options of a calculation command (also used by StockCommand.cpp): one
-// data file, --xlsx FILE, --language BASE and the command's own options.
-std::optional<Options> CalculationOptions(const QStringList& args, const char* command,
-                                          QStringList valueOptions, QTextStream& err)
+int RunInventory(const QCommandLineParser& line)
 {
-    valueOptions << QStringLiteral("language") << QStringLiteral("xlsx");
-    const auto options = ParseOptions(args, valueOptions, {}, err);
-    if (!options || !ApplyLanguageOption(*options, err))
-        return std::nullopt;
-    if (options->positional.size() != 1 || options->value(QStringLiteral("xlsx")).isEmpty()) {
-        err << "caliprog-cli: " << command << " takes one data file and --xlsx FILE\n";
-        return std::nullopt;
-    }
-    return options;
-}
-
-// The data file read as the calculations read it; the exit code when it
-// does not suit, after the message.
-std::optional<int> LoadDataForCalculation(int calculation, const QString& path, CalculationStore& store,
-                                          QTextStream& err)
-{
-    auto loaded = LoadCalculationFile(calculation, path, LanguageBase());
-    if (loaded) {
-        store = std::move(*loaded);
-        return std::nullopt;
-    }
-    if (loaded.failure().kind == LoadFailure::Unreadable) {
-        err << "caliprog-cli: cannot read " << path << '\n';
+    Console console;
+    StandardStreams streams;
+    if (!OneStandardOutput({line.value(QStringLiteral("xlsx")), line.value(QStringLiteral("grid"))}, console))
         return kExitUnusable;
-    }
-    err << LoadFailureText(loaded.failure()) << '\n';
-    return kExitFailed;
-}
+    std::variant<CalculationStore, int> data =
+        LoadCalculationData(line, QStringLiteral("inventory"), kInventoryCalculation, streams, console);
+    if (const int* exitCode = std::get_if<int>(&data))
+        return *exitCode;
+    const CalculationStore& store = std::get<CalculationStore>(data);
 
-namespace {
-
-int Inventory(const QStringList& args)
-{
-    QTextStream err(stderr);
-    const auto options = CalculationOptions(args, "inventory", {"coefficients", "grid"}, err);
-    if (!options)
-        return kExitUnusable;
-    QString coefficientsPath = options->value(QStringLiteral("coefficients"));
+    QString coefficientsPath = line.value(QStringLiteral("coefficients"));
     if (coefficientsPath.isEmpty()) {
         const UserCubicTable table = PrepareUserCubicFile();
         if (!table.replacedCopy.isEmpty())
-            err << "caliprog-cli: " << Tx(TextId::CoefficientTableReplaced).arg(table.replacedCopy) << '\n';
+            console.tell(Tx(TextId::CoefficientTableReplaced).arg(table.replacedCopy));
         coefficientsPath = table.path;
     }
     CubicTable coefficients;
-    if (!LoadCubicFile(coefficientsPath, coefficients, LanguageBase())) {
-        err << "caliprog-cli: cannot read the coefficient table " << coefficientsPath << '\n';
+    if (!QFileInfo(coefficientsPath).isFile() || !LoadCubicFile(coefficientsPath, coefficients, LanguageBase())) {
+        console.complain(coefficientsPath, QStringLiteral("the coefficient table cannot be read"));
         return kExitUnusable;
     }
     if (const std::optional<CubicCell> bad = FirstUnusableCoefficient(coefficients)) {
-        err << "caliprog-cli: " << coefficientsPath << ": the coefficient of class " << CubicTable::ClassLabel(bad->diameterClass)
-            << " cm, form " << bad->form << " is not a number of 0 or more: \"" << bad->text << "\"\n";
-        return kExitFailed;
+        console.complain(coefficientsPath,
+                         QStringLiteral("the coefficient of class %1 cm, form %2 is not a number of 0 or more: \"%3\"")
+                             .arg(CubicTable::ClassLabel(bad->diameterClass))
+                             .arg(bad->form)
+                             .arg(bad->text.left(40)));
+        return kExitRefused;
     }
-    CalculationStore store;
-    if (const std::optional<int> refused =
-            LoadDataForCalculation(kInventoryCalculation, options->positional.first(), store, err))
-        return *refused;
 
     ResultGrid grid;
     SpeciesRows rows;
     if (!RunInventory(store, coefficients, grid, rows)) {
-        err << Tx(TextId::TransferFileError) << '\n';
-        return kExitFailed;
+        console.complain(ArgumentName(line.positionalArguments().first()), Tx(TextId::TransferFileError));
+        return kExitRefused;
     }
-    const QString gridPath = options->value(QStringLiteral("grid"));
-    if (!gridPath.isEmpty() && !WriteFixedWidthFile(grid, gridPath, LanguageBase())) {
-        err << "caliprog-cli: cannot write " << gridPath << '\n';
+    const QString gridArgument = line.value(QStringLiteral("grid"));
+    if (!gridArgument.isEmpty() && !WriteFixedWidthFile(grid, streams.writable(gridArgument), LanguageBase())) {
+        console.complain(StandardStreams::IsStream(gridArgument) ? QStringLiteral("standard output") : gridArgument,
+                         QStringLiteral("cannot be written"));
         return kExitUnusable;
     }
-    const QString workbook = options->value(QStringLiteral("xlsx"));
     SaveProgress unseen;
-    if (!MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(), workbook, unseen)) {
-        err << "caliprog-cli: cannot write the workbook " << workbook << '\n';
-        return kExitUnusable;
+    const auto made = MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(),
+                                          streams.writable(line.value(QStringLiteral("xlsx"))), unseen);
+    if (!made) {
+        console.complain(streams.named(SaveFailureText(made.failure())));
+        return SaveFailureExitCode(made.failure());
     }
-    return kExitOk;
+    return streams.deliver(console) ? kExitOk : kExitUnusable;
 }
-
-const bool registered = RegisterCommand(
-    {"inventory", "DATA.raw [--language BASE] [--coefficients FILE] --xlsx FILE [--grid FILE]",
-     "the inventory with cubic coefficients of a calliper data file, as a workbook (and the results "
-     "grid as fixed-width text)",
-     Inventory, 60});
-
-}  // namespace
 
 }  // namespace caliprog::cli

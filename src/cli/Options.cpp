@@ -1,66 +1,101 @@
 #include "Options.h"
+#include "Console.h"
 
-#include "link/PortList.h"
 #include "app/AppSettings.h"
 #include "app/Language.h"
 #include "app/QSettingsStore.h"
+#include "link/PortList.h"
+
+#include <algorithm>
 
 namespace caliprog::cli {
 
-std::optional<Options> ParseOptions(const QStringList& args, const QStringList& valueOptions,
-                                    const QStringList& flagOptions, QTextStream& err)
+QCommandLineOption LanguageOption()
 {
-    Options options;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!arg.startsWith(QLatin1String("--")) || arg == QLatin1String("--")) {
-            options.positional << arg;
-            continue;
-        }
-        const QString name = arg.mid(2);
-        if (flagOptions.contains(name)) {
-            options.flags.insert(name);
-        } else if (valueOptions.contains(name)) {
-            if (i + 1 >= args.size()) {
-                err << "caliprog-cli: " << arg << " needs a value\n";
-                return std::nullopt;
-            }
-            options.values.insert(name, args[++i]);
-        } else {
-            err << "caliprog-cli: unknown option " << arg << '\n';
-            return std::nullopt;
-        }
-    }
-    return options;
+    return {QStringLiteral("language"),
+            QStringLiteral("the language of the files and messages: 0 Finnish, 1000 English, 2000 Spanish, "
+                           "3000 German, 4000 Czech, 5000 Russian, 6000 French, 7000 Latvian, 8000 Portuguese, "
+                           "9000 Polish (default: the one chosen in the workbench)"),
+            QStringLiteral("BASE")};
 }
 
-bool ApplyLanguageOption(const Options& options, QTextStream& err)
+QCommandLineOption PortOption()
 {
-    if (!options.values.contains(QStringLiteral("language"))) {
+    return {QStringLiteral("port"),
+            QStringLiteral("the serial port: a name, a path or a number, or \"virtual\" (default: the one the "
+                           "workbench would pick; see caliprog-cli ports)"),
+            QStringLiteral("PORT")};
+}
+
+QCommandLineOption QuietOption()
+{
+    return {QStringLiteral("quiet"), QStringLiteral("show no progress, only failures")};
+}
+
+QCommandLineOption TimeoutOption(const QString& description)
+{
+    return {QStringLiteral("timeout"), description, QStringLiteral("SECONDS")};
+}
+
+QCommandLineOption FileOption(const QString& name, const QString& description)
+{
+    return {name, description, QStringLiteral("FILE")};
+}
+
+QString ValueOr(const QCommandLineParser& line, const QString& name, const QString& fallback)
+{
+    return line.isSet(name) ? line.value(name) : fallback;
+}
+
+bool ApplyLanguageOption(const QCommandLineParser& line, Console& console)
+{
+    if (!line.isSet(QStringLiteral("language"))) {
         // As the windows do: the language the user chose there.
         QSettingsStore store;
         SetLanguageBase(LanguageBaseFromSetting(PeekSettings(store).language));
         return true;
     }
     bool ok = false;
-    const int base = options.value(QStringLiteral("language")).toInt(&ok);
+    const int base = line.value(QStringLiteral("language")).toInt(&ok);
     if (!ok || !IsLanguageBase(base)) {
-        err << "caliprog-cli: --language takes a language base: 0, 1000, 2000, ... 9000\n";
+        console.complain(QStringLiteral("--language takes a language base: 0, 1000, 2000, ... 9000"));
         return false;
     }
     SetLanguageBase(base);
     return true;
 }
 
-QString PortOption(const Options& options)
+QString ChosenPort(const QCommandLineParser& line)
 {
-    const QString port = options.value(QStringLiteral("port"));
+    const QString port = line.value(QStringLiteral("port"));
     if (!port.isEmpty())
         return port;
     QSettingsStore store;
     AppSettings settings = PeekSettings(store);
     FillPortList(SystemPorts(), settings);
     return settings.port;
+}
+
+std::optional<double> TimeoutSeconds(const QCommandLineParser& line, Console& console)
+{
+    if (!line.isSet(QStringLiteral("timeout")))
+        return 0.0;
+    bool ok = false;
+    const double seconds = line.value(QStringLiteral("timeout")).toDouble(&ok);
+    // The line's timers count whole milliseconds in an int.
+    if (!ok || seconds < 0 || seconds > 2e6) {
+        console.complain(QStringLiteral("--timeout takes a number of seconds"));
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+bool OneStandardOutput(const QStringList& outputs, Console& console)
+{
+    if (std::count_if(outputs.begin(), outputs.end(), StandardStreams::IsStream) <= 1)
+        return true;
+    console.complain(QStringLiteral("only one output can go to standard output (-)"));
+    return false;
 }
 
 }  // namespace caliprog::cli

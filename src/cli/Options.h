@@ -1,39 +1,40 @@
 #pragma once
 
-#include <QHash>
-#include <QSet>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
 #include <QString>
-#include <QStringList>
-#include <QTextStream>
 #include <optional>
 
 namespace caliprog::cli {
 
-// The arguments of one command: positional ones and "--name value" options.
-struct Options {
-    QStringList positional;
-    QHash<QString, QString> values;  // without the leading "--"
-    QSet<QString> flags;             // options that take no value
+class Console;
 
-    bool has(const QString& name) const { return values.contains(name) || flags.contains(name); }
-    QString value(const QString& name, const QString& fallback = {}) const
-    {
-        return values.value(name, fallback);
-    }
-};
+// The options several commands share.
+QCommandLineOption LanguageOption();
+QCommandLineOption PortOption();
+QCommandLineOption QuietOption();
+QCommandLineOption TimeoutOption(const QString& description);
+QCommandLineOption FileOption(const QString& name, const QString& description);
 
-// Parses args; valueOptions take a value, flagOptions none. On a mistake
-// (an unknown option, a missing value) writes why to err and returns nothing.
-std::optional<Options> ParseOptions(const QStringList& args, const QStringList& valueOptions,
-                                    const QStringList& flagOptions, QTextStream& err);
+// The option's value; fallback when it is not given.
+QString ValueOr(const QCommandLineParser& line, const QString& name, const QString& fallback);
 
-// Applies --language BASE (the stored language when absent, English when
-// none is stored); false, with a message,
-// when BASE is not one of the ten language bases.
-bool ApplyLanguageOption(const Options& options, QTextStream& err);
+// Applies --language BASE, or the language stored by the windows (English
+// when none is stored); false, after a message, when BASE is not one of the
+// ten language bases.
+bool ApplyLanguageOption(const QCommandLineParser& line, Console& console);
 
 // The port of --port, else the one the load and receive windows would pick
 // from the user's settings and the system's ports.
-QString PortOption(const Options& options);
+QString ChosenPort(const QCommandLineParser& line);
+
+// The seconds of --timeout (0 when absent: no limit); nothing, after a
+// message, when it is not a number of 0 or more.
+std::optional<double> TimeoutSeconds(const QCommandLineParser& line, Console& console);
+
+// False, after a message, when more than one of the given outputs is "-":
+// standard output takes one output at a time.
+bool OneStandardOutput(const QStringList& outputs, Console& console);
 
 }  // namespace caliprog::cli

@@ -1,10 +1,12 @@
 // program check / program rewrite: a .PRG file read as the editor's Open
 // command reads it, validated as its Save command validates it.
+#include "CommandRunners.h"
 #include "Commands.h"
-#include "messages/FailureTexts.h"
-#include "app/Language.h"
+#include "Console.h"
 #include "Options.h"
 
+#include "app/Language.h"
+#include "messages/FailureTexts.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
 
@@ -28,76 +30,77 @@ QString FieldLabel(const ValidationFailure& failure)
     return QStringLiteral("batch field %1").arg(failure.slot + 1);
 }
 
-// Reads the program named first in args (files = how many files the command
-// takes) and validates it; then, when it passes, the command's own step.
-int Run(const QStringList& args, int files, const char* usage,
-        int (*passed)(const CaliperProgram&, const QStringList& paths, QTextStream& out,
-                      QTextStream& err))
+using PassedStep = int (*)(const CaliperProgram&, const QStringList& arguments, StandardStreams&, Console&);
+
+// Reads the program named first and validates it; when it passes, the
+// command's own step. files: how many file arguments the command takes.
+int Run(const QCommandLineParser& line, const QString& command, int files, PassedStep passed)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const std::optional<Options> options = ParseOptions(args, {QStringLiteral("language")}, {}, err);
-    if (!options)
-        return kExitUnusable;
-    if (options->positional.size() != files) {
-        err << "usage: caliprog-cli " << usage << '\n';
+    Console console;
+    StandardStreams streams;
+    const QStringList arguments = line.positionalArguments();
+    if (arguments.size() != files) {
+        console.complain(QStringLiteral("%1 takes %2 (see caliprog-cli %1 --help)")
+                             .arg(command, files == 1 ? QStringLiteral("one program file")
+                                                      : QStringLiteral("a program file and the file to write")));
         return kExitUnusable;
     }
-    if (!ApplyLanguageOption(*options, err))
+    if (!ApplyLanguageOption(line, console))
         return kExitUnusable;
-    const QStringList& paths = options->positional;
-    const QString& in = paths.first();
+    const QString name = StandardStreams::IsStream(arguments.first()) ? QStringLiteral("standard input")
+                                                                     : arguments.first();
+    const QString in = streams.readable(arguments.first(), console);
+    if (in.isEmpty())
+        return kExitUnusable;
     Result<ProgramRead, ProgramReadFailure> read = ProgramReadFailure{ProgramReadFailure::Unreadable, in};
     if (QFileInfo(in).isFile())
         read = ReadProgramFile(in, LanguageBase());
     if (!read) {
-        err << "caliprog-cli: " << in << ": no such file, or it cannot be read\n";
+        console.complain(name, QStringLiteral("no such file, or it cannot be read"));
         return kExitUnusable;
     }
     // A program read only in part is no program to check or to write back.
     if (read->stop.reason != ReadStop::None) {
-        err << "caliprog-cli: " << in << ": line " << read->stop.line << ": " << ReadStopText(read->stop.reason)
-            << "; the table was not read whole\n";
-        return kExitFailed;
+        console.complain(name, QStringLiteral("line %1: %2; the table was not read whole")
+                                   .arg(read->stop.line)
+                                   .arg(ReadStopText(read->stop.reason)));
+        return kExitRefused;
     }
     CaliperProgram& program = read->program;
     if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
-        out << FieldLabel(*failure) << ": " << ValidationFailureText(*failure) << '\n';
-        return kExitFailed;
+        // The finding is the command's answer: on standard output, as "valid" is.
+        QTextStream(stdout) << FieldLabel(*failure) << ": " << ValidationFailureText(*failure) << '\n';
+        return kExitRefused;
     }
-    return passed(program, paths, out, err);
+    return passed(program, arguments, streams, console);
 }
 
-int Check(const QStringList& args)
+}  // namespace
+
+int RunProgramCheck(const QCommandLineParser& line)
 {
-    return Run(args, 1, "program check FILE.prg [--language BASE]",
-               [](const CaliperProgram&, const QStringList&, QTextStream& out, QTextStream&) {
-                   out << "valid\n";
+    return Run(line, QStringLiteral("program check"), 1,
+               [](const CaliperProgram&, const QStringList&, StandardStreams&, Console&) {
+                   QTextStream(stdout) << "valid\n";
                    return kExitOk;
                });
 }
 
-int Rewrite(const QStringList& args)
+int RunProgramRewrite(const QCommandLineParser& line)
 {
-    return Run(args, 2, "program rewrite IN.prg OUT.prg [--language BASE]",
-               [](const CaliperProgram& program, const QStringList& paths, QTextStream&,
-                  QTextStream& err) {
-                   const auto written = WriteProgramFile(paths[1], program, LanguageBase());
-                   if (written)
-                       return kExitOk;
-                   err << "caliprog-cli: " << ProgramWriteFailureText(written.failure()) << '\n';
-                   return written.failure().kind == ProgramWriteFailure::CannotWrite
-                              ? kExitUnusable
-                              : kExitFailed;
+    return Run(line, QStringLiteral("program rewrite"), 2,
+               [](const CaliperProgram& program, const QStringList& arguments, StandardStreams& streams,
+                  Console& console) {
+                   const auto written = WriteProgramFile(streams.writable(arguments[1]), program, LanguageBase());
+                   if (!written) {
+                       console.complain(streams.named(ProgramWriteFailureText(written.failure())));
+                       const ProgramWriteFailure::Kind kind = written.failure().kind;
+                       const bool fileUnusable = kind == ProgramWriteFailure::CannotWrite
+                                                 || kind == ProgramWriteFailure::WordFileUnreadable;
+                       return fileUnusable ? kExitUnusable : kExitRefused;
+                   }
+                   return streams.deliver(console) ? kExitOk : kExitUnusable;
                });
 }
-
-const bool registered =
-    RegisterCommand({"program check", "FILE.prg [--language BASE]",
-                     "read a program as Open does and validate it as Save does", Check, 20}) &&
-    RegisterCommand({"program rewrite", "IN.prg OUT.prg [--language BASE]",
-                     "read, validate and write a program as Open and Save do", Rewrite, 21});
-
-}  // namespace
 
 }  // namespace caliprog::cli

@@ -1,21 +1,21 @@
 // caliprog-cli receive: one transfer from the caliper, saved as convert
 // saves a transfer file.
+#include "CommandRunners.h"
 #include "Commands.h"
+#include "Console.h"
 #include "Options.h"
 #include "TransferOutputOptions.h"
-#include "link/ReceiveSession.h"
+
 #include "app/AppPaths.h"
 #include "app/Language.h"
 #include "app/TerminationSignals.h"
+#include "link/ReceiveSession.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 namespace caliprog::cli {
 
 namespace {
-
-constexpr int kExitTimedOut = 3;
 
 #ifdef Q_OS_UNIX
 // Ctrl-C and SIGTERM end the receive as Cancel does, so that what arrived
@@ -39,44 +39,44 @@ public:
 };
 #endif
 
-int Receive(const QStringList& args)
+}  // namespace
+
+int RunReceive(const QCommandLineParser& line)
 {
-    QTextStream err(stderr);
-    const auto options =
-        ParseOptions(args, OutputOptionNames() << QStringLiteral("port") << QStringLiteral("language")
-                                               << QStringLiteral("timeout"),
-                     {}, err);
-    if (!options)
-        return kExitUnusable;
-    if (!options->positional.isEmpty()) {
-        err << "usage: caliprog-cli receive [--port PORT] [--language BASE] [--txt FILE] [--csv FILE] "
-               "[--raw FILE] [--xlsx FILE] [--timeout SECONDS]\n";
+    Console console(line.isSet(QStringLiteral("quiet")));
+    StandardStreams streams;
+    if (!line.positionalArguments().isEmpty()) {
+        console.complain(QStringLiteral("receive takes no file arguments: the outputs are options "
+                                        "(see caliprog-cli receive --help)"));
         return kExitUnusable;
     }
-    if (!ApplyLanguageOption(*options, err))
+    if (!ApplyLanguageOption(line, console))
         return kExitUnusable;
     // Known before the port opens: a transfer is never received for nothing.
-    const std::optional<std::vector<OutputRequest>> requests = OutputRequests(*options, "receive", err);
+    const std::optional<std::vector<OutputRequest>> requests =
+        OutputRequests(line, QStringLiteral("receive"), streams, console);
     if (!requests)
         return kExitUnusable;
-    bool ok = true;
-    const double seconds = options->value(QStringLiteral("timeout"), QStringLiteral("0")).toDouble(&ok);
-    if (!ok || seconds < 0) {
-        err << "caliprog-cli: --timeout takes a number of seconds\n";
+    const std::optional<double> seconds = TimeoutSeconds(line, console);
+    if (!seconds)
         return kExitUnusable;
-    }
-    const QString port = PortOption(*options);
+    const QString port = ChosenPort(line);
 
     using End = ReceiveSession::End;
     ReceiveSession session;
-    session.setTiming({50, int(seconds * 1000)});
+    session.setTiming({50, int(*seconds * 1000)});
     QObject::connect(&session, &ReceiveSession::stateChanged, [&](ReceiveSession::State state) {
         if (state == ReceiveSession::State::Receiving)
-            err << Tx(TextId::Receiving) << Qt::endl;
+            console.tell(Tx(TextId::Receiving));
+    });
+    QObject::connect(&session, &ReceiveSession::progress, [&](int) {
+        if (session.state() == ReceiveSession::State::Receiving)
+            console.progress(QStringLiteral("%1 bytes received").arg(session.receivedBytes().size()));
     });
     QObject::connect(&session, &ReceiveSession::archiveFailed, [&](const QString& reason) {
-        err << "caliprog-cli: the transfer cannot be kept in " << AppPaths::TransfersDir() << ": " << reason
-            << "; it is saved only to the outputs asked for" << Qt::endl;
+        console.complain(AppPaths::TransfersDir(), QStringLiteral("the transfer cannot be kept here: %1; it is "
+                                                                  "saved only to the outputs asked for")
+                                                       .arg(reason));
     });
     End end = End::Cancelled;
     QObject::connect(&session, &ReceiveSession::finished, [&end](End how) {
@@ -85,38 +85,36 @@ int Receive(const QStringList& args)
     });
     CancelOnSignal cancelOnSignal(session);
     if (!session.start(port)) {
-        err << Tx(TextId::SerialError) << '\n' << port << ": " << session.failureReason() << '\n';
+        console.complain(port, session.failureReason() + QStringLiteral(" (") + Tx(TextId::SerialError)
+                                   + QLatin1Char(')'));
         return kExitUnusable;
     }
-    err << Tx(TextId::Waiting) << ' ' << port << Qt::endl;
+    console.tell(Tx(TextId::Waiting) + QLatin1Char(' ') + port);
     QCoreApplication::exec();
+    console.endProgress();
 
     const QString kept = session.archivePath();
-    if (!kept.isEmpty())
-        err << "kept in " << kept << '\n';
+    if (!kept.isEmpty() && end == End::Complete)
+        console.tell(QStringLiteral("kept in ") + kept);
+    else if (!kept.isEmpty())
+        console.complain(kept, QStringLiteral("what was received is kept in this file"));
     switch (end) {
     case End::Complete:
         break;
     case End::TimedOut:
-        err << "caliprog-cli: nothing came for " << seconds << " s\n";
+        console.complain(port, QStringLiteral("nothing came for %1 s").arg(*seconds));
         return kExitTimedOut;
     case End::Cancelled:
-        err << "caliprog-cli: " << Tx(TextId::Cancelled) << ", " << session.receivedBytes().size() << " bytes received\n";
-        return kExitFailed;
+        console.complain(port, QStringLiteral("%1, %2 bytes received")
+                                   .arg(Tx(TextId::Cancelled))
+                                   .arg(session.receivedBytes().size()));
+        return kExitRefused;
     case End::PortFailed:
-        err << Tx(TextId::SerialError) << '\n' << port << ": " << session.failureReason() << '\n';
-        return kExitFailed;
+        console.complain(port, session.failureReason() + QStringLiteral(" (") + Tx(TextId::SerialError)
+                                   + QLatin1Char(')'));
+        return kExitUnusable;
     }
-    return SaveOutputs(session.receivedBytes(), *requests, err);
+    return SaveOutputs(session.receivedBytes(), port, *requests, streams, console);
 }
-
-const bool registered = RegisterCommand(
-    {"receive",
-     "[--port PORT] [--language BASE] [--txt FILE] [--csv FILE] [--raw FILE] [--xlsx FILE] [--timeout SECONDS]",
-     "wait for a transfer from the caliper and save it as convert does (--timeout: the seconds of silence "
-     "allowed; exit 3: time-out)",
-     Receive, 42});
-
-}  // namespace
 
 }  // namespace caliprog::cli

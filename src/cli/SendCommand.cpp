@@ -1,8 +1,11 @@
 // caliprog-cli send: a program into the caliper, as the load window sends it.
+#include "CommandRunners.h"
 #include "Commands.h"
+#include "Console.h"
 #include "Options.h"
-#include "link/UploadSession.h"
+
 #include "app/Language.h"
+#include "link/UploadSession.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -11,72 +14,98 @@ namespace caliprog::cli {
 
 namespace {
 
-int Send(const QStringList& args)
+QString Seconds(double seconds)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    const auto options = ParseOptions(args, {"port", "language"}, {}, err);
-    if (!options)
-        return kExitUnusable;
-    if (options->positional.size() != 1) {
-        err << "usage: caliprog-cli send FILE.prg [--port PORT] [--language BASE]\n";
+    return QString::number(seconds, 'g', 6) + QStringLiteral(" s");
+}
+
+}  // namespace
+
+int RunSend(const QCommandLineParser& line)
+{
+    Console console(line.isSet(QStringLiteral("quiet")));
+    StandardStreams streams;
+    if (line.positionalArguments().size() != 1) {
+        console.complain(QStringLiteral("send takes one program file (see caliprog-cli send --help)"));
         return kExitUnusable;
     }
-    if (!ApplyLanguageOption(*options, err))
+    if (!ApplyLanguageOption(line, console))
         return kExitUnusable;
-    const QString port = PortOption(*options);
+    const std::optional<double> timeout = TimeoutSeconds(line, console);
+    if (!timeout)
+        return kExitUnusable;
+    const QString argument = line.positionalArguments().first();
+    const QString name = StandardStreams::IsStream(argument) ? QStringLiteral("standard input") : argument;
+    const QString program = streams.readable(argument, console);
+    if (program.isEmpty())
+        return kExitUnusable;
+    const QString port = ChosenPort(line);
 
     using Result = UploadSession::Result;
+    using State = UploadSession::State;
     UploadSession session;
-    QObject::connect(&session, &UploadSession::stateChanged, [&](UploadSession::State state) {
-        if (state == UploadSession::State::WaitingForReady)
-            err << "waiting for the caliper on " << port << Qt::endl;
-        else if (state == UploadSession::State::WaitingForEnd)
-            err << "waiting for the acknowledgement" << Qt::endl;
+    UploadSession::Timing timing;
+    if (*timeout > 0)
+        timing.readyTimeoutMs = timing.endTimeoutMs = int(*timeout * 1000);
+    session.setTiming(timing);
+    State waitedFor = State::Idle;
+    QObject::connect(&session, &UploadSession::stateChanged, [&](State state) {
+        if (state == State::WaitingForReady)
+            console.tell(QStringLiteral("waiting for the caliper on %1").arg(port));
+        else if (state == State::WaitingForEnd)
+            console.tell(QStringLiteral("waiting for the caliper's acknowledgement"));
+        if (state != State::Idle)
+            waitedFor = state;
     });
-    QObject::connect(&session, &UploadSession::progress,
-                     [&](int percent) { err << "progress " << percent << '%' << Qt::endl; });
-    int exitCode = kExitFailed;
+    QObject::connect(&session, &UploadSession::progress, [&](int percent) {
+        if (session.state() == State::Sending)
+            console.progress(QStringLiteral("sending %1: %2 %").arg(name).arg(percent));
+    });
+    int exitCode = kExitRefused;
     QObject::connect(&session, &UploadSession::finished, [&](Result result) {
+        console.endProgress();
         switch (result) {
         case Result::Acknowledged:
-            out << Tx(TextId::ProgramLoaded) << '\n';
+            QTextStream(stdout) << Tx(TextId::ProgramLoaded) << '\n';
             exitCode = kExitOk;
             break;
         case Result::TimedOut:
-            out << Tx(TextId::TransferFileError) << '\n';
-            exitCode = kExitFailed;
+            if (waitedFor == State::WaitingForReady) {
+                console.complain(port, QStringLiteral("the caliper did not answer within %1").arg(Seconds(*timeout)));
+                exitCode = kExitTimedOut;
+            } else {
+                // It answered the wake-up: no acknowledgement means it refused
+                // the program (a wrong checksum).
+                console.complain(port, Tx(TextId::TransferFileError)
+                                           + QStringLiteral(": the caliper did not acknowledge the program within %1")
+                                                 .arg(Seconds(timing.endTimeoutMs / 1000.0)));
+                exitCode = kExitRefused;
+            }
             break;
         case Result::EmptyFile:
-            err << Tx(TextId::NothingToLoad) << '\n';
-            exitCode = kExitUnusable;
+            console.complain(name, Tx(TextId::NothingToLoad));
+            exitCode = kExitRefused;
             break;
         case Result::FileUnusable:
         case Result::Unreadable:
-            err << Tx(TextId::CannotOpenFile) << ": " << options->positional.first() << '\n';
+            console.complain(name, Tx(TextId::CannotOpenFile));
             exitCode = kExitUnusable;
             break;
         case Result::PortUnusable:
         case Result::PortFailed:
-            err << Tx(TextId::SerialError) << '\n' << port << ": " << session.failureReason() << '\n';
-            exitCode = result == Result::PortUnusable ? kExitUnusable : kExitFailed;
+            console.complain(port, session.failureReason() + QStringLiteral(" (") + Tx(TextId::SerialError)
+                                       + QLatin1Char(')'));
+            exitCode = kExitUnusable;
             break;
         case Result::Cancelled:
             break;
         }
         QCoreApplication::exit(exitCode);
     });
-    session.start(options->positional.first(), port, LanguageBase());
-    if (session.state() == UploadSession::State::Idle)
+    session.start(program, port, LanguageBase());
+    if (session.state() == State::Idle)
         return exitCode;
     return QCoreApplication::exec();
 }
-
-const bool registered = RegisterCommand(
-    {"send", "FILE.prg [--port PORT] [--language BASE]",
-     "load a program into the caliper as the load window does (PORT: a name, a path or a number)",
-     Send, 41});
-
-}  // namespace
 
 }  // namespace caliprog::cli

@@ -1,60 +1,55 @@
 // caliprog-cli stock: the stock report filled into its template workbook.
+#include "CalculationData.h"
+#include "CommandRunners.h"
 #include "Commands.h"
+#include "Console.h"
 #include "Options.h"
-#include "calc/CalculationStore.h"
+
 #include "calc/StockReport.h"
 #include "messages/FailureTexts.h"
 
-#include <QTextStream>
-
 namespace caliprog::cli {
 
-// In InventoryCommand.cpp.
-std::optional<Options> CalculationOptions(const QStringList& args, const char* command,
-                                          QStringList valueOptions, QTextStream& err);
-std::optional<int> LoadDataForCalculation(int calculation, const QString& path, CalculationStore& store,
-                                          QTextStream& err);
-
-namespace {
-
-int Stock(const QStringList& args)
+int RunStock(const QCommandLineParser& line)
 {
-    QTextStream err(stderr);
-    const auto options = CalculationOptions(args, "stock", {"classes", "template"}, err);
-    if (!options)
-        return kExitUnusable;
-    CalculationStore store;
-    if (const std::optional<int> refused =
-            LoadDataForCalculation(kAnyCalculation, options->positional.first(), store, err))
-        return *refused;
+    Console console;
+    StandardStreams streams;
+    std::variant<CalculationStore, int> data =
+        LoadCalculationData(line, QStringLiteral("stock"), kAnyCalculation, streams, console);
+    if (const int* exitCode = std::get_if<int>(&data))
+        return *exitCode;
+    const CalculationStore& store = std::get<CalculationStore>(data);
 
     // A workbook that cannot be read or written is a file that cannot be
-    // used; anything else keeps the report from being made.
-    const auto refuse = [&err](const StockFailure& failure, const QString& text) {
-        err << text << '\n';
-        return IsStockFileFailure(failure) ? kExitUnusable : kExitFailed;
+    // used; anything else keeps the report from being made. subject: the
+    // file the failure is about.
+    const auto refuse = [&](const StockFailure& failure, const QString& subject, const QString& text) {
+        console.complain(subject, text);
+        return IsStockFileFailure(failure) ? kExitUnusable : kExitRefused;
     };
-    const Result<std::vector<StockClass>, StockFailure> classes =
-        ReadStockClasses(options->value(QStringLiteral("classes"), DefaultStockClassesFile()));
+    const QString classesPath = ValueOr(line, QStringLiteral("classes"), DefaultStockClassesFile());
+    const Result<std::vector<StockClass>, StockFailure> classes = ReadStockClasses(classesPath);
+    if (!classes)
+        return refuse(classes.failure(), classesPath, StockClassFailureText(classes.failure()));
     StockTables tables;
-    const Result<void, StockFailure> computed =
-        classes ? ComputeStock(store, *classes, tables) : Result<void, StockFailure>(classes.failure());
-    if (!computed)
-        return refuse(computed.failure(), StockClassFailureText(computed.failure()));
+    if (const Result<void, StockFailure> computed = ComputeStock(store, *classes, tables); !computed)
+        return refuse(computed.failure(), ArgumentName(line.positionalArguments().first()),
+                      StockClassFailureText(computed.failure()));
+
+    const QString templatePath = ValueOr(line, QStringLiteral("template"), DefaultStockTemplateFile());
+    const QString output = line.value(QStringLiteral("xlsx"));
     SaveProgress unseen;
     const Result<void, StockFailure> made =
-        MakeStockReport(store, tables, options->value(QStringLiteral("template"), DefaultStockTemplateFile()),
-                        options->value(QStringLiteral("xlsx")), unseen);
-    if (!made)
-        return refuse(made.failure(),
-                      StockReportFailureText(made.failure()).replace(QLatin1Char('\n'), QLatin1String(" #")));
-    return kExitOk;
+        MakeStockReport(store, tables, templatePath, streams.writable(output), unseen);
+    if (!made) {
+        const bool aboutOutput = made.failure().kind == StockFailure::ReportNotSaved;
+        const QString subject = !aboutOutput ? templatePath
+                                : StandardStreams::IsStream(output) ? QStringLiteral("standard output")
+                                                                    : output;
+        return refuse(made.failure(), subject,
+                      streams.named(StockReportFailureText(made.failure())).replace(QLatin1Char('\n'), QLatin1String(" #")));
+    }
+    return streams.deliver(console) ? kExitOk : kExitUnusable;
 }
-
-const bool registered = RegisterCommand(
-    {"stock", "DATA.raw [--language BASE] [--classes FILE] [--template FILE] --xlsx FILE",
-     "the stock report of a calliper data file, filled into the report template", Stock, 61});
-
-}  // namespace
 
 }  // namespace caliprog::cli

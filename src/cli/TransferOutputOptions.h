@@ -1,22 +1,29 @@
 #pragma once
 
-#include "Options.h"
 #include "transfer/TransferConversion.h"
 
-#include <QTextStream>
+#include <QCommandLineParser>
 #include <optional>
 #include <vector>
 
 namespace caliprog::cli {
 
-// --txt, --xlsx, --raw, --csv: the options that ask for outputs.
-QStringList OutputOptionNames();
-// The outputs the options ask for; nothing, with a message, when one lacks
-// its file name or none is asked for.
-std::optional<std::vector<OutputRequest>> OutputRequests(const Options& options, const char* command,
-                                                         QTextStream& err);
-// Saves them, as convert and receive do: the exit code, after the messages
-// (the line and reason of a refused transfer, the cause of each failed save).
-int SaveOutputs(const QByteArray& received, const std::vector<OutputRequest>& requests, QTextStream& err);
+class Console;
+class StandardStreams;
+
+// The outputs --txt, --csv, --raw and --xlsx ask for ("-": standard
+// output); nothing, after a message, when one lacks its file name, none is
+// asked for, or more than one goes to standard output.
+std::optional<std::vector<OutputRequest>> OutputRequests(const QCommandLineParser& line, const QString& command,
+                                                         StandardStreams& streams, Console& console);
+
+// 1 when a workbook cannot hold the data, 2 when the file cannot be written.
+int SaveFailureExitCode(const SaveFailure& failure);
+
+// Saves them, as convert and receive do; source names the transfer in the
+// messages. The exit code: 1 when the transfer is refused or a workbook
+// cannot hold it, 2 when a file cannot be written.
+int SaveOutputs(const QByteArray& received, const QString& source, const std::vector<OutputRequest>& requests,
+                StandardStreams& streams, Console& console);
 
 }  // namespace caliprog::cli

@@ -147,6 +147,28 @@ private slots:
         QCOMPARE(finished[0][0].value<Result>(), Result::TimedOut);
     }
 
+    void silentCaliperTimesOutOnlyWhenAsked()
+    {
+        // The window waits for the wake-up's answer until Cancel; the
+        // command line may set a limit.
+        test::TempUserData dir;
+        Line line;
+        UploadSession session;
+        QSignalSpy finished(&session, &UploadSession::finished);
+        session.start(ProgramFile(dir, "N,1\r\n"), line.port(), LanguageBase());
+        QCOMPARE(line.pty.readUntil("\r", kWait), QByteArray("\r"));
+        QTest::qWait(400);
+        QCOMPARE(finished.size(), 0);
+        session.cancel();
+
+        session.setTiming({20, 8000, 200});
+        session.start(ProgramFile(dir, "N,1\r\n"), line.port(), LanguageBase());
+        QCOMPARE(line.pty.readUntil("\r", kWait), QByteArray("\r"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kWait);
+        QCOMPARE(finished[1][0].value<Result>(), Result::TimedOut);
+        QVERIFY(!line.pty.isPcAttached());
+    }
+
     void cancelWhileWaitingForReady()
     {
         test::TempUserData dir;
@@ -214,7 +236,9 @@ private slots:
     void linesArePacedTwentyMilliseconds()
     {
         // Each line waits 20 ms after the one before it; only the lower bound
-        // is the rule (a loaded machine may be slower, never faster).
+        // is the rule (a loaded machine may be slower, never faster). A busy
+        // reader may take two lines at once, so the gaps are summed from the
+        // ready answer on: five pauses before the end frame.
         test::TempUserData dir;
         Line line;
         UploadSession session;
@@ -229,8 +253,7 @@ private slots:
             QVERIFY(!line.pty.readUntil(i < 5 ? "\n" : "\x13", kWait).isEmpty());
             arrivals << clock.elapsed();
         }
-        for (int i = 1; i < arrivals.size(); ++i)
-            QVERIFY2(arrivals[i] - arrivals[i - 1] >= 15, qPrintable(QString::number(arrivals[i] - arrivals[i - 1])));
+        QVERIFY2(arrivals.last() >= 5 * 20 - 2, qPrintable(QString::number(arrivals.last())));
         session.cancel();
     }
 

@@ -345,10 +345,10 @@ private slots:
             ParseTransfer("V,2.5.1\r\nT,A,1,0,,,,,,,," + QByteArray(",x").repeated(21) + "\r\n", TransferLayout::Flat, LanguageBase());
         QVERIFY(!t.ok());
         QCOMPARE(t.failure().line, 2);
-        QCOMPARE(TransferFailureTextWithPlace(t.failure()), Tx(186) + "\nline 2: value list with more than 20 entries");
+        QCOMPARE(TransferFailureTextWithPlace(t.failure()), "line 2: " + Tx(186) + ": value list with more than 20 entries");
         const auto version = ParseTransfer("\r\nV,1.0.1\r\n", TransferLayout::Flat, LanguageBase());
         QCOMPARE(version.failure().line, 2);
-        QVERIFY(TransferFailureTextWithPlace(version.failure()).endsWith("\nline 2"));
+        QVERIFY(TransferFailureTextWithPlace(version.failure()).startsWith("line 2: "));
     }
 
     void dateColumns_data()

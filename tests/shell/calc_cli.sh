@@ -53,7 +53,7 @@ expect 1 "Selected calculation cannot be done for opened file" \
 printf 'V,2.5.1,A,B,0,1\r\nD,0,0,1,2,,4\r\n' > "$work/bad.raw"
 expect 1 "Error on transferfile" "$cli" inventory "$work/bad.raw" --xlsx "$work/x.xlsx"
 expect 1 "Virhe siirtotiedostossa" "$cli" stock "$work/bad.raw" --xlsx "$work/x.xlsx" --language 0
-expect 2 "cannot read" "$cli" inventory "$work/none.raw" --xlsx "$work/x.xlsx"
+expect 2 "none.raw: no such file" "$cli" inventory "$work/none.raw" --xlsx "$work/x.xlsx"
 expect 2 "coefficient table" "$cli" inventory "$data/inventory.raw" --coefficients "$work/none.val" \
     --xlsx "$work/x.xlsx"
 expect 2 "" "$cli" inventory "$data/inventory.raw"

@@ -30,15 +30,17 @@ head -c 2 "$work/f.xlsx" | grep -q PK || fail "workbook is not a zip"
 sed 's/^V,2\.5\.1/V,2.4.0/' "$data/example.trf" > "$work/old.trf"
 err=$("$cli" convert "$work/old.trf" --txt "$work/old.txt" --raw "$work/old.raw" 2>&1 >/dev/null); rc=$?
 [ $rc -eq 1 ] || fail "version mismatch exited $rc"
-[ "$err" = $'Caliper and Pc version not compatible!\nCal v.2.4\nPc v.2.5\nline 1' ] || fail "version message: $err"
+[ "$err" = "caliprog-cli: $work/old.trf: line 1: Caliper and Pc version not compatible! Cal v.2.4 Pc v.2.5" ] \
+  || fail "version message: $err"
 [ ! -e "$work/old.txt" ] && [ ! -e "$work/old.raw" ] || fail "version mismatch wrote a file"
 
 # A transfer error, in German.
 printf 'V,2.5.1\r\nT,S,1,0,0,,,,,,,a,b\r\nH,0,21\r\n' > "$work/bad.trf"
 err=$("$cli" convert "$work/bad.trf" --language 3000 --xlsx "$work/bad.xlsx" 2>&1); rc=$?
 [ $rc -eq 1 ] || fail "transfer error exited $rc"
-# The line and the reason follow the message.
-[ "$err" = $'Fehler in der Übertragungsdatei\nline 3: list choice outside 1 to 20' ] || fail "transfer error message: $err"
+# The file and the line, then the message and the reason.
+[ "$err" = "caliprog-cli: $work/bad.trf: line 3: Fehler in der Übertragungsdatei: list choice outside 1 to 20" ] \
+  || fail "transfer error message: $err"
 
 # Nothing the caliper sends: refused, nothing written.
 for content in '' $'\x13' $'hello\r\n'; do
@@ -75,7 +77,7 @@ echo earlier > "$work/kept.xlsx"
 [ $rc -eq 2 ] || fail "unknown option exited $rc"
 [ ! -e "$work/m.txt" ] || fail "a failed convert wrote a file"
 
-# An output that cannot be written.
+# An output that cannot be written: a file that cannot be used, exit 2.
 "$cli" convert "$data/example.trf" --txt "$work/no/such/dir/f.txt" 2>/dev/null; rc=$?
-[ $rc -eq 1 ] || fail "unwritable output exited $rc"
+[ $rc -eq 2 ] || fail "unwritable output exited $rc"
 echo "convert: ok"

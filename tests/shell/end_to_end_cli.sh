@@ -5,15 +5,11 @@
 # stock report made from the RAW file. Workbooks are read back with openpyxl.
 set -u
 cli="$BIN/caliprog-cli"
-sim="$BIN/caliper-sim"
 py=/usr/bin/python3  # the first python3 on PATH may lack openpyxl
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work/home"
 mkdir -p "$HOME"
-sim_pid=
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+. "$SRC/tests/shell/caliper_sim.bash"
 "$py" -c 'import openpyxl' 2>/dev/null || { echo "SKIP: $py has no openpyxl"; exit 0; }
 
 # The program: valid, and a rewrite of the rewrite changes nothing.
@@ -24,15 +20,7 @@ prg="$SRC/tests/data/e2e/stand7.prg"
 cmp -s "$work/stand7.prg" "$work/again.prg" || fail "rewrite is not stable"
 grep -q $'^M,Species,1,7,.*,Pine,Spruce,Birch\r$' "$work/stand7.prg" || fail "rewritten: $(cat -A "$work/stand7.prg")"
 
-"$sim" --trees 6 --chunk 256 --gap 2 --transfer-delay 200 >"$work/sim.out" 2>"$work/sim.log" &
-sim_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(head -n 1 "$work/sim.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || fail "caliper-sim did not start: $(cat "$work/sim.log")"
+start_sim --trees 6 --chunk 256 --gap 2 --transfer-delay 200
 
 out=$(timeout 30 "$cli" send "$work/stand7.prg" --port "$port" 2>"$work/err") || fail "send exited $?: $(cat "$work/err")"
 [ "$out" = "Program is loaded" ] || fail "send printed '$out'"
@@ -50,7 +38,7 @@ tr -d '\r' <"$work/r.raw" >"$work/raw.lf"
 grep -qxFf "$work/defs" "$work/raw.lf" && [ "$(grep -cxFf "$work/defs" "$work/raw.lf")" -eq "$(wc -l <"$work/defs")" ] \
   || fail "RAW lacks the program's definitions: $(head -n 12 "$work/raw.lf")"
 [ "$(grep -c '^D,' "$work/raw.lf")" -eq 12 ] || fail "RAW trees: $(grep -c '^D,' "$work/raw.lf")"
-kept=$(sed -n 's/^kept in //p' "$work/err")
+kept=$(sed -n 's/^caliprog-cli: kept in //p' "$work/err")
 head -c -1 "$kept" | cmp -s - "$work/r.raw" || fail "the kept transfer (DC3 ended) differs from the RAW output"
 grep -q Species "$work/r.txt" && grep -q Height "$work/r.txt" || fail "text output lacks field names"
 

@@ -2,27 +2,10 @@
 # caliprog-cli ports, send and receive against caliper-sim on pseudo-terminals.
 set -u
 cli="$BIN/caliprog-cli"
-sim="$BIN/caliper-sim"
 data="$SRC/tests/data/link"
 work=$(mktemp -d)
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-sim_pid=
-cleanup() { [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# Starts caliper-sim with the given options; sets $port to its line.
-start_sim() {
-  "$sim" "$@" >"$work/sim.out" 2>"$work/sim.log" &
-  sim_pid=$!
-  for _ in $(seq 100); do
-    port=$(head -n 1 "$work/sim.out" 2>/dev/null)
-    [ -n "$port" ] && return 0
-    sleep 0.05
-  done
-  fail "caliper-sim did not start: $(cat "$work/sim.log")"
-}
-stop_sim() { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=; }
+. "$SRC/tests/shell/caliper_sim.bash"
 
 # ports: one item a line, one of them selected, the virtual caliper last.
 out=$(timeout 20 "$cli" ports) || fail "ports exited $?"
@@ -43,7 +26,7 @@ out=$(timeout 20 "$cli" send "$data/example.prg" --port "$port" 2>"$work/err") |
 wait "$sim_pid"; sim_pid=
 grep -q 'checksum 057: acknowledged' "$work/sim.log" || fail "sim log: $(cat "$work/sim.log")"
 cmp -s "$data/example.prg" "$work/got.prg" || fail "the caliper holds another program"
-grep -q '^progress 0%' "$work/err" || fail "no progress on standard error: $(cat "$work/err")"
+grep -q "^caliprog-cli: waiting for the caliper on $port" "$work/err" || fail "no state on standard error: $(cat "$work/err")"
 
 # send: A umlaut goes as 0x8E in English, as 0xC4 in Czech.
 for lang in 1000 4000; do
@@ -57,15 +40,17 @@ done
 
 # send: no acknowledgement (the caliper finds the checksum wrong): text 186 after 8 s, exit 1.
 start_sim --wrong-checksum
-out=$(timeout 30 "$cli" send "$data/example.prg" --port "$port" 2>/dev/null); rc=$?
+out=$(timeout 30 "$cli" send "$data/example.prg" --port "$port" 2>"$work/err"); rc=$?
 [ $rc -eq 1 ] || fail "unacknowledged send exited $rc"
-[ "$out" = "Error on transferfile" ] || fail "unacknowledged send printed '$out'"
+[ -z "$out" ] && grep -q "^caliprog-cli: $port: Error on transferfile: the caliper did not acknowledge" "$work/err" \
+  || fail "unacknowledged send printed '$out', '$(cat "$work/err")'"
 stop_sim
 
-# send: an empty file, a missing file, a port that does not open: exit 2.
+# send: an empty program is refused (exit 1); a missing file, a port that
+# does not open: exit 2.
 : >"$work/empty.prg"
 out=$(timeout 20 "$cli" send "$work/empty.prg" --port /dev/null 2>&1); rc=$?
-[ $rc -eq 2 ] && grep -q 'There is nothing to load' <<<"$out" || fail "empty file: $rc $out"
+[ $rc -eq 1 ] && grep -q "^caliprog-cli: $work/empty.prg: There is nothing to load" <<<"$out" || fail "empty file: $rc $out"
 timeout 20 "$cli" send "$work/none.prg" --port /dev/null >/dev/null 2>&1; rc=$?
 [ $rc -eq 2 ] || fail "missing file exited $rc"
 out=$(timeout 20 "$cli" send "$data/example.prg" --port /dev/no-such-port 2>&1); rc=$?
@@ -83,7 +68,7 @@ grep -q 'T,Owner,1,10,0,,,,,,,State,Private' "$work/out.raw" || fail "raw output
 [ "$(grep -c '^D,' "$work/out.raw")" -eq 6 ] || fail "raw output: $(cat "$work/out.raw")"
 grep -q 'L'$'\xe4''pimitta' "$work/out.txt" || fail "text output lacks the field name"
 [ -s "$work/out.csv" ] && [ -s "$work/out.xlsx" ] || fail "outputs missing"
-kept=$(sed -n 's/^kept in //p' "$work/err")
+kept=$(sed -n 's/^caliprog-cli: kept in //p' "$work/err")
 [ -f "$kept" ] || fail "no archived transfer: $(cat "$work/err")"
 
 # receive: nothing arrives within the time-out: exit 3.
@@ -103,7 +88,7 @@ for signal in INT TERM; do
   kill -s "$signal" "$cli_pid"; wait "$cli_pid"; rc=$?
   stop_sim
   [ $rc -eq 1 ] || fail "SIG$signal exited $rc: $(cat "$work/err")"
-  kept=$(sed -n 's/^kept in //p' "$work/err")
+  kept=$(sed -n 's/^caliprog-cli: \(.*\): what was received is kept in this file$/\1/p' "$work/err")
   case "$kept" in */partial-*) ;; *) fail "SIG$signal: no partial transfer named: $(cat "$work/err")" ;; esac
   [ -s "$kept" ] || fail "SIG$signal: the partial transfer is empty"
   grep -q "bytes received" "$work/err" || fail "SIG$signal: no count: $(cat "$work/err")"

@@ -21,6 +21,8 @@ UploadSession::UploadSession(QObject* parent) : QObject(parent)
     endTimeout_.setSingleShot(true);
     endTimeout_.setTimerType(Qt::PreciseTimer);  // a coarse timer may end the wait early
     connect(&endTimeout_, &QTimer::timeout, this, [this] { finish(Result::TimedOut); });
+    readyTimeout_.setSingleShot(true);
+    connect(&readyTimeout_, &QTimer::timeout, this, [this] { finish(Result::TimedOut); });
 }
 
 UploadSession::~UploadSession()
@@ -75,6 +77,8 @@ void UploadSession::start(const QString& programPath, const QString& portSetting
             onPauseEnded();
     });
     setState(State::WaitingForReady);
+    if (timing_.readyTimeoutMs > 0)
+        readyTimeout_.start(timing_.readyTimeoutMs);
     line_->write(QByteArray(1, kWakeUp));
 }
 
@@ -90,6 +94,7 @@ void UploadSession::onReadyRead()
     switch (state_) {
     case State::WaitingForReady:
         if (readyWatch_.feed(bytes)) {
+            readyTimeout_.stop();
             setState(State::Sending);
             sendNextLine();
         }
@@ -161,6 +166,7 @@ void UploadSession::finish(Result result)
 {
     pause_.stop();
     endTimeout_.stop();
+    readyTimeout_.stop();
     waitingForDrain_ = false;
     if (line_) {
         disconnect(line_.get(), nullptr, this, nullptr);

@@ -21,7 +21,7 @@ public:
     enum class State { Idle, WaitingForReady, Sending, WaitingForEnd };
     enum class Result {
         Acknowledged,  // the caliper took the program
-        TimedOut,      // no acknowledgement in time after the checksum
+        TimedOut,      // no answer to the wake-up, or no acknowledgement after the checksum, in time
         Cancelled,
         EmptyFile,     // nothing to load
         FileUnusable,  // the chosen file could not be copied
@@ -34,6 +34,7 @@ public:
     struct Timing {
         int linePauseMs = 20;
         int endTimeoutMs = 8000;
+        int readyTimeoutMs = 0;  // 0: the answer to the wake-up is awaited until cancelled
     };
 
     explicit UploadSession(QObject* parent = nullptr);
@@ -84,6 +85,7 @@ private:
     QTimer pause_;
     std::chrono::steady_clock::time_point pauseEnds_;
     QTimer endTimeout_;
+    QTimer readyTimeout_;
     QString failureReason_;
 };
 

@@ -205,9 +205,9 @@ QString TransferFailureTextWithPlace(const TransferFailure& failure)
 {
     QString text = TransferFailureText(failure);
     if (failure.line > 0)
-        text += QStringLiteral("\nline %1").arg(failure.line);
+        text.prepend(QStringLiteral("line %1: ").arg(failure.line));
     if (!failure.detail.isEmpty())
-        text += (failure.line > 0 ? QStringLiteral(": ") : QStringLiteral("\n")) + failure.detail;
+        text += QStringLiteral(": ") + failure.detail;
     return text;
 }
 

@@ -46,7 +46,7 @@ QString MeasureRowText(MeasureRow row);
 
 // Why a received transfer was refused; a version mismatch names both versions.
 QString TransferFailureText(const TransferFailure& failure);
-// The same with the line and the reason after it, for the command line.
+// The same after its line and before the reason, for the command line.
 QString TransferFailureTextWithPlace(const TransferFailure& failure);
 
 // Why an output of a transfer or a report was not saved; a failed write
