@@ -27,12 +27,14 @@ for page in caliprog caliprog-cli caliper-sim; do
 done
 grep -rqi calliper "$work"/*.txt && fail "a manual page spells caliper with two l's"
 
-# The commands and options caliprog-cli's help prints: a command line is
-# indented two spaces, its options are the --words on it.
-help=$("$cli" --help) || fail "caliprog-cli --help exited $?"
-commands=$(sed -n 's/^  \([a-z][a-z-]*\).*/\1/p' <<<"$help" | sort -u)
+# The commands a help lists, on lines "caliprog-cli NAME ..." ("help" on a
+# usage line), and the options in the Options part of a command's help.
+listed() { sed -n "s/^ *caliprog-cli ${1-}\([a-z][a-z-]*\).*/\1/p" | sort -u; }
+options_of() {
+  "$cli" "$@" --help | sed -n '/^Options:/,/^$/p' | grep -o -- '--[a-z][a-z-]*' | sort -u
+}
+commands=$("$cli" --help | listed) || fail "caliprog-cli --help exited $?"
 [ -n "$commands" ] || fail "no commands in caliprog-cli --help"
-options_of() { grep "^  $1 " <<<"$help" | grep -o -- '--[a-z][a-z-]*' | sort -u; }
 source "$SRC/packaging/bash-completion/caliper-sim"  # brings caliprog-cli's too
 
 # Completes the words given, the last being the one completed; the
@@ -58,13 +60,26 @@ offered=$(complete_words "$cli" "")
 for c in $commands; do
   grep -qx "$c" <<<"$offered" || fail "completion does not offer the command $c"
   grep -Eq "^ +$c\b" "$work/commands.txt" || fail "caliprog-cli.1 does not describe $c"
-  words=("$c")
-  [ "$c" = program ] && words=(program check)
-  offered_options=$(complete_words "$cli" "${words[@]}" --)
-  for o in $(options_of "$c"); do
-    grep -qx -- "$o" <<<"$offered_options" || fail "completion of $c does not offer $o"
-    grep -Eq -- "^ +$c\b.*$o\b" "$work/commands.txt" || fail "caliprog-cli.1 gives no $o for $c"
-    described "$work/options.txt" caliprog-cli.1 "$o"
+  [ "$c" = help ] && continue
+  # A group ("program") lists its commands in its help.
+  variants=("$c")
+  subcommands=$("$cli" "$c" --help | listed "$c ")
+  if [ -n "$subcommands" ]; then
+    [ "$(complete_words "$cli" "$c" "")" = "$subcommands" ] || fail "completion of $c: $(complete_words "$cli" "$c" "")"
+    variants=()
+    for sub in $subcommands; do variants+=("$c $sub"); done
+  fi
+  for v in "${variants[@]}"; do
+    read -ra words <<<"$v"
+    options=$(options_of "${words[@]}")
+    grep -qx -- --help <<<"$options" || fail "'caliprog-cli $v --help' lists no options"
+    offered_options=$(complete_words "$cli" "${words[@]}" --)
+    for o in $options; do
+      grep -qx -- "$o" <<<"$offered_options" || fail "completion of $v does not offer $o"
+      described "$work/options.txt" caliprog-cli.1 "$o"
+      # Every command takes --help, as the synopsis says.
+      [ "$o" = --help ] || grep -Eq -- "^ +$v\b.*$o\b" "$work/commands.txt" || fail "caliprog-cli.1 gives no $o for $v"
+    done
   done
 done
 offered=$(complete_words "$cli" --)
@@ -106,6 +121,7 @@ $cli inventory s --grid ""|stand.dat table.prg
 $cli ports ""|
 $cli receive ""|
 $cli help s|send stock
+$cli help program ""|check rewrite
 $sim --port ""|4 ttyUSB0
 $sim --program ""|stand.dat table.prg
 $sim --trees ""|
