@@ -23,9 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "science")
 # platform plugins are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The Help menu opens the PDF manuals through xdg-open.
+# The Help menu opens the PDF manuals through xdg-open; Qt's own dialogs
+# speak the chosen language with Qt's translations (English without them).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "xdg-utils, evince | okular | qpdfview | mupdf | zathura-pdf-poppler | pdf-viewer")
+  "xdg-utils, evince | okular | qpdfview | mupdf | zathura-pdf-poppler | pdf-viewer, qt6-translations-l10n")
 # As Debian ships them: binaries stripped, files 0644 and programs 0755
 # whatever the umask of the build, control files with dpkg's permissions.
 set(CPACK_STRIP_FILES ON)

@@ -55,8 +55,10 @@ zcat "$doc/changelog.gz" | head -n 1 | grep -q "^velkor-caliprog ($version) " \
 
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
-field Recommends | grep -q 'xdg-utils' || fail "Recommends: $(field Recommends)"
-field Recommends | grep -q 'evince |' || fail "Recommends no PDF viewer: $(field Recommends)"
+# xdg-utils and a PDF viewer open the manuals, Qt's translations its dialogs.
+for wanted in 'xdg-utils' 'evince |' 'qt6-translations-l10n'; do
+  field Recommends | grep -qF "$wanted" || fail "Recommends lacks '$wanted': $(field Recommends)"
+done
 field Depends | grep -q 'libqt6core6' || fail "Depends: $(field Depends)"
 summary=$(field Description | head -n 1)
 [ ${#summary} -lt 80 ] || fail "the synopsis is ${#summary} characters long"
