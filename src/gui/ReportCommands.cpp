@@ -1,6 +1,7 @@
 #include "ReportCommands.h"
 
 #include "AppContext.h"
+#include "app/SettingsStore.h"
 #include "OffWindowThread.h"
 #include "calc/CalculationStore.h"
 #include "calc/CubicTable.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
 
@@ -70,7 +72,7 @@ void ReportCommands::finished(const QString& workbookPath)
 
 QString ReportCommands::loadData(int calculation, CalculationStore& store)
 {
-    const QString path = context_.dialogs.openFile(parent_, Tx(TextId::Report), kDataFilter);
+    const QString path = context_.dialogs.openFile(parent_, FileKind::ReceivedData, Tx(TextId::Report), kDataFilter);
     if (path.isEmpty())
         return {};
     auto loaded = LoadCalculationFile(calculation, path, LanguageBase());
@@ -88,8 +90,12 @@ QString ReportCommands::loadData(int calculation, CalculationStore& store)
 QString ReportCommands::askReportName(const QString& dataPath)
 {
     const QString extension = OutputExtension(kStoreXls);
-    return AskWholeSaveName(context_.dialogs, parent_, Tx(TextId::Report), OutputFilter(kStoreXls),
-                            ReportNameFor(dataPath, extension), extension);
+    // A report goes where the last one went; the first one beside its data.
+    QString proposal = ReportNameFor(dataPath, extension);
+    if (QFileInfo(context_.store.lastFolder(FileKindName(FileKind::Reports))).isDir())
+        proposal = QFileInfo(proposal).fileName();
+    return AskWholeSaveName(context_.dialogs, parent_, FileKind::Reports, Tx(TextId::Report),
+                            OutputFilter(kStoreXls), proposal, extension);
 }
 
 void ReportCommands::runInventory()
@@ -115,6 +121,7 @@ void ReportCommands::runInventory()
     // The results window holds the grid, hidden, while the report is made.
     ResultsDialog results(context_, parent_);
     results.setWindowTitle(Tx(TextId::Results));
+    results.setSourceFile(dataPath);
     SpeciesRows rows;
     const bool computed = RunInventory(store, coefficientDialog_->table(), results.grid(), rows);
     closeCoefficientDialog();

@@ -9,7 +9,7 @@ namespace caliprog::gui {
 
 QString AskProgramToSend(AppContext& context, QWidget* parent)
 {
-    return context.dialogs.openFile(parent, Tx(TextId::LoadTable), QStringLiteral("Calliper programs (*.prg *.PRG)"));
+    return context.dialogs.openFile(parent, FileKind::Tables, Tx(TextId::LoadTable), QStringLiteral("Calliper programs (*.prg *.PRG)"));
 }
 
 void SendProgramToCaliper(AppContext& context, QWidget* parent)

@@ -46,7 +46,7 @@ TransferSaver::TransferSaver(AppContext& context, QWidget* parent)
 QString TransferSaver::askPath(int storingType)
 {
     const OutputType& type = OutputTypeOf(storingType);
-    return AskWholeSaveName(context_.dialogs, parent_, SaveDialogTitle(storingType), OutputFilter(storingType),
+    return AskWholeSaveName(context_.dialogs, parent_, FileKind::ReceivedData, SaveDialogTitle(storingType), OutputFilter(storingType),
                             ProposedOutputName(storingType, storingName_), QString::fromLatin1(type.extension));
 }
 

@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     caliprog::QSettingsStore store;
-    caliprog::gui::QtDialogs dialogs;
+    caliprog::gui::QtDialogs dialogs(store);
     caliprog::gui::AppContext context{store, dialogs, {}};
 
     caliprog::gui::EditorWindow window(context);

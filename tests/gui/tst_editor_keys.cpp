@@ -33,7 +33,12 @@ namespace {
 template <typename TheDialogs>
 struct EditorOver {
     MemorySettingsStore store;
-    TheDialogs dialogs;
+    TheDialogs dialogs = [this]() -> TheDialogs {
+        if constexpr (std::is_constructible_v<TheDialogs, SettingsStore&>)
+            return TheDialogs(store);  // the real dialogs keep their folders there
+        else
+            return TheDialogs();
+    }();
     AppContext context{store, dialogs, {}};
     EditorWindow main{context};
 

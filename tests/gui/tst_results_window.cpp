@@ -58,13 +58,29 @@ private slots:
         const QString path = dir.filePath("results.txt");
         ResultsDialog window(context);
         window.setGrid(TwoByThree());
+        window.setSourceFile("/data/stand 7.raw");
         dialogs.fileAnswers.enqueue(path);
         window.saveButton()->click();
         QCOMPARE(dialogs.requests.size(), 1);
         QCOMPARE(dialogs.requests[0].kind, ScriptedDialogs::Kind::SaveFile);
         QVERIFY(dialogs.requests[0].filter.contains("*.txt"));
+        // A name of its own, in the folder of reports.
+        QCOMPARE(dialogs.requests[0].proposedName, QString("stand 7 (Results).txt"));
+        QCOMPARE(dialogs.requests[0].fileKind, FileKind::Reports);
         QCOMPARE(test::ReadAll(path), QByteArray("ABCDEFGHIJKL                        \r\n"
                                                  "                        Pine        \r\n"));
+    }
+
+    void failedSaveIsSaid()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("no/such/folder/results.txt");
+        ResultsDialog window(context);
+        window.setGrid(TwoByThree());
+        dialogs.fileAnswers.enqueue(path);
+        window.saveButton()->click();
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(dialogs.messages()[0].text, Tx(TextId::CannotWriteFile).arg(path));
     }
 
     void cancelledSaveWritesNothing()

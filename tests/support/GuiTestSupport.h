@@ -85,10 +85,10 @@ class HookedDialogs : public caliprog::gui::ScriptedDialogs {
 public:
     std::function<void()> afterSaveFile;
 
-    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+    QString saveFile(QWidget* parent, caliprog::FileKind kind, const QString& title, const QString& filter,
                      const QString& proposedName) override
     {
-        const QString answer = ScriptedDialogs::saveFile(parent, title, filter, proposedName);
+        const QString answer = ScriptedDialogs::saveFile(parent, kind, title, filter, proposedName);
         if (afterSaveFile)
             afterSaveFile();
         return answer;

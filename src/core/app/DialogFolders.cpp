@@ -16,14 +16,31 @@ bool IsInstalledDataPath(const QString& path)
     return cleaned == data || cleaned.startsWith(data + QLatin1Char('/'));
 }
 
+QString FileKindName(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Tables: return QStringLiteral("tables");
+    case FileKind::ReceivedData: return QStringLiteral("receivedData");
+    case FileKind::Reports: return QStringLiteral("reports");
+    }
+    return {};
+}
+
+QString StartFolder(const QString& remembered)
+{
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 QString ProposedTablePath(const QString& path)
 {
     if (!IsInstalledDataPath(path))
         return path;
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty() || !QDir(documents).exists())
-        documents = QDir::homePath();
-    return QDir(documents).filePath(QFileInfo(path).fileName());
+    return QDir(StartFolder({})).filePath(QFileInfo(path).fileName());
 }
 
 QStringList FilterPatterns(const QString& filter)

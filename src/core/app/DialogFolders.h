@@ -5,6 +5,17 @@
 
 namespace caliprog {
 
+// What a file dialog is for: each kind starts in the folder last used for
+// it, also in a later run.
+enum class FileKind { Tables, ReceivedData, Reports };
+// Its name in the settings.
+QString FileKindName(FileKind kind);
+
+// The folder a file dialog starts in: the remembered one while it exists,
+// else the user's documents folder while that exists, else home. Never a
+// folder that is not there: a dialog would take its name for a file name.
+QString StartFolder(const QString& remembered);
+
 // The name patterns of a file dialog filter: "Tables (*.prg *.PRG)" gives
 // *.prg and *.PRG.
 QStringList FilterPatterns(const QString& filter);

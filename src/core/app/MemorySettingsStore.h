@@ -23,6 +23,9 @@ public:
         geometries_.insert(window, geometry);
     }
 
+    QString lastFolder(const QString& kind) override { return folders_.value(kind); }
+    void setLastFolder(const QString& kind, const QString& folder) override { folders_.insert(kind, folder); }
+
     void set(const QString& name, const QString& value);
     void remove(const QString& name);
     bool contains(const QString& name) const;
@@ -39,6 +42,7 @@ private:
     QList<QPair<QString, QString>> values_;  // keeps insertion order
     QList<QPair<QString, QString>> writes_;
     QHash<QString, QByteArray> geometries_;
+    QHash<QString, QString> folders_;
 };
 
 }  // namespace caliprog

@@ -62,4 +62,15 @@ void QSettingsStore::setWindowGeometry(const QString& window, const QByteArray& 
     settings_->sync();
 }
 
+QString QSettingsStore::lastFolder(const QString& kind)
+{
+    return settings_->value(QStringLiteral("Folders/") + kind).toString();
+}
+
+void QSettingsStore::setLastFolder(const QString& kind, const QString& folder)
+{
+    settings_->setValue(QStringLiteral("Folders/") + kind, folder);
+    settings_->sync();
+}
+
 }  // namespace caliprog

@@ -23,6 +23,8 @@ public:
     bool close() override;
     QByteArray windowGeometry(const QString& window) override;
     void setWindowGeometry(const QString& window, const QByteArray& geometry) override;
+    QString lastFolder(const QString& kind) override;
+    void setLastFolder(const QString& kind, const QString& folder) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -28,6 +28,11 @@ public:
     // (QWidget::saveGeometry's bytes; empty when none is kept).
     virtual QByteArray windowGeometry(const QString& window) = 0;
     virtual void setWindowGeometry(const QString& window, const QByteArray& geometry) = 0;
+
+    // The folder last chosen in a file dialog of a kind ("tables", ...),
+    // kept apart as well; empty when none is kept.
+    virtual QString lastFolder(const QString& kind) = 0;
+    virtual void setLastFolder(const QString& kind, const QString& folder) = 0;
 };
 
 }  // namespace caliprog

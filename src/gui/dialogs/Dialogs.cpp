@@ -4,11 +4,11 @@
 
 namespace caliprog::gui {
 
-QString AskWholeSaveName(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& filter,
-                         QString proposed, const QString& extension)
+QString AskWholeSaveName(Dialogs& dialogs, QWidget* parent, FileKind kind, const QString& title,
+                         const QString& filter, QString proposed, const QString& extension)
 {
     for (;;) {
-        const QString chosen = dialogs.saveFile(parent, title, filter, proposed);
+        const QString chosen = dialogs.saveFile(parent, kind, title, filter, proposed);
         const QString completed = CompletedSaveName(chosen, proposed, extension);
         if (completed == chosen)
             return chosen;

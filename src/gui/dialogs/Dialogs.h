@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/DialogFolders.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -17,12 +19,13 @@ public:
     virtual ~Dialogs() = default;
 
     // The chosen path, or an empty text when cancelled. The dialog starts in
-    // fallbackFolder when the usual folder holds no file the filter matches.
-    virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
+    // the folder last used for the kind of file, or in fallbackFolder when
+    // that holds no file the filter matches.
+    virtual QString openFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                              const QString& fallbackFolder = {}) = 0;
-    // proposedName may be a bare file name (placed in the folder last used)
-    // or a path.
-    virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+    // proposedName may be a bare file name (placed in the folder last used
+    // for the kind of file) or a path.
+    virtual QString saveFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                              const QString& proposedName) = 0;
     virtual QMessageBox::StandardButton message(
         QWidget* parent, MessageIcon icon, const QString& text,
@@ -36,7 +39,7 @@ public:
 // A save dialog whose answer is a whole name: one without a stem or without
 // an extension comes back to the dialog made whole, so that the dialog
 // itself asks before it replaces a file of that name. Empty when cancelled.
-QString AskWholeSaveName(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& filter,
-                         QString proposed, const QString& extension);
+QString AskWholeSaveName(Dialogs& dialogs, QWidget* parent, FileKind kind, const QString& title,
+                         const QString& filter, QString proposed, const QString& extension);
 
 }  // namespace caliprog::gui

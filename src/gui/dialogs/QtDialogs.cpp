@@ -7,39 +7,36 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 
 namespace caliprog::gui {
 
-QString QtDialogs::startFolder() const
+QString QtDialogs::startFolder(FileKind kind)
 {
-    if (!lastFolder_.isEmpty())
-        return lastFolder_;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return StartFolder(store_.lastFolder(FileKindName(kind)));
 }
 
-void QtDialogs::remember(const QString& chosenPath)
+void QtDialogs::remember(FileKind kind, const QString& chosenPath)
 {
     // The installed ready tables are no place to start the next dialog in.
     if (!chosenPath.isEmpty() && !IsInstalledDataPath(chosenPath))
-        lastFolder_ = QFileInfo(chosenPath).absolutePath();
+        store_.setLastFolder(FileKindName(kind), QFileInfo(chosenPath).absolutePath());
 }
 
-QString QtDialogs::openFile(QWidget* parent, const QString& title, const QString& filter,
+QString QtDialogs::openFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                             const QString& fallbackFolder)
 {
-    const QString folder = OpenDialogFolder(startFolder(), filter, fallbackFolder);
+    const QString folder = OpenDialogFolder(startFolder(kind), filter, fallbackFolder);
     const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
-    remember(path);
+    remember(kind, path);
     return path;
 }
 
-QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter,
+QString QtDialogs::saveFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                             const QString& proposedName)
 {
     const QString proposed = QFileInfo(proposedName).isAbsolute()
                                  ? proposedName
-                                 : QDir(startFolder()).filePath(proposedName);
+                                 : QDir(startFolder(kind)).filePath(proposedName);
     QFileDialog dialog(parent, title, proposed, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The dialog adds the extension itself, before it asks about replacing.
@@ -49,7 +46,7 @@ QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().first();
-    remember(path);
+    remember(kind, path);
     return path;
 }
 

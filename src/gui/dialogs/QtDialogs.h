@@ -1,16 +1,20 @@
 #pragma once
 
+#include "app/SettingsStore.h"
 #include "dialogs/Dialogs.h"
 
 namespace caliprog::gui {
 
-// The real dialogs. File dialogs start in the folder last used, else in the
-// user's documents folder.
+// The real dialogs. A file dialog starts in the folder last used for its
+// kind of file, kept in the settings for the next run; else in the user's
+// documents folder.
 class QtDialogs : public Dialogs {
 public:
-    QString openFile(QWidget* parent, const QString& title, const QString& filter,
+    explicit QtDialogs(SettingsStore& store) : store_(store) {}
+
+    QString openFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                      const QString& fallbackFolder) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+    QString saveFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                      const QString& proposedName) override;
     QMessageBox::StandardButton message(QWidget* parent, MessageIcon icon, const QString& text,
                                         QMessageBox::StandardButtons buttons,
@@ -18,10 +22,10 @@ public:
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
 private:
-    QString startFolder() const;
-    void remember(const QString& chosenPath);
+    QString startFolder(FileKind kind);
+    void remember(FileKind kind, const QString& chosenPath);
 
-    QString lastFolder_;
+    SettingsStore& store_;
 };
 
 }  // namespace caliprog::gui

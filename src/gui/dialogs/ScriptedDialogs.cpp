@@ -4,17 +4,17 @@
 
 namespace caliprog::gui {
 
-QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& filter,
+QString ScriptedDialogs::openFile(QWidget*, FileKind kind, const QString& title, const QString& filter,
                                   const QString& fallbackFolder)
 {
-    requests.append({Kind::OpenFile, title, {}, filter, {}, MessageIcon::None, fallbackFolder});
+    requests.append({Kind::OpenFile, title, {}, filter, {}, MessageIcon::None, fallbackFolder, kind});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
-QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString& filter,
+QString ScriptedDialogs::saveFile(QWidget*, FileKind kind, const QString& title, const QString& filter,
                                   const QString& proposedName)
 {
-    requests.append({Kind::SaveFile, title, {}, filter, proposedName, MessageIcon::None, {}});
+    requests.append({Kind::SaveFile, title, {}, filter, proposedName, MessageIcon::None, {}, kind});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 

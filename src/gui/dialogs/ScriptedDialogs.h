@@ -21,11 +21,12 @@ public:
         QString proposedName;
         MessageIcon icon = MessageIcon::None;
         QString fallbackFolder;
+        FileKind fileKind = FileKind::Tables;
     };
 
-    QString openFile(QWidget* parent, const QString& title, const QString& filter,
+    QString openFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                      const QString& fallbackFolder) override;
-    QString saveFile(QWidget* parent, const QString& title, const QString& filter,
+    QString saveFile(QWidget* parent, FileKind kind, const QString& title, const QString& filter,
                      const QString& proposedName) override;
     QMessageBox::StandardButton message(QWidget* parent, MessageIcon icon, const QString& text,
                                         QMessageBox::StandardButtons buttons,

@@ -448,7 +448,7 @@ bool EditorWindow::openTable()
     commitPendingEdits();
     if (!settleChanges())
         return false;
-    const QString path = context_.dialogs.openFile(this, Tx(TextId::OpenTable), ProgramFilter(), AppPaths::ReadyTablesDir());
+    const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::OpenTable), ProgramFilter(), AppPaths::ReadyTablesDir());
     if (path.isEmpty())
         return false;
     // A file that cannot be read leaves the program as it was.
@@ -490,7 +490,7 @@ bool EditorWindow::saveTable()
     // A ready table is saved as the user's own, never over the installed one.
     const QString current = document_->path();
     const QString proposed = current.isEmpty() ? QStringLiteral("Noname.prg") : ProposedTablePath(current);
-    QString path = context_.dialogs.saveFile(this, Tx(TextId::SaveTable), ProgramFilter(), proposed);
+    QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveTable), ProgramFilter(), proposed);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

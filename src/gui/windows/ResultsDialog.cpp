@@ -9,6 +9,8 @@
 #include "xlsx/WorkbookWriter.h"
 
 #include <QAbstractTableModel>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -165,11 +167,18 @@ bool ResultsDialog::printGrid(QPrinter& printer)
 
 void ResultsDialog::onSave()
 {
-    const QString path =
-        context_.dialogs.saveFile(this, Tx(TextId::SaveAs), OutputFilter(kStoreTxt), QString());
+    // "stand (Results).txt": a name of its own, not the text output a
+    // receive of the same stand may have saved as stand.txt.
+    const QString stem = sourceFile_.isEmpty() ? QStringLiteral("results") : QFileInfo(sourceFile_).completeBaseName();
+    const QString proposed = QStringLiteral("%1 (%2).txt").arg(stem, Tx(TextId::Results));
+    const QString path = context_.dialogs.saveFile(this, FileKind::Reports, Tx(TextId::SaveAs),
+                                                   OutputFilter(kStoreTxt), proposed);
     if (path.isEmpty())
         return;
-    WriteFixedWidthFile(grid(), path, LanguageBase());  // a failed write ends silently
+    // Silence here would pass for a saved file.
+    if (!WriteFixedWidthFile(grid(), path, LanguageBase()))
+        context_.dialogs.message(this, MessageIcon::Critical,
+                                 Tx(TextId::CannotWriteFile).arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace caliprog::gui

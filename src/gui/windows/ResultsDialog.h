@@ -27,6 +27,8 @@ public:
     // follows at the next setGrid() or refresh().
     ResultGrid& grid();
     void refresh();
+    // The data file the results come from: Save as proposes a name after it.
+    void setSourceFile(const QString& path) { sourceFile_ = path; }
 
     QTableView* gridView() const { return gridView_; }
     QPushButton* printButton() const { return printButton_; }
@@ -43,6 +45,7 @@ private:
     bool printGrid(QPrinter& printer);
 
     AppContext& context_;
+    QString sourceFile_;
     ResultGridModel* model_;
     QTableView* gridView_;
     QPushButton* printButton_;

@@ -118,7 +118,7 @@ void ValueListDialog::onOk()
 
 void ValueListDialog::loadList()
 {
-    const QString path = context_.dialogs.openFile(this, Tx(TextId::LoadList), ListFilter());
+    const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::LoadList), ListFilter());
     if (path.isEmpty())
         return;
     // Loaded items are held to what typing allows: no comma, no more characters.
@@ -140,7 +140,7 @@ void ValueListDialog::saveList()
     for (QChar& c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
             c = QLatin1Char('_');
-    QString path = context_.dialogs.saveFile(this, Tx(TextId::SaveList), ListFilter(),
+    QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveList), ListFilter(),
                                              (name.isEmpty() ? QStringLiteral("List") : name)
                                                  + QStringLiteral(".lst"));
     if (path.isEmpty())
