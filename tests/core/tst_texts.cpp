@@ -120,6 +120,48 @@ private slots:
         }
     }
 
+    // A translation that drops or renumbers a %n shows a wrong value or none.
+    void placeholdersAsInEnglish()
+    {
+        const auto placeholders = [](const QString& text) {
+            static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+            QStringList found;
+            for (const QRegularExpressionMatch& match : placeholder.globalMatch(text))
+                found << match.captured();
+            found.sort();
+            return found;
+        };
+        for (const LanguageOption& option : LanguageOptions()) {
+            if (!option.selectable)
+                continue;
+            for (TextId name : kTextIds) {
+                const int id = static_cast<int>(name);
+                QVERIFY2(placeholders(TxIn(option.base, id)) == placeholders(TxIn(kEnglish, id)),
+                         qPrintable(QString("%1 id %2: %3").arg(option.caption).arg(id).arg(TxIn(option.base, id))));
+            }
+        }
+    }
+
+    // Every translation writes its own quotation marks: a straight " is the
+    // English's left behind. French keeps its marks and : ; ! ? from being
+    // wrapped away from their word with a no-break space.
+    void quotationMarksOfTheLanguage()
+    {
+        static const QRegularExpression breakableFrenchSpace(QStringLiteral(" [:;!?\u00bb]|\u00ab "));
+        for (const LanguageOption& option : LanguageOptions()) {
+            if (!option.selectable || option.base == kEnglish)
+                continue;
+            for (TextId name : kTextIds) {
+                const int id = static_cast<int>(name);
+                const QString text = TxIn(option.base, id);
+                const QString where = QString("%1 id %2: %3").arg(option.caption).arg(id).arg(text);
+                QVERIFY2(!text.contains(QLatin1Char('"')), qPrintable(where));
+                if (option.base == kFrench)
+                    QVERIFY2(!text.contains(breakableFrenchSpace), qPrintable(where));
+            }
+        }
+    }
+
     void missingIdFallsBackToEnglish()
     {
         QCOMPARE(TxIn(kCzech, 240), QString("2. Select serial number"));
