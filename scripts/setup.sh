@@ -15,6 +15,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqt6serialport6
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev
   python3 python3-openpyxl fonts-dejavu-core
+  qt6-translations-l10n
 )
 
 missing=()

@@ -2,6 +2,7 @@
 #include "messages/FailureTexts.h"
 
 #include "AppContext.h"
+#include "LanguageSwitch.h"
 #include "ReportCommands.h"
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
@@ -361,7 +362,7 @@ void EditorWindow::load()
     context_.settings = LoadSettings(context_.store, &saveFailed);
     if (saveFailed)
         context_.dialogs.message(this, MessageIcon::None, TxIn(kEnglish, 170));
-    SetLanguageBase(LanguageBaseFromSetting(context_.settings.language));
+    SwitchLanguage(LanguageBaseFromSetting(context_.settings.language));
     applyTexts();
     if (!AppPaths::UserDataWritable()) {
         // Said once at start: otherwise the transfers archive is silently missing.
