@@ -15,6 +15,10 @@ namespace caliprog::gui {
 // as its data, so the `port` setting never depends on the language.
 void ShowPortChoice(QComboBox* list, const PortChoice& choice);
 
+// Shows the items of such a list again in the user's language, after a
+// change of language.
+void TranslatePortItems(QComboBox* list);
+
 // What the `port` setting stores for an item of such a list.
 QString PortSettingOfItem(const QComboBox* list, int index);
 

@@ -164,6 +164,7 @@ void ReceiveWindow::applyTexts()
     outputBoxes_[kStoreXls]->setText(Tx(TextId::ExcelFileFilter));
     outputBoxes_[kStoreRaw]->setText(Tx(TextId::RawDataFilter));
     outputBoxes_[kStoreCsv]->setText(Tx(TextId::CsvFileFilter));
+    TranslatePortItems(portList_);
 }
 
 void ReceiveWindow::enableButtons(bool idle)
