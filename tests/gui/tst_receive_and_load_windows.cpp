@@ -520,6 +520,37 @@ private slots:
         QVERIFY(window.isVisible());
     }
 
+    // The receive window waits on the port the load window then tries: the
+    // message names the workbench's own receive, not other programs.
+    void loadOnThePortTheReceiveHolds()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        ReceiveWindow receive(run.context);
+        receive.show();
+        OnlyOutput(receive, kStoreRaw);
+        run.context.settings.port = pty.slavePath();
+        Click(receive.receiveButton());
+        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+
+        UploadDialog window(run.context);
+        window.setProgramPath(run.program("N,1\r\n"));
+        window.show();
+        run.context.settings.port = pty.slavePath();
+        Click(window.loadButton());
+        QCOMPARE(run.dialogs.messages().size(), 1);
+        QCOMPARE(run.dialogs.messages()[0].text, Tx(TextId::PortHeldByReceive).arg(window.portList()->currentText()));
+        QVERIFY(window.loadButton()->isEnabled());
+
+        // Once the receive is cancelled, the port is the load window's.
+        Click(receive.cancelButton());
+        Click(window.loadButton());
+        QCOMPARE(pty.readUntil("\r", kWait), QByteArray("\r"));
+        Click(window.cancelButton());
+        QCOMPARE(run.dialogs.messages().size(), 1);
+    }
+
     void closingTheLoadWindowStopsTheUpload()
     {
         Run run;

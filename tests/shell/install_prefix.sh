@@ -26,6 +26,11 @@ desktop="$prefix/share/applications/caliprog.desktop"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon '$icon' not installed"
 grep -q '^Exec=caliprog' "$desktop" || fail "desktop entry runs: $(grep ^Exec "$desktop")"
+for f in share/man/man1/caliprog.1.gz share/man/man1/caliprog-cli.1.gz share/man/man1/caliper-sim.1.gz \
+         share/bash-completion/completions/caliprog-cli share/bash-completion/completions/caliper-sim \
+         share/doc/velkor-caliprog/copyright share/doc/velkor-caliprog/changelog.gz; do
+  [ -s "$prefix/$f" ] || fail "$f not installed"
+done
 
 # The installed programs look for their data beside bin/, so only the
 # installed copy can answer here.

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
 #include "link/PortList.h"
+#include "link/SerialLine.h"
 #include "widgets/PortListBox.h"
 #include "app/Language.h"
 
@@ -140,6 +141,13 @@ void UploadDialog::onFinished(UploadSession::Result result)
         context_.dialogs.message(this, MessageIcon::Critical, Tx(TextId::CannotOpenFile));
         break;
     case Result::PortUnusable:
+        // Busy because of the receive window, not of another program.
+        if (PortHeldHere(context_.settings.port)) {
+            context_.dialogs.message(this, MessageIcon::Exclamation,
+                                     Tx(TextId::PortHeldByReceive).arg(portList_->currentText()));
+            break;
+        }
+        [[fallthrough]];
     case Result::PortFailed:
         context_.dialogs.message(this, MessageIcon::Critical,
                                  Tx(TextId::SerialError) + QLatin1Char('\n') + session_.failureReason());
