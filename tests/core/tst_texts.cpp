@@ -120,6 +120,27 @@ private slots:
         }
     }
 
+    // A merge that keeps both sides of a text leaves two lines of one id, and
+    // the later one wins unnoticed: every file lists each id once, in order.
+    void everyIdOnceInOrder()
+    {
+        const QDir dir(QStringLiteral(":/texts"));
+        const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QCOMPARE(names.size(), 10);
+        for (const QString& name : names) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            int previous = 0;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.isEmpty() || line.startsWith('#'))
+                    continue;
+                const int id = line.left(line.indexOf('\t')).toInt();
+                QVERIFY2(id > previous, qPrintable(QString("%1: id %2 after %3").arg(name).arg(id).arg(previous)));
+                previous = id;
+            }
+        }
+    }
+
     // A translation that drops or renumbers a %n shows a wrong value or none.
     void placeholdersAsInEnglish()
     {
