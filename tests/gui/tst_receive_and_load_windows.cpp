@@ -13,6 +13,7 @@
 #include "windows/EditorWindow.h"
 #include "windows/ReceiveWindow.h"
 #include "windows/ResultsDialog.h"
+#include "widgets/StepsBox.h"
 #include "windows/UploadDialog.h"
 
 #include <QAction>
@@ -422,10 +423,11 @@ private slots:
         UploadDialog window(run.context);
         QCOMPARE(window.windowTitle(), TxIn(kGerman, 128));
         QCOMPARE(window.loadButton()->text(), TxIn(kGerman, 130));
-        QString instructions;
-        for (int id = 157; id <= 163; ++id)
-            instructions += TxIn(kGerman, id) + "\n";
-        QCOMPARE(window.instructions()->toPlainText(), instructions);
+        QStringList steps;
+        for (int id = 157; id <= 162; ++id)
+            steps << TxIn(kGerman, id).trimmed();
+        steps.last() += ' ' + TxIn(kGerman, 163).trimmed();  // one step over two texts
+        QCOMPARE(window.instructions()->steps(), steps);
         QVERIFY(window.loadButton()->isEnabled() && window.closeButton()->isEnabled());
         QVERIFY(!window.cancelButton()->isEnabled());
         // The virtual caliper in the window's language; the setting stays `virtual`.

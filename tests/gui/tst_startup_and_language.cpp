@@ -74,7 +74,7 @@ private slots:
             QCOMPARE(w->statusLabel()->text(), QString("Idle"));
             QCOMPARE(w->receiveButton()->text(), QString("Receive"));
             QVERIFY(!w->cancelButton()->isEnabled());
-            QCOMPARE(w->findChild<QPlainTextEdit*>("stepsText")->toPlainText(),
+            QCOMPARE(w->findChild<QLabel*>("stepsText")->text(),
                      QString("1. Select serial port.\n2. Select data type\n3. Press Receive Button to "
                              "start\n4. Start sending data from caliper\n5. Wait until all data is "
                              "received"));

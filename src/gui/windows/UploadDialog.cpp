@@ -6,6 +6,7 @@
 #include "link/SerialLine.h"
 #include "widgets/PortListBox.h"
 #include "app/Language.h"
+#include "widgets/StepsBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -33,9 +33,8 @@ UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(paren
     programPathBox_ = new QLineEdit(this);
     programPathBox_->setObjectName(QStringLiteral("programPathBox"));
     programPathBox_->setMinimumWidth(360);
-    instructions_ = new QPlainTextEdit(this);
+    instructions_ = new StepsBox(46, this);
     instructions_->setObjectName(QStringLiteral("instructions"));
-    instructions_->setReadOnly(true);
     portLabel_ = new QLabel(this);
     portLabel_->setObjectName(QStringLiteral("portLabel"));
     portList_ = new QComboBox(this);
@@ -97,10 +96,10 @@ UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(paren
 
 void UploadDialog::showInstructions()
 {
-    QString text;
+    QStringList texts;
     for (int id = 157; id <= 163; ++id)
-        text += Tx(id) + QStringLiteral("\r\n");
-    instructions_->setPlainText(text);
+        texts << Tx(id);
+    instructions_->setSteps(texts);
 }
 
 void UploadDialog::setProgramPath(const QString& path)
