@@ -120,6 +120,69 @@ private slots:
         }
     }
 
+    // A merge that keeps both sides of a text leaves two lines of one id, and
+    // the later one wins unnoticed: every file lists each id once, in order.
+    void everyIdOnceInOrder()
+    {
+        const QDir dir(QStringLiteral(":/texts"));
+        const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QCOMPARE(names.size(), 10);
+        for (const QString& name : names) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            int previous = 0;
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.isEmpty() || line.startsWith('#'))
+                    continue;
+                const int id = line.left(line.indexOf('\t')).toInt();
+                QVERIFY2(id > previous, qPrintable(QString("%1: id %2 after %3").arg(name).arg(id).arg(previous)));
+                previous = id;
+            }
+        }
+    }
+
+    // A translation that drops or renumbers a %n shows a wrong value or none.
+    void placeholdersAsInEnglish()
+    {
+        const auto placeholders = [](const QString& text) {
+            static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+            QStringList found;
+            for (const QRegularExpressionMatch& match : placeholder.globalMatch(text))
+                found << match.captured();
+            found.sort();
+            return found;
+        };
+        for (const LanguageOption& option : LanguageOptions()) {
+            if (!option.selectable)
+                continue;
+            for (TextId name : kTextIds) {
+                const int id = static_cast<int>(name);
+                QVERIFY2(placeholders(TxIn(option.base, id)) == placeholders(TxIn(kEnglish, id)),
+                         qPrintable(QString("%1 id %2: %3").arg(option.caption).arg(id).arg(TxIn(option.base, id))));
+            }
+        }
+    }
+
+    // Every translation writes its own quotation marks: a straight " is the
+    // English's left behind. French keeps its marks and : ; ! ? from being
+    // wrapped away from their word with a no-break space.
+    void quotationMarksOfTheLanguage()
+    {
+        static const QRegularExpression breakableFrenchSpace(QStringLiteral(" [:;!?\u00bb]|\u00ab "));
+        for (const LanguageOption& option : LanguageOptions()) {
+            if (!option.selectable || option.base == kEnglish)
+                continue;
+            for (TextId name : kTextIds) {
+                const int id = static_cast<int>(name);
+                const QString text = TxIn(option.base, id);
+                const QString where = QString("%1 id %2: %3").arg(option.caption).arg(id).arg(text);
+                QVERIFY2(!text.contains(QLatin1Char('"')), qPrintable(where));
+                if (option.base == kFrench)
+                    QVERIFY2(!text.contains(breakableFrenchSpace), qPrintable(where));
+            }
+        }
+    }
+
     void missingIdFallsBackToEnglish()
     {
         QCOMPARE(TxIn(kCzech, 240), QString("2. Select serial number"));

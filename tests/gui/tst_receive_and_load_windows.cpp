@@ -430,7 +430,8 @@ private slots:
         QCOMPARE(window.instructions()->steps(), steps);
         QVERIFY(window.loadButton()->isEnabled() && window.closeButton()->isEnabled());
         QVERIFY(!window.cancelButton()->isEnabled());
-        QCOMPARE(Items(window.portList()), (QStringList{"ttyUSB0 - Velkor", "Virtual caliper"}));
+        // The virtual caliper in the window's language; the setting stays `virtual`.
+        QCOMPARE(Items(window.portList()), (QStringList{"ttyUSB0 - Velkor", TxIn(kGerman, TextId::VirtualCaliper)}));
         QCOMPARE(run.context.settings.port, QString("ttyUSB0"));
         QCOMPARE(window.pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
         window.portList()->setCurrentIndex(1);

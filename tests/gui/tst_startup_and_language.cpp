@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -276,6 +277,8 @@ private slots:
         QCOMPARE(receive.statusLabel()->text(), TxIn(kRussian, 135));
         QCOMPARE(receive.receiveButton()->text(), TxIn(kRussian, 134));
         QCOMPARE(receive.languageAction()->text(), TxIn(kRussian, 168));
+        QComboBox* ports = receive.portList();
+        QCOMPARE(ports->itemText(ports->count() - 1), TxIn(kRussian, TextId::VirtualCaliper));
         QCOMPARE(store.get("language"), QString("5000"));
     }
 

@@ -4,6 +4,7 @@
 #include "TransferSaver.h"
 #include "dialogs/Dialogs.h"
 #include "link/PortList.h"
+#include "widgets/PortListBox.h"
 #include "app/Language.h"
 #include "app/Version.h"
 #include "app/AppPaths.h"
@@ -132,9 +133,7 @@ void ReceiveWindow::refreshPorts()
 {
     loading_ = true;
     const PortChoice ports = FillPortList(SystemPorts(), context_.settings);
-    portList_->clear();
-    portList_->addItems(ports.items);
-    portList_->setCurrentIndex(ports.selected);
+    ShowPortChoice(portList_, ports);
     loading_ = false;
 }
 
@@ -163,6 +162,7 @@ void ReceiveWindow::applyTexts()
     outputBoxes_[kStoreXls]->setText(Tx(TextId::ExcelFileFilter));
     outputBoxes_[kStoreRaw]->setText(Tx(TextId::RawDataFilter));
     outputBoxes_[kStoreCsv]->setText(Tx(TextId::CsvFileFilter));
+    TranslatePortItems(portList_);
 }
 
 void ReceiveWindow::enableButtons(bool idle)
@@ -208,7 +208,7 @@ void ReceiveWindow::onCancel()
 void ReceiveWindow::onPortChosen(int index)
 {
     if (!loading_ && index >= 0)
-        context_.settings.port = PortSettingOf(portList_->itemText(index));
+        context_.settings.port = PortSettingOfItem(portList_, index);
 }
 
 void ReceiveWindow::onFinished(ReceiveSession::End end)

@@ -4,6 +4,7 @@
 #include "dialogs/Dialogs.h"
 #include "link/PortList.h"
 #include "link/SerialLine.h"
+#include "widgets/PortListBox.h"
 #include "app/Language.h"
 #include "widgets/StepsBox.h"
 
@@ -89,8 +90,7 @@ UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(paren
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
     const PortChoice ports = FillPortList(SystemPorts(), context_.settings);
-    portList_->addItems(ports.items);
-    portList_->setCurrentIndex(ports.selected);
+    ShowPortChoice(portList_, ports);
     loading_ = false;
 }
 
@@ -117,7 +117,7 @@ void UploadDialog::enableButtons(bool idle)
 void UploadDialog::onPortChosen(int index)
 {
     if (!loading_ && index >= 0)
-        context_.settings.port = PortSettingOf(portList_->itemText(index));
+        context_.settings.port = PortSettingOfItem(portList_, index);
 }
 
 void UploadDialog::onFinished(UploadSession::Result result)
