@@ -22,6 +22,8 @@ public:
     {
         geometries_.insert(window, geometry);
     }
+    QStringList recentFiles() override { return recentFiles_; }
+    void setRecentFiles(const QStringList& paths) override { recentFiles_ = paths; }
 
     void set(const QString& name, const QString& value);
     void remove(const QString& name);
@@ -39,6 +41,7 @@ private:
     QList<QPair<QString, QString>> values_;  // keeps insertion order
     QList<QPair<QString, QString>> writes_;
     QHash<QString, QByteArray> geometries_;
+    QStringList recentFiles_;
 };
 
 }  // namespace caliprog

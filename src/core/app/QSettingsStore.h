@@ -23,6 +23,8 @@ public:
     bool close() override;
     QByteArray windowGeometry(const QString& window) override;
     void setWindowGeometry(const QString& window, const QByteArray& geometry) override;
+    QStringList recentFiles() override;
+    void setRecentFiles(const QStringList& paths) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -28,6 +28,10 @@ public:
     // (QWidget::saveGeometry's bytes; empty when none is kept).
     virtual QByteArray windowGeometry(const QString& window) = 0;
     virtual void setWindowGeometry(const QString& window, const QByteArray& geometry) = 0;
+
+    // The tables last opened or saved, newest first; kept apart too.
+    virtual QStringList recentFiles() = 0;
+    virtual void setRecentFiles(const QStringList& paths) = 0;
 };
 
 }  // namespace caliprog

@@ -191,7 +191,15 @@
     X(Redo, 399) /* Redo */ \
     X(ChooseGpsDatum, 400) /* Choose the GPS datum of this field with the %1 button. */ \
     X(CharactersNotHeld, 401) /* The table was not saved: field "%1" holds characters that the code p... */ \
-    X(ListLinesWithComma, 402) /* A list item cannot hold a comma. These lines of %1 were not taken a... */
+    X(ListLinesWithComma, 402) /* A list item cannot hold a comma. These lines of %1 were not taken a... */ \
+    X(RecentTables, 410) /* Recent tables */ \
+    X(ClearRecentTables, 411) /* Clear the list */ \
+    X(RecentTableMissing, 412) /* The table %1 is no longer there: it has been taken off the list of ... */ \
+    X(DataFileQuestion, 413) /* %1 holds data measured with the caliper. What should be done with it? */ \
+    X(SaveAsOutputFiles, 414) /* Save as output files */ \
+    X(InventoryChoice, 415) /* Inventory */ \
+    X(StockReportChoice, 416) /* Stock report */ \
+    X(NotCaliperFile, 417) /* %1 holds neither a table nor data from the caliper that the workben... */
 
 namespace caliprog {
 
