@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -21,16 +22,28 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(caliprog::gui::WorkbenchIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Answered as caliprog-cli answers: its name, usage errors exit 2.
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Velkor Caliprog, the workbench for electronic forest calipers. Without a file it starts with the "
         "receive window; a table (.prg) opens in the editor, caliper data (.raw, .dat) is offered for saving "
         "as output files, the inventory or the stock report."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Tables or caliper data to open."),
                                  QStringLiteral("[FILE...]"));
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "caliprog: %s\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(version)) {
+        std::printf("caliprog %s\n", qPrintable(caliprog::VersionText()));
+        return 0;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
 
     caliprog::QSettingsStore store;
     caliprog::gui::QtDialogs dialogs;

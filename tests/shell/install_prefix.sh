@@ -26,6 +26,8 @@ desktop="$prefix/share/applications/caliprog.desktop"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon '$icon' not installed"
 grep -q '^Exec=caliprog' "$desktop" || fail "desktop entry runs: $(grep ^Exec "$desktop")"
+grep -q 'application/x-caliprog-program' "$prefix/share/mime/packages/caliprog.xml" 2>/dev/null \
+  || fail "MIME types not installed in share/mime/packages"
 
 # The installed programs look for their data beside bin/, so only the
 # installed copy can answer here.
