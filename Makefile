@@ -13,14 +13,17 @@ setup:
 build: setup
 	cmake --build "$(BUILD)" -j$(JOBS)
 
-run: build
+# Only the workbench, its data and the manuals its Help menu opens.
+run: setup
+	cmake --build "$(BUILD)" -j$(JOBS) --target caliprog caliprog_data caliprog_manuals
 	"$(BUILD)/bin/caliprog"
 
 test: build
 	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 # The core, command-line and fuzz-seed tests again, built with ASan and
-# UBSan (the windows' tests run in `make test`). Leaks are not looked for:
+# UBSan (the windows' tests run in `make test`, and so do installing and
+# packaging, which need the workbench built). Leaks are not looked for:
 # Qt keeps some allocations for the life of the process.
 SAN_BUILD ?= build-sanitize
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -30,7 +33,7 @@ sanitize:
 	@CALIPROG_WERROR=OFF bash scripts/setup.sh "$(SAN_BUILD)" -DCALIPROG_SANITIZE=address,undefined
 	cmake --build "$(SAN_BUILD)" -j$(JOBS) --target headless
 	cd "$(SAN_BUILD)" && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
-	  -R '^(core|shell|fuzz)/' -E 'install_prefix'
+	  -R '^(core|shell|fuzz)/' -E '^shell/(install_prefix|package)$$'
 
 # The workbook writer's threads and the cancelled saves under ThreadSanitizer;
 # tests/tsan.supp names what Qt, not built for it, shows falsely.
@@ -52,10 +55,9 @@ fuzz: setup
 	  mkdir -p "$(FUZZ_BUILD)/corpus/$$n"; \
 	  "$(FUZZ_BUILD)/bin/$$n" -max_total_time=$(FUZZ_SECONDS) "$(FUZZ_BUILD)/corpus/$$n" $$c || exit 1; done
 
-# A Debian package of the programs and their data (dpkg-shlibdeps comes with dpkg-dev).
+# A Debian package of the programs and their data (setup.sh installs
+# dpkg-dev, whose dpkg-shlibdeps finds the libraries it depends on).
 package: build
-	@dpkg-query -W -f='$${Status}' dpkg-dev 2>/dev/null | grep -q 'install ok installed' \
-	  || $$( [ "$$(id -u)" -eq 0 ] || echo sudo) apt-get install -y -q dpkg-dev
 	cd "$(BUILD)" && cpack
 
 # Conversion against python3-xlsxwriter, start-up and upload figures

@@ -16,6 +16,8 @@ packages=(
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev
   python3 python3-openpyxl fonts-dejavu-core
   desktop-file-utils libxml2-utils shared-mime-info
+  qt6-translations-l10n
+  groff-base dpkg-dev lintian
 )
 
 missing=()

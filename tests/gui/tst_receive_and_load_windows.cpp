@@ -13,6 +13,7 @@
 #include "windows/EditorWindow.h"
 #include "windows/ReceiveWindow.h"
 #include "windows/ResultsDialog.h"
+#include "widgets/StepsBox.h"
 #include "windows/UploadDialog.h"
 
 #include <QAction>
@@ -422,10 +423,11 @@ private slots:
         UploadDialog window(run.context);
         QCOMPARE(window.windowTitle(), TxIn(kGerman, 128));
         QCOMPARE(window.loadButton()->text(), TxIn(kGerman, 130));
-        QString instructions;
-        for (int id = 157; id <= 163; ++id)
-            instructions += TxIn(kGerman, id) + "\n";
-        QCOMPARE(window.instructions()->toPlainText(), instructions);
+        QStringList steps;
+        for (int id = 157; id <= 162; ++id)
+            steps << TxIn(kGerman, id).trimmed();
+        steps.last() += ' ' + TxIn(kGerman, 163).trimmed();  // one step over two texts
+        QCOMPARE(window.instructions()->steps(), steps);
         QVERIFY(window.loadButton()->isEnabled() && window.closeButton()->isEnabled());
         QVERIFY(!window.cancelButton()->isEnabled());
         QCOMPARE(Items(window.portList()), (QStringList{"ttyUSB0 - Velkor", "Virtual caliper"}));
@@ -517,6 +519,37 @@ private slots:
         QVERIFY(!pty.isPcAttached());
         QCOMPARE(run.dialogs.messages().size(), 1);
         QVERIFY(window.isVisible());
+    }
+
+    // The receive window waits on the port the load window then tries: the
+    // message names the workbench's own receive, not other programs.
+    void loadOnThePortTheReceiveHolds()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        ReceiveWindow receive(run.context);
+        receive.show();
+        OnlyOutput(receive, kStoreRaw);
+        run.context.settings.port = pty.slavePath();
+        Click(receive.receiveButton());
+        QTRY_VERIFY_WITH_TIMEOUT(pty.isPcAttached(), kWait);
+
+        UploadDialog window(run.context);
+        window.setProgramPath(run.program("N,1\r\n"));
+        window.show();
+        run.context.settings.port = pty.slavePath();
+        Click(window.loadButton());
+        QCOMPARE(run.dialogs.messages().size(), 1);
+        QCOMPARE(run.dialogs.messages()[0].text, Tx(TextId::PortHeldByReceive).arg(window.portList()->currentText()));
+        QVERIFY(window.loadButton()->isEnabled());
+
+        // Once the receive is cancelled, the port is the load window's.
+        Click(receive.cancelButton());
+        Click(window.loadButton());
+        QCOMPARE(pty.readUntil("\r", kWait), QByteArray("\r"));
+        Click(window.cancelButton());
+        QCOMPARE(run.dialogs.messages().size(), 1);
     }
 
     void closingTheLoadWindowStopsTheUpload()

@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "LanguageSwitch.h"
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -54,7 +56,7 @@ std::array<bool, 4> Ticked(ReceiveWindow* w)
 class StartupAndLanguageTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SetLanguageBase(kEnglish); }
+    void cleanup() { SwitchLanguage(kEnglish); }
 
     void firstStartShowsReceiveWindowThenMainWindow()
     {
@@ -71,7 +73,7 @@ private slots:
             QCOMPARE(w->statusLabel()->text(), QString("Idle"));
             QCOMPARE(w->receiveButton()->text(), QString("Receive"));
             QVERIFY(!w->cancelButton()->isEnabled());
-            QCOMPARE(w->findChild<QPlainTextEdit*>("stepsText")->toPlainText(),
+            QCOMPARE(w->findChild<QLabel*>("stepsText")->text(),
                      QString("1. Select serial port.\n2. Select data type\n3. Press Receive Button to "
                              "start\n4. Start sending data from caliper\n5. Wait until all data is "
                              "received"));
@@ -216,6 +218,44 @@ private slots:
         QCOMPARE(store.writtenNames(), written);
         if (!written.isEmpty())
             QCOMPARE(store.get("language"), QString::number(base));
+    }
+
+    // Qt's own dialogs (file, print, message boxes) speak the chosen
+    // language too, from the start and after a change in the language window.
+    void qtDialogsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German") << 3 << "Abbrechen";
+        QTest::newRow("Russian") << 5 << QString::fromUtf8("Отмена");
+        QTest::newRow("Portuguese, from the Brazilian translation") << 8 << "Cancelar";
+        QTest::newRow("Polish") << 9 << "Anuluj";
+        QTest::newRow("English") << 1 << "Cancel";
+    }
+    void qtDialogsFollowTheLanguage()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, cancel);
+        const auto qtCancel = [] { return QDialogButtonBox(QDialogButtonBox::Cancel).buttons().first()->text(); };
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        SwitchLanguage(kFinnish);
+        QCOMPARE(qtCancel(), QString("Peru"));
+        LanguageDialog window(context);
+        window.show();
+        ClickOption(window.option(option));
+        QTest::mouseClick(window.okButton(), Qt::LeftButton);
+        QCOMPARE(qtCancel().remove('&'), cancel);
+
+        // At start, from the stored language.
+        SwitchLanguage(kEnglish);
+        MemorySettingsStore stored = StoredSettings(QString::number(option * 1000), "1");  // option n: base n * 1000
+        AppContext started{stored, dialogs, {}};
+        EditorWindow editor(started);
+        test::WhenModal<ReceiveWindow>([](ReceiveWindow* w) { w->close(); });
+        editor.load();
+        QCOMPARE(qtCancel().remove('&'), cancel);
     }
 
     void receiveWindowTakesNewLanguageAtOnce()

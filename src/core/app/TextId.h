@@ -192,6 +192,7 @@
     X(ChooseGpsDatum, 400) /* Choose the GPS datum of this field with the %1 button. */ \
     X(CharactersNotHeld, 401) /* The table was not saved: field "%1" holds characters that the code p... */ \
     X(ListLinesWithComma, 402) /* A list item cannot hold a comma. These lines of %1 were not taken a... */ \
+    X(PortHeldByReceive, 404) /* %1 is in use by this workbench: a receive is waiting on it. Finish o... */ \
     X(RecentTables, 410) /* Recent tables */ \
     X(ClearRecentTables, 411) /* Clear the list */ \
     X(RecentTableMissing, 412) /* The table %1 is no longer there: it has been taken off the list of ... */ \

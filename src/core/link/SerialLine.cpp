@@ -3,10 +3,19 @@
 #include "link/PortList.h"
 
 #include <QSerialPort>
+#include <QSet>
 
 namespace caliprog {
 
 namespace {
+
+// The ports the lines of this process hold open, by Qt's name of the port.
+// Lines live on the window thread.
+QSet<QString>& HeldPorts()
+{
+    static QSet<QString> held;
+    return held;
+}
 
 class PortLine : public SerialLine {
 public:
@@ -24,6 +33,7 @@ public:
         leftover_.clear();
         if (!port_.open(QIODevice::ReadWrite))
             return false;
+        HeldPorts().insert(port_.portName());
         const bool configured = port_.setBaudRate(QSerialPort::Baud9600)
                                 && port_.setDataBits(QSerialPort::Data8)
                                 && port_.setParity(QSerialPort::NoParity)
@@ -31,7 +41,7 @@ public:
                                 && port_.setFlowControl(QSerialPort::NoFlowControl);
         if (!configured) {
             const QString reason = port_.errorString();
-            port_.close();
+            closePort();
             error_ = reason;
             return false;
         }
@@ -45,7 +55,7 @@ public:
         // What the caller wrote should reach the caliper before the port goes.
         if (port_.bytesToWrite() > 0)
             port_.waitForBytesWritten(1000);
-        port_.close();
+        closePort();
     }
 
     bool isOpen() const override { return port_.isOpen(); }
@@ -68,7 +78,19 @@ public:
     qint64 bytesToWrite() const override { return port_.bytesToWrite(); }
     QString errorString() const override { return error_.isEmpty() ? port_.errorString() : error_; }
 
+    ~PortLine() override
+    {
+        if (port_.isOpen())
+            closePort();
+    }
+
 private:
+    void closePort()
+    {
+        port_.close();
+        HeldPorts().remove(port_.portName());
+    }
+
     void onError(QSerialPort::SerialPortError error)
     {
         // Errors while opening are open()'s answer; a time-out is no error.
@@ -85,7 +107,7 @@ private:
         // What arrived before the break stays readable.
         leftover_ += port_.readAll();
         port_.clearError();
-        port_.close();
+        closePort();
         emit failed(reason);
     }
 
@@ -103,6 +125,15 @@ VirtualCaliperMaker g_virtualCaliperMaker = nullptr;
 void SetVirtualCaliperMaker(VirtualCaliperMaker maker)
 {
     g_virtualCaliperMaker = maker;
+}
+
+bool PortHeldHere(const QString& portSetting)
+{
+    if (IsVirtualCaliperPort(portSetting))
+        return false;
+    QSerialPort named;
+    named.setPortName(PortNameForSetting(portSetting));
+    return HeldPorts().contains(named.portName());
 }
 
 std::unique_ptr<SerialLine> CreateSerialLine(const QString& portSetting)

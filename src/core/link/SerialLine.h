@@ -38,6 +38,11 @@ signals:
 // number, name or path.
 std::unique_ptr<SerialLine> CreateSerialLine(const QString& portSetting);
 
+// Whether a line of this process holds the port a `port` setting names:
+// a port busy because of the workbench itself (a receive waiting on it)
+// is told apart from one another program holds.
+bool PortHeldHere(const QString& portSetting);
+
 // The virtual caliper lives above the link (it is a device on a line): a
 // program that offers it installs its maker here. Without one, the
 // virtual port is a line that cannot be opened.

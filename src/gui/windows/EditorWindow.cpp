@@ -3,6 +3,7 @@
 
 #include "AppContext.h"
 #include "DataFileOffer.h"
+#include "LanguageSwitch.h"
 #include "ReportCommands.h"
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
@@ -398,7 +399,7 @@ void EditorWindow::load(const QStringList& files)
     context_.settings = LoadSettings(context_.store, &saveFailed);
     if (saveFailed)
         context_.dialogs.message(this, MessageIcon::None, TxIn(kEnglish, 170));
-    SetLanguageBase(LanguageBaseFromSetting(context_.settings.language));
+    SwitchLanguage(LanguageBaseFromSetting(context_.settings.language));
     applyTexts();
     if (!AppPaths::UserDataWritable()) {
         // Said once at start: otherwise the transfers archive is silently missing.

@@ -1,6 +1,7 @@
 #include "windows/LanguageDialog.h"
 
 #include "AppContext.h"
+#include "LanguageSwitch.h"
 #include "app/Language.h"
 #include "widgets/Mnemonics.h"
 
@@ -56,7 +57,7 @@ void LanguageDialog::applyTexts()
 void LanguageDialog::onOk()
 {
     const bool changed = chosenBase_ != LanguageBase();
-    SetLanguageBase(chosenBase_);
+    SwitchLanguage(chosenBase_);
     context_.settings.language = QString::number(chosenBase_);
     if (changed)
         SaveSettingsOrWarn(context_, kSaveLanguage, this);

@@ -20,7 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
+#include "widgets/StepsBox.h"
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,10 +47,8 @@ ReceiveWindow::ReceiveWindow(AppContext& context, QWidget* parent)
     sendProgramAction_ = menuBar_->addAction(QString());
     sendProgramAction_->setObjectName(QStringLiteral("sendProgramAction"));
 
-    stepsText_ = new QPlainTextEdit(this);
+    stepsText_ = new StepsBox(44, this);
     stepsText_->setObjectName(QStringLiteral("stepsText"));
-    stepsText_->setEnabled(false);
-    stepsText_->setMinimumWidth(320);
 
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
@@ -153,8 +151,8 @@ void ReceiveWindow::applyTexts()
                        .arg(kVersionRevision));
     languageAction_->setText(Tx(TextId::Language));
     sendProgramAction_->setText(Tx(TextId::SendTableToCaliper));
-    stepsText_->setPlainText(QStringList{Tx(TextId::LoadStepSelectPort), Tx(TextId::SelectDataType), Tx(TextId::ReceiveStepPressReceive), Tx(TextId::ReceiveStepStartSending), Tx(TextId::ReceiveStepWait)}.join(
-        QStringLiteral("\r\n")));
+    stepsText_->setSteps({Tx(TextId::LoadStepSelectPort), Tx(TextId::SelectDataType), Tx(TextId::ReceiveStepPressReceive),
+                          Tx(TextId::ReceiveStepStartSending), Tx(TextId::ReceiveStepWait)});
     statusLabel_->setText(Tx(TextId::Idle));
     receiveButton_->setText(Tx(TextId::Receive));
     cancelButton_->setText(Tx(TextId::Cancel));

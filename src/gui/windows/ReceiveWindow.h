@@ -12,11 +12,12 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace caliprog::gui {
+
+class StepsBox;
 
 struct AppContext;
 
@@ -75,7 +76,7 @@ private:
     QMenuBar* menuBar_;
     QAction* languageAction_;
     QAction* sendProgramAction_;
-    QPlainTextEdit* stepsText_;
+    StepsBox* stepsText_;
     QLabel* statusLabel_;
     QGroupBox* outputsFrame_;
     std::array<QCheckBox*, 4> outputBoxes_{};

@@ -3,7 +3,9 @@
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
 #include "link/PortList.h"
+#include "link/SerialLine.h"
 #include "app/Language.h"
+#include "widgets/StepsBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -31,9 +32,8 @@ UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(paren
     programPathBox_ = new QLineEdit(this);
     programPathBox_->setObjectName(QStringLiteral("programPathBox"));
     programPathBox_->setMinimumWidth(360);
-    instructions_ = new QPlainTextEdit(this);
+    instructions_ = new StepsBox(46, this);
     instructions_->setObjectName(QStringLiteral("instructions"));
-    instructions_->setReadOnly(true);
     portLabel_ = new QLabel(this);
     portLabel_->setObjectName(QStringLiteral("portLabel"));
     portList_ = new QComboBox(this);
@@ -96,10 +96,10 @@ UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(paren
 
 void UploadDialog::showInstructions()
 {
-    QString text;
+    QStringList texts;
     for (int id = 157; id <= 163; ++id)
-        text += Tx(id) + QStringLiteral("\r\n");
-    instructions_->setPlainText(text);
+        texts << Tx(id);
+    instructions_->setSteps(texts);
 }
 
 void UploadDialog::setProgramPath(const QString& path)
@@ -140,6 +140,13 @@ void UploadDialog::onFinished(UploadSession::Result result)
         context_.dialogs.message(this, MessageIcon::Critical, Tx(TextId::CannotOpenFile));
         break;
     case Result::PortUnusable:
+        // Busy because of the receive window, not of another program.
+        if (PortHeldHere(context_.settings.port)) {
+            context_.dialogs.message(this, MessageIcon::Exclamation,
+                                     Tx(TextId::PortHeldByReceive).arg(portList_->currentText()));
+            break;
+        }
+        [[fallthrough]];
     case Result::PortFailed:
         context_.dialogs.message(this, MessageIcon::Critical,
                                  Tx(TextId::SerialError) + QLatin1Char('\n') + session_.failureReason());

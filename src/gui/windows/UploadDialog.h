@@ -7,11 +7,12 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace caliprog::gui {
+
+class StepsBox;
 
 struct AppContext;
 
@@ -28,7 +29,7 @@ public:
 
     UploadSession& session() { return session_; }
     QLineEdit* programPathBox() const { return programPathBox_; }
-    QPlainTextEdit* instructions() const { return instructions_; }
+    StepsBox* instructions() const { return instructions_; }
     QComboBox* portList() const { return portList_; }
     QProgressBar* progressBar() const { return progressBar_; }
     QPushButton* loadButton() const { return loadButton_; }
@@ -48,7 +49,7 @@ private:
 
     QLabel* programLabel_;
     QLineEdit* programPathBox_;
-    QPlainTextEdit* instructions_;
+    StepsBox* instructions_;
     QLabel* portLabel_;
     QComboBox* portList_;
     QProgressBar* progressBar_;
