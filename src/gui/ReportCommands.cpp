@@ -70,9 +70,10 @@ void ReportCommands::finished(const QString& workbookPath)
         QDesktopServices::openUrl(QUrl::fromLocalFile(workbookPath));
 }
 
-QString ReportCommands::loadData(int calculation, CalculationStore& store)
+QString ReportCommands::loadData(int calculation, CalculationStore& store, QString path)
 {
-    const QString path = context_.dialogs.openFile(parent_, FileKind::ReceivedData, Tx(TextId::Report), kDataFilter);
+    if (path.isEmpty())
+        path = context_.dialogs.openFile(parent_, FileKind::ReceivedData, Tx(TextId::Report), kDataFilter);
     if (path.isEmpty())
         return {};
     auto loaded = LoadCalculationFile(calculation, path, LanguageBase());
@@ -98,7 +99,7 @@ QString ReportCommands::askReportName(const QString& dataPath)
                             OutputFilter(kStoreXls), proposal, extension);
 }
 
-void ReportCommands::runInventory()
+void ReportCommands::runInventory(const QString& dataPath)
 {
     // The window stays loaded between runs until a run gets to the
     // calculation or is turned back: the next run shows it as it was left.
@@ -114,8 +115,8 @@ void ReportCommands::runInventory()
         return;
     }
     CalculationStore store;
-    const QString dataPath = loadData(kInventoryCalculation, store);
-    if (dataPath.isEmpty())
+    const QString dataFile = loadData(kInventoryCalculation, store, dataPath);
+    if (dataFile.isEmpty())
         return;
 
     // The results window holds the grid, hidden, while the report is made.
@@ -130,7 +131,7 @@ void ReportCommands::runInventory()
         return;
     }
 
-    const QString path = askReportName(dataPath);
+    const QString path = askReportName(dataFile);
     if (path.isEmpty())
         return;
     const Result<void, SaveFailure> made =
@@ -149,11 +150,11 @@ void ReportCommands::runInventory()
     finished(path);
 }
 
-void ReportCommands::runStockReport()
+void ReportCommands::runStockReport(const QString& dataPath)
 {
     CalculationStore store;
-    const QString dataPath = loadData(kAnyCalculation, store);
-    if (dataPath.isEmpty())
+    const QString dataFile = loadData(kAnyCalculation, store, dataPath);
+    if (dataFile.isEmpty())
         return;
     StockTables tables;
     const Result<std::vector<StockClass>, StockFailure> classes =
@@ -165,7 +166,7 @@ void ReportCommands::runStockReport()
         return;
     }
 
-    const QString path = askReportName(dataPath);
+    const QString path = askReportName(dataFile);
     Result<void, StockFailure> made = StockFailure{StockFailure::Cancelled};
     if (!path.isEmpty()) {
         const QString templatePath = templatePath_.isEmpty() ? DefaultStockTemplateFile() : templatePath_;
@@ -195,7 +196,7 @@ void BuildReportMenu(QMenu* menu, ReportCommands& commands)
         AddEntry(log, logNames[i], QString::fromLatin1(logCaptions[i]), false);
 
     QAction* stock = AddEntry(menu, "stockAction", QStringLiteral("Stock"), true);
-    QObject::connect(stock, &QAction::triggered, &commands, &ReportCommands::runStockReport);
+    QObject::connect(stock, &QAction::triggered, &commands, [&commands] { commands.runStockReport(); });
 
     QMenu* pile = menu->addMenu(QStringLiteral("Pile"));
     pile->setObjectName(QStringLiteral("pileMenu"));
@@ -204,7 +205,7 @@ void BuildReportMenu(QMenu* menu, ReportCommands& commands)
     QMenu* inventory = menu->addMenu(QStringLiteral("Inventory"));
     inventory->setObjectName(QStringLiteral("inventoryMenu"));
     QAction* cubic = AddEntry(inventory, "cubicInventoryAction", QStringLiteral("3Cubic"), true);
-    QObject::connect(cubic, &QAction::triggered, &commands, &ReportCommands::runInventory);
+    QObject::connect(cubic, &QAction::triggered, &commands, [&commands] { commands.runInventory(); });
     AddEntry(inventory, "commonInventoryAction", QStringLiteral("Common inventory"), false);
 }
 

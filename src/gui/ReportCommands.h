@@ -26,15 +26,16 @@ public:
     ~ReportCommands() override;
 
     // The coefficient table window, then the data file, the calculation and
-    // the inventory workbook.
-    void runInventory();
+    // the inventory workbook. A data file given is not asked for.
+    void runInventory(const QString& dataPath = {});
     // The data file, the class table, the computation and the filled
     // template.
-    void runStockReport();
+    void runStockReport(const QString& dataPath = {});
 
     // Whether a finished workbook is opened with the desktop's application
     // (off for tests and unattended runs).
     void setOpenWorkbooks(bool open) { openWorkbooks_ = open; }
+    bool openWorkbooks() const { return openWorkbooks_; }
 
     // Where the stock report's class table and template are read; the
     // installed ones unless set.
@@ -44,9 +45,10 @@ public:
     CoefficientTableDialog* coefficientDialog() const { return coefficientDialog_; }
 
 private:
-    // The data file the user chooses, read for the calculation; empty, after
-    // its message, when it was not chosen or does not suit.
-    QString loadData(int calculation, CalculationStore& store);
+    // The data file given, else the one the user chooses, read for the
+    // calculation; empty, after its message, when it was not chosen or does
+    // not suit.
+    QString loadData(int calculation, CalculationStore& store, QString path);
     // The report's file, proposed after the data file; empty when cancelled.
     QString askReportName(const QString& dataPath);
     void closeCoefficientDialog();

@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 #include "app/MemorySettingsStore.h"
 #include "app/QSettingsStore.h"
+#include "app/RecentFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -201,6 +202,55 @@ private slots:
         QFile(file).open(QIODevice::WriteOnly);
         QSettingsStore store(file + "/caliprog.conf");
         QVERIFY(!SaveSettings(store, AppSettings{}, kSaveAll));
+    }
+
+    void recentFilesKeepEachTableOnceNewestFirst()
+    {
+        RecentFiles recent;
+        for (const char* name : {"a.prg", "b.prg", "c.prg"})
+            recent.add(QString("/t/") + name);
+        recent.add("/t/x/../a.prg");  // the same file, reached another way
+        QCOMPARE(recent.paths(), (QStringList{"/t/a.prg", "/t/c.prg", "/t/b.prg"}));
+        recent.remove("/t/c.prg");
+        recent.add("");
+        QCOMPARE(recent.paths(), (QStringList{"/t/a.prg", "/t/b.prg"}));
+        // A relative name is kept whole, where it was opened from.
+        recent.add("d.prg");
+        QCOMPARE(recent.paths().first(), QDir::current().absoluteFilePath("d.prg"));
+
+        for (int i = 0; i < 10; ++i)
+            recent.add(QString("/t/n%1.prg").arg(i));
+        QCOMPARE(recent.paths().size(), RecentFiles::kLimit);
+        QCOMPARE(recent.paths().first(), QString("/t/n9.prg"));
+        QCOMPARE(recent.paths().last(), QString("/t/n2.prg"));
+
+        // A list edited by hand is read as if it were kept so.
+        const RecentFiles read(QStringList{"/t/a.prg", "", "/t/b.prg", "/t/a.prg"});
+        QCOMPARE(read.paths(), (QStringList{"/t/a.prg", "/t/b.prg"}));
+    }
+
+    // In a group of their own: they are none of the settings' values, and a
+    // reset of the settings leaves them.
+    void recentFilesSurviveInTheirOwnGroup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("caliprog.conf");
+        const QStringList kept{"/tables/one, with comma.prg", "/tables/two.prg"};
+        {
+            QSettingsStore store(path);
+            QVERIFY(SaveSettings(store, AppSettings{}, kSaveAll));
+            RecentFiles recent;
+            recent.add(kept[1]);
+            recent.add(kept[0]);
+            SaveRecentFiles(store, recent);
+        }
+        QSettingsStore store(path);
+        QVERIFY(!store.valueNames().contains("recentFiles"));
+        QVERIFY(SaveSettings(store, AppSettings{}, kSaveAll));
+        QCOMPARE(LoadRecentFiles(store).paths(), kept);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("[Files]"));
     }
 };
 

@@ -67,7 +67,7 @@ void AddMenus(QList<Siblings>& groups, const QString& where, const QWidget* menu
 {
     Siblings group{where, {}};
     for (const QAction* action : menuBarOrMenu->actions()) {
-        if (action->isSeparator())
+        if (action->isSeparator() || !action->isVisible())  // an unused recent entry
             continue;
         group.captions << action->text();
         if (const QMenu* submenu = action->menu())

@@ -77,14 +77,16 @@ private:
     {
         test::WhenModal<QFileDialog>([&seen, path](QFileDialog* dialog) {
             seen.folder = dialog->directory().absolutePath();
-            const auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+            auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
             seen.typedName = box ? box->text() : QString("?");
-            if (path.isEmpty())
+            if (path.isEmpty() || !box) {
                 dialog->reject();
-            else {
-                dialog->selectFile(path);
-                static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the name
+                return;
             }
+            // As a user does: to the folder, the name typed, OK.
+            dialog->setDirectory(QFileInfo(path).absolutePath());
+            box->setText(QFileInfo(path).fileName());
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the name
         });
     }
     static void OpenAndSee(QtDialogs& dialogs, FileKind kind, const QString& path, Seen& seen)

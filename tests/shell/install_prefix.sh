@@ -26,6 +26,8 @@ desktop="$prefix/share/applications/caliprog.desktop"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "icon '$icon' not installed"
 grep -q '^Exec=caliprog' "$desktop" || fail "desktop entry runs: $(grep ^Exec "$desktop")"
+grep -q 'application/x-caliprog-program' "$prefix/share/mime/packages/caliprog.xml" 2>/dev/null \
+  || fail "MIME types not installed in share/mime/packages"
 for f in share/man/man1/caliprog.1.gz share/man/man1/caliprog-cli.1.gz share/man/man1/caliper-sim.1.gz \
          share/bash-completion/completions/caliprog-cli share/bash-completion/completions/caliper-sim \
          share/doc/velkor-caliprog/copyright share/doc/velkor-caliprog/changelog.gz; do

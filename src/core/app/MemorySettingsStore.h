@@ -22,6 +22,8 @@ public:
     {
         geometries_.insert(window, geometry);
     }
+    QStringList recentFiles() override { return recentFiles_; }
+    void setRecentFiles(const QStringList& paths) override { recentFiles_ = paths; }
 
     QString lastFolder(const QString& kind) override { return folders_.value(kind); }
     void setLastFolder(const QString& kind, const QString& folder) override { folders_.insert(kind, folder); }
@@ -43,6 +45,7 @@ private:
     QList<QPair<QString, QString>> writes_;
     QHash<QString, QByteArray> geometries_;
     QHash<QString, QString> folders_;
+    QStringList recentFiles_;
 };
 
 }  // namespace caliprog

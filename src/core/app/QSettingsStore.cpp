@@ -73,4 +73,19 @@ void QSettingsStore::setLastFolder(const QString& kind, const QString& folder)
     settings_->sync();
 }
 
+namespace {
+const QString kRecentFilesKey = QStringLiteral("Files/recentFiles");
+}
+
+QStringList QSettingsStore::recentFiles()
+{
+    return settings_->value(kRecentFilesKey).toStringList();
+}
+
+void QSettingsStore::setRecentFiles(const QStringList& paths)
+{
+    settings_->setValue(kRecentFilesKey, paths);
+    settings_->sync();
+}
+
 }  // namespace caliprog

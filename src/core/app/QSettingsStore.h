@@ -25,6 +25,8 @@ public:
     void setWindowGeometry(const QString& window, const QByteArray& geometry) override;
     QString lastFolder(const QString& kind) override;
     void setLastFolder(const QString& kind, const QString& folder) override;
+    QStringList recentFiles() override;
+    void setRecentFiles(const QStringList& paths) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

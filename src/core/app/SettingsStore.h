@@ -33,6 +33,10 @@ public:
     // kept apart as well; empty when none is kept.
     virtual QString lastFolder(const QString& kind) = 0;
     virtual void setLastFolder(const QString& kind, const QString& folder) = 0;
+
+    // The tables last opened or saved, newest first; kept apart too.
+    virtual QStringList recentFiles() = 0;
+    virtual void setRecentFiles(const QStringList& paths) = 0;
 };
 
 }  // namespace caliprog

@@ -193,7 +193,15 @@
     X(CharactersNotHeld, 401) /* The table was not saved: field "%1" holds characters that the code p... */ \
     X(ListLinesWithComma, 402) /* A list item cannot hold a comma. These lines of %1 were not taken a... */ \
     X(VirtualCaliper, 403) /* Virtual caliper */ \
-    X(PortHeldByReceive, 404) /* %1 is in use by this workbench: a receive is waiting on it. Finish o... */
+    X(PortHeldByReceive, 404) /* %1 is in use by this workbench: a receive is waiting on it. Finish o... */ \
+    X(RecentTables, 410) /* Recent tables */ \
+    X(ClearRecentTables, 411) /* Clear the list */ \
+    X(RecentTableMissing, 412) /* The table %1 is no longer there: it has been taken off the list of ... */ \
+    X(DataFileQuestion, 413) /* %1 holds data measured with the caliper. What should be done with it? */ \
+    X(SaveAsOutputFiles, 414) /* Save as output files */ \
+    X(InventoryChoice, 415) /* Inventory */ \
+    X(StockReportChoice, 416) /* Stock report */ \
+    X(NotCaliperFile, 417) /* %1 holds neither a table nor data from the caliper that the workben... */
 
 namespace caliprog {
 

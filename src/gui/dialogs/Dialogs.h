@@ -4,6 +4,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QPrinter;
 class QWidget;
@@ -31,6 +32,10 @@ public:
         QWidget* parent, MessageIcon icon, const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
         const QString& title = QStringLiteral("Velkor Caliprog")) = 0;
+    // A question answered by one of the choices (button captions, their
+    // keys given here) or by Cancel: the index of the choice, or -1.
+    virtual int choose(QWidget* parent, const QString& text, const QStringList& choices,
+                       const QString& title = QStringLiteral("Velkor Caliprog")) = 0;
     // Lets the user choose a printer and the number of copies; false when
     // cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;

@@ -1,12 +1,15 @@
 #include "dialogs/QtDialogs.h"
 
 #include "app/DialogFolders.h"
+#include "app/Language.h"
+#include "widgets/Mnemonics.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace caliprog::gui {
 
@@ -65,6 +68,21 @@ QMessageBox::StandardButton QtDialogs::message(QWidget* parent, MessageIcon icon
     }
     QMessageBox box(boxIcon, title, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int QtDialogs::choose(QWidget* parent, const QString& text, const QStringList& choices, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    // Cancel is keyed with the choices, so that no two share a letter.
+    QString taken;
+    const QStringList keyed = WithMnemonics(choices + QStringList{Tx(TextId::Cancel)}, taken);
+    QList<QAbstractButton*> buttons;
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        buttons << box.addButton(keyed.at(i), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(keyed.last(), QMessageBox::RejectRole);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return static_cast<int>(buttons.indexOf(box.clickedButton()));
 }
 
 bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer)

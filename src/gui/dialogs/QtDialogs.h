@@ -19,6 +19,7 @@ public:
     QMessageBox::StandardButton message(QWidget* parent, MessageIcon icon, const QString& text,
                                         QMessageBox::StandardButtons buttons,
                                         const QString& title) override;
+    int choose(QWidget* parent, const QString& text, const QStringList& choices, const QString& title) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
 private:

@@ -7,14 +7,14 @@ namespace caliprog::gui {
 QString ScriptedDialogs::openFile(QWidget*, FileKind kind, const QString& title, const QString& filter,
                                   const QString& fallbackFolder)
 {
-    requests.append({Kind::OpenFile, title, {}, filter, {}, MessageIcon::None, fallbackFolder, kind});
+    requests.append({Kind::OpenFile, title, {}, filter, {}, MessageIcon::None, fallbackFolder, {}, kind});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
 QString ScriptedDialogs::saveFile(QWidget*, FileKind kind, const QString& title, const QString& filter,
                                   const QString& proposedName)
 {
-    requests.append({Kind::SaveFile, title, {}, filter, proposedName, MessageIcon::None, {}, kind});
+    requests.append({Kind::SaveFile, title, {}, filter, proposedName, MessageIcon::None, {}, {}, kind});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
 }
 
@@ -23,7 +23,7 @@ QMessageBox::StandardButton ScriptedDialogs::message(QWidget*, MessageIcon icon,
                                                      QMessageBox::StandardButtons buttons,
                                                      const QString& title)
 {
-    requests.append({Kind::Message, title, text, {}, {}, icon, {}});
+    requests.append({Kind::Message, title, text, {}, {}, icon, {}, {}});
     if (!messageAnswers.isEmpty())
         return messageAnswers.dequeue();
     for (int bit = 0; bit < 32; ++bit) {
@@ -34,9 +34,15 @@ QMessageBox::StandardButton ScriptedDialogs::message(QWidget*, MessageIcon icon,
     return QMessageBox::NoButton;
 }
 
+int ScriptedDialogs::choose(QWidget*, const QString& text, const QStringList& choices, const QString& title)
+{
+    requests.append({Kind::Choice, title, text, {}, {}, MessageIcon::Question, {}, choices});
+    return choiceAnswers.isEmpty() ? -1 : choiceAnswers.dequeue();
+}
+
 bool ScriptedDialogs::choosePrinter(QWidget*, QPrinter& printer)
 {
-    requests.append({Kind::Printer, {}, {}, {}, {}, MessageIcon::None, {}});
+    requests.append({Kind::Printer, {}, {}, {}, {}, MessageIcon::None, {}, {}});
     if (printerAccepted) {
         printer.setCopyCount(printerCopies);
         if (!printerOutputFile.isEmpty()) {

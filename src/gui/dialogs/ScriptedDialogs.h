@@ -12,7 +12,7 @@ namespace caliprog::gui {
 // unanswered message box as its first button.
 class ScriptedDialogs : public Dialogs {
 public:
-    enum class Kind { OpenFile, SaveFile, Message, Printer };
+    enum class Kind { OpenFile, SaveFile, Message, Printer, Choice };
     struct Request {
         Kind kind;
         QString title;
@@ -21,6 +21,7 @@ public:
         QString proposedName;
         MessageIcon icon = MessageIcon::None;
         QString fallbackFolder;
+        QStringList choices;
         FileKind fileKind = FileKind::Tables;
     };
 
@@ -31,10 +32,13 @@ public:
     QMessageBox::StandardButton message(QWidget* parent, MessageIcon icon, const QString& text,
                                         QMessageBox::StandardButtons buttons,
                                         const QString& title) override;
+    // An unanswered choice counts as cancelled.
+    int choose(QWidget* parent, const QString& text, const QStringList& choices, const QString& title) override;
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
     QQueue<QString> fileAnswers;
     QQueue<QMessageBox::StandardButton> messageAnswers;
+    QQueue<int> choiceAnswers;
     bool printerAccepted = false;
     int printerCopies = 1;
     QString printerOutputFile;  // a PDF file, when printing should happen

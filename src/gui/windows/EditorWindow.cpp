@@ -2,6 +2,7 @@
 #include "messages/FailureTexts.h"
 
 #include "AppContext.h"
+#include "DataFileOffer.h"
 #include "LanguageSwitch.h"
 #include "ReportCommands.h"
 #include "SendProgram.h"
@@ -16,6 +17,7 @@
 #include "app/DialogFolders.h"
 #include "app/Language.h"
 #include "app/Version.h"
+#include "calc/CaliperFile.h"
 #include "panels/DisplayPreviewPanel.h"
 #include "panels/FieldEditing.h"
 #include "panels/HeaderFieldsPanel.h"
@@ -31,6 +33,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -38,10 +41,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace caliprog::gui {
@@ -65,11 +70,20 @@ QAction* AddAction(QMenu* menu, const char* objectName)
     return action;
 }
 
+// The one local table or data file a drag carries; empty for anything else.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QString path = data->urls().first().toLocalFile();
+    return IsCaliperFileName(path) ? path : QString();
+}
+
 }  // namespace
 
 EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context), document_(new ProgramDocument(this)),
-      manualOpener_(new DocumentOpener(this))
+      manualOpener_(new DocumentOpener(this)), recent_(LoadRecentFiles(context.store))
 {
     setObjectName(QStringLiteral("EditorWindow"));
     setWindowTitle(QStringLiteral("Velkor Caliprog"));
@@ -160,6 +174,11 @@ EditorWindow::EditorWindow(AppContext& context, QWidget* parent)
     });
     for (QLineEdit* box : {nameBox_, descriptionBox_})
         box->installEventFilter(this);
+    // A file dragged over a box that takes text drops is the window's too.
+    setAcceptDrops(true);
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child->acceptDrops())
+            child->installEventFilter(this);
 
     connect(document_, &ProgramDocument::programRestored, this, &EditorWindow::showRestoredProgram);
     applyTexts();
@@ -179,6 +198,21 @@ void EditorWindow::buildMenus()
     openTableAction_->setShortcut(QKeySequence::Open);
     saveTableAction_ = AddAction(fileMenu_, "saveTableAction");
     saveTableAction_->setShortcut(QKeySequence::Save);
+    recentMenu_ = fileMenu_->addMenu(QString());
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    for (std::size_t i = 0; i < recentActions_.size(); ++i) {
+        QAction* entry = recentMenu_->addAction(QString());
+        entry->setObjectName(QStringLiteral("recentTableAction%1").arg(i + 1));
+        connect(entry, &QAction::triggered, this, [this, entry] { openRecent(entry->data().toString()); });
+        recentActions_[i] = entry;
+    }
+    recentMenu_->addSeparator();
+    clearRecentAction_ = AddAction(recentMenu_, "clearRecentAction");
+    connect(clearRecentAction_, &QAction::triggered, this, [this] {
+        recent_.clear();
+        SaveRecentFiles(context_.store, recent_);
+        showRecentFiles();
+    });
     fileMenu_->addSeparator();
     exitAction_ = AddAction(fileMenu_, "exitAction");
     // Windows has no standard key for Exit besides closing the window.
@@ -244,6 +278,9 @@ void EditorWindow::applyTexts()
     newTableAction_->setText(Tx(TextId::NewTable));
     openTableAction_->setText(Tx(TextId::OpenTable));
     saveTableAction_->setText(Tx(TextId::SaveTable));
+    recentMenu_->setTitle(Tx(TextId::RecentTables));
+    clearRecentAction_->setText(Tx(TextId::ClearRecentTables));
+    showRecentFiles();
     exitAction_->setText(Tx(TextId::ExitCaliprog));
     editMenu_->setTitle(Tx(TextId::MenuEdit));
     undoAction_->setText(Tx(TextId::Undo));
@@ -356,7 +393,7 @@ void EditorWindow::nextMeasurePage()
 
 // --- Start, windows, help ---------------------------------------------------
 
-void EditorWindow::load()
+void EditorWindow::load(const QStringList& files)
 {
     bool saveFailed = false;
     context_.settings = LoadSettings(context_.store, &saveFailed);
@@ -370,7 +407,21 @@ void EditorWindow::load()
             this, MessageIcon::Exclamation,
             Tx(kUserFolderNotWritableText).arg(QDir::toNativeSeparators(AppPaths::UserDataLocation())));
     }
-    openReceiveWindow();
+    QStringList readable;
+    for (const QString& file : files) {
+        if (QFileInfo(file).isFile() && QFileInfo(file).isReadable())
+            readable << file;
+        else
+            context_.dialogs.message(this, MessageIcon::Exclamation,
+                                     Tx(kCannotReadText).arg(QDir::toNativeSeparators(file)));
+    }
+    if (readable.isEmpty()) {
+        openReceiveWindow();
+        return;
+    }
+    show();
+    for (const QString& file : readable)
+        openFile(file);
 }
 
 void EditorWindow::openReceiveWindow()
@@ -449,8 +500,35 @@ bool EditorWindow::openTable()
     if (!settleChanges())
         return false;
     const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::OpenTable), ProgramFilter(), AppPaths::ReadyTablesDir());
-    if (path.isEmpty())
+    return !path.isEmpty() && readTable(path);
+}
+
+bool EditorWindow::openTableFile(const QString& path)
+{
+    commitPendingEdits();
+    return settleChanges() && readTable(path);
+}
+
+bool EditorWindow::openFile(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const std::optional<CaliperFileUses> uses = ClassifyCaliperFile(path, LanguageBase());
+    if (!uses) {
+        context_.dialogs.message(this, MessageIcon::Exclamation, Tx(kCannotReadText).arg(shown));
         return false;
+    }
+    if (uses->table)
+        return openTableFile(path);
+    if (!uses->isData()) {
+        context_.dialogs.message(this, MessageIcon::Exclamation, Tx(TextId::NotCaliperFile).arg(shown));
+        return false;
+    }
+    OfferDataFile(context_, *reportCommands_, this, path, *uses);
+    return true;
+}
+
+bool EditorWindow::readTable(const QString& path)
+{
     // A file that cannot be read leaves the program as it was.
     const Result<ReadStopAt, ProgramReadFailure> opened = document_->open(path, LanguageBase());
     if (!opened) {
@@ -463,6 +541,7 @@ bool EditorWindow::openTable()
     measureFields_->scrollToFirstColumn();
     setCaption(path);
     measureFields_->refreshCapacity();
+    rememberTable(path);
     if (opened->reason != ReadStop::None)
         context_.dialogs.message(
             this, MessageIcon::Exclamation,
@@ -501,7 +580,79 @@ bool EditorWindow::saveTable()
         return false;
     }
     setCaption(path);
+    rememberTable(path);
     return true;
+}
+
+// --- Recent tables ------------------------------------------------------------
+
+void EditorWindow::rememberTable(const QString& path)
+{
+    recent_.add(path);
+    SaveRecentFiles(context_.store, recent_);
+    showRecentFiles();
+}
+
+void EditorWindow::showRecentFiles()
+{
+    // A fixed set of entries, shown or hidden: the one chosen is never
+    // deleted under its own signal.
+    const QStringList& paths = recent_.paths();
+    for (std::size_t i = 0; i < recentActions_.size(); ++i) {
+        QAction* entry = recentActions_[i];
+        const bool used = static_cast<qsizetype>(i) < paths.size();
+        const QString path = used ? paths.at(static_cast<qsizetype>(i)) : QString();
+        entry->setData(path);
+        entry->setText(QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entry->setVisible(used);
+    }
+    recentMenu_->menuAction()->setEnabled(!paths.isEmpty());
+    AssignMenuMnemonics(recentMenu_);
+}
+
+void EditorWindow::openRecent(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        context_.dialogs.message(this, MessageIcon::Exclamation,
+                                 Tx(TextId::RecentTableMissing).arg(QDir::toNativeSeparators(path)));
+        recent_.remove(path);
+        SaveRecentFiles(context_.store, recent_);
+        showRecentFiles();
+        return;
+    }
+    openTableFile(path);
+}
+
+// --- Dropped files ------------------------------------------------------------
+
+bool EditorWindow::takeDrag(QEvent* event)
+{
+    auto* drag = static_cast<QDropEvent*>(event);
+    const QString path = DraggedFile(drag->mimeData());
+    if (path.isEmpty())
+        return false;
+    drag->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        // Opened once the drop is over: its questions would hold the
+        // program the file was dragged from meanwhile.
+        QMetaObject::invokeMethod(this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    takeDrag(event);
+}
+
+void EditorWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    takeDrag(event);
+}
+
+void EditorWindow::dropEvent(QDropEvent* event)
+{
+    takeDrag(event);
 }
 
 void EditorWindow::focusFailure(const ValidationFailure& failure)
@@ -549,6 +700,19 @@ void EditorWindow::remember(QWidget* control)
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        // A file is the window's; the box keeps dragged text. Other URLs go
+        // nowhere, rather than into a box as text.
+        if (static_cast<QDropEvent*>(event)->mimeData()->hasUrls()) {
+            takeDrag(event);
+            return true;
+        }
+        break;
+    default: break;
+    }
     if (watched != nameBox_ && watched != descriptionBox_)
         return QMainWindow::eventFilter(watched, event);
     if (IsUndoKey(event))

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "EditorCommands.h"
+#include "app/RecentFiles.h"
 #include "program/CaliperProgram.h"
+
+#include <array>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -42,7 +45,10 @@ public:
 
     // The start-up step: reads the settings, fixes the language, applies the
     // texts and runs the receive window modally. Returns when it is closed.
-    void load();
+    // Files given (the command line's) are opened instead, in the editor
+    // shown, each as openFile() does; one that cannot be read is said, and
+    // when none can, the start goes on as without.
+    void load(const QStringList& files = {});
 
     void openReceiveWindow();
     void openLanguageDialog();
@@ -55,6 +61,12 @@ public:
     // it was last opened, saved or cleared, whether to save it.
     void newTable();
     bool openTable();
+    // The table of that file, read as Open reads the one chosen.
+    bool openTableFile(const QString& path);
+    // A file handed to the workbench, judged by what it holds: a table opens
+    // as openTableFile() does, data is offered to the commands that take it.
+    // False, after its message, when it cannot be read or holds neither.
+    bool openFile(const QString& path);
     // Validation first, then the dialog, then the writer.
     bool saveTable();
     bool isModified() const;
@@ -69,6 +81,10 @@ public:
     ProgramDocument* document() const { return document_; }
     QAction* action(const char* objectName) const;
     QMenu* reportMenu() const { return reportMenu_; }
+    ReportCommands* reportCommands() const { return reportCommands_; }
+    // File > Recent tables: an entry per table, newest first, its data the path.
+    QMenu* recentMenu() const { return recentMenu_; }
+    const RecentFiles& recentFiles() const { return recent_; }
 
     QLineEdit* nameBox() const { return nameBox_; }
     QLineEdit* descriptionBox() const { return descriptionBox_; }
@@ -95,6 +111,9 @@ protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
@@ -111,6 +130,14 @@ private:
     // The unsaved-changes question; false when the user cancels.
     bool settleChanges();
     void setCaption(const QString& path);
+    // Reads the table and shows it; the list of recent tables keeps it.
+    bool readTable(const QString& path);
+    void rememberTable(const QString& path);
+    void showRecentFiles();
+    void openRecent(const QString& path);
+    // A drag of a file the editor takes, as the window would take it over
+    // any of its boxes.
+    bool takeDrag(QEvent* event);
     // Where the window first shows: as it was left, or as large as the
     // screen allows.
     void place();
@@ -132,6 +159,10 @@ private:
     QAction* newTableAction_;
     QAction* openTableAction_;
     QAction* saveTableAction_;
+    QMenu* recentMenu_;
+    std::array<QAction*, RecentFiles::kLimit> recentActions_;
+    QAction* clearRecentAction_;
+    RecentFiles recent_;
     QAction* exitAction_;
     QAction* undoAction_;
     QAction* redoAction_;

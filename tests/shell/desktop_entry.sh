@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The desktop entry and the MIME types as the desktop's own tools read them,
+# and caliprog's command line. Skipped (77) without desktop-file-utils.
+set -u
+fail() { echo "FAIL: $*"; exit 1; }
+command -v desktop-file-validate >/dev/null || { echo "SKIP: desktop-file-validate missing"; exit 77; }
+desktop="$SRC/packaging/caliprog.desktop"
+mime="$SRC/packaging/caliprog-mime.xml"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate hints: $out"
+mains=$(sed -n 's/^Categories=//p' "$desktop" | tr ';' '\n' \
+  | grep -cxE 'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility')
+[ "$mains" = 1 ] || fail "$mains main categories"
+grep -qx 'Exec=caliprog %F' "$desktop" || fail "runs: $(grep ^Exec "$desktop")"
+
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$mime" || fail "caliprog-mime.xml is not well-formed"
+fi
+# The entry opens the types the package declares, no more, no fewer.
+declared=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime" | sort)
+opened=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n' | sed '/^$/d' | sort)
+[ -n "$declared" ] && [ "$declared" = "$opened" ] || fail "MimeType= '$opened', declared '$declared'"
+if command -v update-mime-database >/dev/null; then
+  mkdir -p "$work/mime/packages"
+  cp "$mime" "$work/mime/packages/caliprog.xml"
+  update-mime-database "$work/mime" >"$work/update.log" 2>&1 || fail "update-mime-database: $(cat "$work/update.log")"
+  ! grep -qi 'warning\|error' "$work/update.log" || fail "update-mime-database: $(cat "$work/update.log")"
+  for type in $declared; do
+    grep -qx "$type" "$work/mime/types" || fail "$type not in the database"
+  done
+fi
+
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+out=$("$BIN/caliprog" --version 2>/dev/null) || fail "--version exited $?"
+[ "$out" = "caliprog 2.5.3" ] || fail "--version printed '$out'"
+"$BIN/caliprog" --help 2>/dev/null | grep -q 'FILE\.\.\.' || fail "--help names no files"
+"$BIN/caliprog" --no-such-option 2>"$work/err"; rc=$?
+[ $rc -eq 2 ] || fail "unknown option exited $rc"
+grep -q "^caliprog: Unknown option 'no-such-option'" "$work/err" || fail "unknown option said: $(cat "$work/err")"
+echo "desktop entry: ok"
