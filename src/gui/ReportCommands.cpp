@@ -1,4 +1,5 @@
 #include "ReportCommands.h"
+#include "FileFilters.h"
 
 #include "AppContext.h"
 #include "app/SettingsStore.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr TextId kCannotWriteWorkbookText = TextId::CannotWriteFile;
 constexpr TextId kCoefficientTableReplacedText = TextId::CoefficientTableReplaced;
 
-const QString kDataFilter = QStringLiteral("Calliper data (*.raw *.RAW)");
 
 QAction* AddEntry(QMenu* menu, const char* objectName, const QString& caption, bool enabled)
 {
@@ -73,7 +73,7 @@ void ReportCommands::finished(const QString& workbookPath)
 QString ReportCommands::loadData(int calculation, CalculationStore& store, QString path)
 {
     if (path.isEmpty())
-        path = context_.dialogs.openFile(parent_, FileKind::ReceivedData, Tx(TextId::Report), kDataFilter);
+        path = context_.dialogs.openFile(parent_, FileKind::ReceivedData, Tx(TextId::Report), DataFileFilter());
     if (path.isEmpty())
         return {};
     auto loaded = LoadCalculationFile(calculation, path, LanguageBase());
@@ -96,7 +96,7 @@ QString ReportCommands::askReportName(const QString& dataPath)
     if (QFileInfo(context_.store.lastFolder(FileKindName(FileKind::Reports))).isDir())
         proposal = QFileInfo(proposal).fileName();
     return AskWholeSaveName(context_.dialogs, parent_, FileKind::Reports, Tx(TextId::Report),
-                            OutputFilter(kStoreXls), proposal, extension);
+                            OutputFileFilter(kStoreXls), proposal, extension);
 }
 
 void ReportCommands::runInventory(const QString& dataPath)

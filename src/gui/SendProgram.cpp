@@ -1,4 +1,5 @@
 #include "SendProgram.h"
+#include "FileFilters.h"
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
@@ -9,7 +10,7 @@ namespace caliprog::gui {
 
 QString AskProgramToSend(AppContext& context, QWidget* parent)
 {
-    return context.dialogs.openFile(parent, FileKind::Tables, Tx(TextId::LoadTable), QStringLiteral("Calliper programs (*.prg *.PRG)"));
+    return context.dialogs.openFile(parent, FileKind::Tables, Tx(TextId::LoadTable), ProgramFileFilter());
 }
 
 void SendProgramToCaliper(AppContext& context, QWidget* parent)

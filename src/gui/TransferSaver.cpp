@@ -1,4 +1,5 @@
 #include "TransferSaver.h"
+#include "FileFilters.h"
 
 #include "AppContext.h"
 #include "OffWindowThread.h"
@@ -46,7 +47,7 @@ TransferSaver::TransferSaver(AppContext& context, QWidget* parent)
 QString TransferSaver::askPath(int storingType)
 {
     const OutputType& type = OutputTypeOf(storingType);
-    return AskWholeSaveName(context_.dialogs, parent_, FileKind::ReceivedData, SaveDialogTitle(storingType), OutputFilter(storingType),
+    return AskWholeSaveName(context_.dialogs, parent_, FileKind::ReceivedData, SaveDialogTitle(storingType), OutputFileFilter(storingType),
                             ProposedOutputName(storingType, storingName_), QString::fromLatin1(type.extension));
 }
 

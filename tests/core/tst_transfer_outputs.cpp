@@ -268,6 +268,7 @@ private slots:
         QTemporaryDir ready;
         const QString filter = "Calliper programs (*.prg *.PRG)";
         QCOMPARE(FilterPatterns(filter), (QStringList{"*.prg", "*.PRG"}));
+        QCOMPARE(FilterPatterns("Text Files (tab-delimiter) (*.CSV *.csv)"), (QStringList{"*.CSV", "*.csv"}));
         QCOMPARE(OpenDialogFolder(usual.path(), filter, ready.path()), ready.path());
         QCOMPARE(OpenDialogFolder(usual.path(), filter, QString()), usual.path());
         QCOMPARE(OpenDialogFolder(usual.path(), filter, usual.filePath("missing")), usual.path());

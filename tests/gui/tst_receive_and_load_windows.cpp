@@ -399,7 +399,7 @@ private slots:
         QVERIFY(loadShown);
         const auto opens = run.dialogs.requests;
         QCOMPARE(opens[0].kind, ScriptedDialogs::Kind::OpenFile);
-        QCOMPARE(opens[0].filter, QString("Calliper programs (*.prg *.PRG)"));
+        QCOMPARE(opens[0].filter, QString("Caliper file (*.prg *.PRG)"));
     }
 
     void noFileChosenOpensNoWindow()

@@ -1,3 +1,4 @@
+#include "FileFilters.h"
 #include "AppContext.h"
 #include "app/Language.h"
 #include "GuiTestSupport.h"
@@ -80,7 +81,10 @@ private slots:
         QCOMPARE(dialogs.requests[0].title, QString("Text File (*.TXT)"));
         QVERIFY(dialogs.requests[0].filter.contains("*.txt"));
         QCOMPARE(dialogs.requests[1].proposedName, QString("forest1.CSV"));
-        QVERIFY(dialogs.requests[1].filter.contains("*.CSV"));
+        QCOMPARE(dialogs.requests[1].filter, QString("Text file TAB-delimiter (*.CSV *.csv)"));
+        test::LanguageGuard russian(kRussian);  // the dialogs' file types are named in the language
+        QCOMPARE(OutputFileFilter(kStoreCsv), QString::fromUtf8("Текстовый файл с разделителем TAB (*.CSV *.csv)"));
+        QCOMPARE(ProgramFileFilter(), QString::fromUtf8("Файл мерной вилки (*.prg *.PRG)"));
         QVERIFY(test::ReadAll(csv).startsWith("VELKOR CALIPROG\t\t\t\t\t\t\r\nBatch\tStand"));
 
         // Keeping the transfer is the receive's; the working copy is gone.

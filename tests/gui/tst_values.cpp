@@ -120,7 +120,7 @@ private slots:
         v.dialogs.fileAnswers << test::TestDataFile("editor/three.lst");
         QTest::mouseClick(v.window->loadButton(), Qt::LeftButton);
         QCOMPARE(v.rowTexts(), Padded({"Pine", "Spruce", "Birch"}, " "));
-        QCOMPARE(v.dialogs.requests.last().filter, QString("Value lists (*.lst *.LST)"));
+        QCOMPARE(v.dialogs.requests.last().filter, QString("List (*.lst *.LST)"));
         QTest::mouseClick(v.window->okButton(), Qt::LeftButton);
         QCOMPARE(v.items(), Padded({"Pine", "Spruce", "Birch"}, ""));
     }

@@ -45,9 +45,12 @@ QString ProposedTablePath(const QString& path)
 
 QStringList FilterPatterns(const QString& filter)
 {
+    // The patterns are in the last parentheses: "Text Files (tab-delimiter) (*.CSV *.csv)".
     static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
-    const QRegularExpressionMatch match = inParentheses.match(filter);
-    return (match.hasMatch() ? match.captured(1) : filter).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString patterns = filter;
+    for (QRegularExpressionMatchIterator it = inParentheses.globalMatch(filter); it.hasNext();)
+        patterns = it.next().captured(1);
+    return patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 QString OpenDialogFolder(const QString& usualFolder, const QString& filter, const QString& fallbackFolder)

@@ -17,7 +17,7 @@ QString FileKindName(FileKind kind);
 QString StartFolder(const QString& remembered);
 
 // The name patterns of a file dialog filter: "Tables (*.prg *.PRG)" gives
-// *.prg and *.PRG.
+// *.prg and *.PRG (the last parentheses hold them).
 QStringList FilterPatterns(const QString& filter);
 
 // Whether a path lies among the data installed with the programs (read

@@ -1,4 +1,5 @@
 #include "windows/EditorWindow.h"
+#include "FileFilters.h"
 #include "messages/FailureTexts.h"
 
 #include "AppContext.h"
@@ -57,11 +58,6 @@ constexpr TextId kUnsavedText = TextId::UnsavedChanges;
 constexpr TextId kUserFolderNotWritableText = TextId::UserFolderNotWritable;
 constexpr TextId kCannotReadText = TextId::CannotReadFile;
 constexpr TextId kReadStoppedText = TextId::TableReadInPart;
-
-QString ProgramFilter()
-{
-    return QStringLiteral("Calliper programs (*.prg *.PRG)");
-}
 
 QAction* AddAction(QMenu* menu, const char* objectName)
 {
@@ -499,7 +495,7 @@ bool EditorWindow::openTable()
     commitPendingEdits();
     if (!settleChanges())
         return false;
-    const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::OpenTable), ProgramFilter(), AppPaths::ReadyTablesDir());
+    const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::OpenTable), ProgramFileFilter(), AppPaths::ReadyTablesDir());
     return !path.isEmpty() && readTable(path);
 }
 
@@ -569,7 +565,7 @@ bool EditorWindow::saveTable()
     // A ready table is saved as the user's own, never over the installed one.
     const QString current = document_->path();
     const QString proposed = current.isEmpty() ? QStringLiteral("Noname.prg") : ProposedTablePath(current);
-    QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveTable), ProgramFilter(), proposed);
+    QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveTable), ProgramFileFilter(), proposed);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

@@ -1,4 +1,5 @@
 #include "windows/ResultsDialog.h"
+#include "FileFilters.h"
 
 #include "AppContext.h"
 #include "dialogs/Dialogs.h"
@@ -172,7 +173,7 @@ void ResultsDialog::onSave()
     const QString stem = sourceFile_.isEmpty() ? QStringLiteral("results") : QFileInfo(sourceFile_).completeBaseName();
     const QString proposed = QStringLiteral("%1 (%2).txt").arg(stem, Tx(TextId::Results));
     const QString path = context_.dialogs.saveFile(this, FileKind::Reports, Tx(TextId::SaveAs),
-                                                   OutputFilter(kStoreTxt), proposed);
+                                                   OutputFileFilter(kStoreTxt), proposed);
     if (path.isEmpty())
         return;
     // Silence here would pass for a saved file.

@@ -1,4 +1,5 @@
 #include "windows/ValueListDialog.h"
+#include "FileFilters.h"
 #include "messages/FailureTexts.h"
 
 #include "AppContext.h"
@@ -21,11 +22,6 @@ namespace caliprog::gui {
 namespace {
 
 constexpr TextId kCannotReadText = TextId::CannotReadFile;
-
-QString ListFilter()
-{
-    return QStringLiteral("Value lists (*.lst *.LST)");
-}
 
 }  // namespace
 
@@ -118,7 +114,7 @@ void ValueListDialog::onOk()
 
 void ValueListDialog::loadList()
 {
-    const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::LoadList), ListFilter());
+    const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::LoadList), ListFileFilter());
     if (path.isEmpty())
         return;
     // Loaded items are held to what typing allows: no comma, no more characters.
@@ -140,7 +136,7 @@ void ValueListDialog::saveList()
     for (QChar& c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
             c = QLatin1Char('_');
-    QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveList), ListFilter(),
+    QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveList), ListFileFilter(),
                                              (name.isEmpty() ? QStringLiteral("List") : name)
                                                  + QStringLiteral(".lst"));
     if (path.isEmpty())
