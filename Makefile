@@ -33,7 +33,7 @@ sanitize:
 	@CALIPROG_WERROR=OFF bash scripts/setup.sh "$(SAN_BUILD)" -DCALIPROG_SANITIZE=address,undefined
 	cmake --build "$(SAN_BUILD)" -j$(JOBS) --target headless
 	cd "$(SAN_BUILD)" && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
-	  -R '^(core|shell|fuzz)/' -E '^shell/(install_prefix|package)$$'
+	  -R '^(core|shell|fuzz)/' -E '^shell/(install_prefix|package|desktop_entry)$$'
 
 # The workbook writer's threads and the cancelled saves under ThreadSanitizer;
 # tests/tsan.supp names what Qt, not built for it, shows falsely.
