@@ -22,8 +22,8 @@ test: build
 	cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 # The core, command-line and fuzz-seed tests again, built with ASan and
-# UBSan (the windows' tests run in `make test`, and so do installing and
-# packaging, which need the workbench built). Leaks are not looked for:
+# UBSan (the windows' tests run in `make test`, and so do installing,
+# packaging and the desktop entry, which need the workbench built). Leaks are not looked for:
 # Qt keeps some allocations for the life of the process.
 SAN_BUILD ?= build-sanitize
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
