@@ -14,7 +14,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-svg-dev libqt6svg6
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev
-  python3 python3-openpyxl fonts-dejavu-core
+  python3 python3-openpyxl python3-pikepdf fonts-dejavu-core poppler-utils
   desktop-file-utils libxml2-utils shared-mime-info
   qt6-translations-l10n
   groff-base dpkg-dev lintian
