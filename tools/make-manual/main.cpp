@@ -1,8 +1,9 @@
 // Turns a Markdown manual into a PDF file at build time:
-//   make-manual <manual.md> <manual.pdf> [title]
+//   make-manual <manual.md> <manual.pdf> [title] [--images=<folder>]
 // Runs on the offscreen platform; images named in the text are looked up
-// beside the source and fitted to the page width.
+// beside the source, then in the images folder, and fitted to the page width.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -52,7 +53,14 @@ void FitImages(QTextDocument& doc, qreal width)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // Pictures made at build time: taken from their folder when the source's has none.
+    const QString imagesOption = QStringLiteral("--images=");
+    QString images;
+    for (const QString& arg : std::as_const(args))
+        if (arg.startsWith(imagesOption))
+            images = arg.mid(imagesOption.size());
+    args.removeIf([&](const QString& arg) { return arg.startsWith(imagesOption); });
     if (args.size() < 3)
         return Fail(QStringLiteral("usage: make-manual <manual.md> <manual.pdf> [title]"));
     const QString source = args.at(1);
@@ -65,6 +73,12 @@ int main(int argc, char* argv[])
 
     QTextDocument doc;
     doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(source).absolutePath() + QLatin1Char('/')));
+    doc.setResourceProvider([images](const QUrl& url) -> QVariant {
+        const QString made = QDir(images).filePath(url.fileName());
+        if (images.isEmpty() || QFileInfo::exists(url.toLocalFile()) || !QFileInfo::exists(made))
+            return {};
+        return QImage(made);
+    });
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
