@@ -1,6 +1,6 @@
 // Pictures of the workbench's windows for the user manual, made at build time:
 //   make-screens <language base> <folder> <inventory data file>
-// Runs on the offscreen platform with a fixed style and font, so that the
+// Runs on the offscreen platform with a fixed screen, style and font, so that the
 // same sources give the same pictures. The windows show sample data: the
 // ready inventory table and an inventory run of the data file.
 
