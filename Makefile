@@ -23,7 +23,8 @@ test: build
 
 # The core, command-line and fuzz-seed tests again, built with ASan and
 # UBSan (the windows' tests run in `make test`, and so do installing,
-# packaging and the desktop entry, which need the workbench built). Leaks are not looked for:
+# packaging, the desktop entry and the manual's pictures of the windows, which need the
+# workbench built). Leaks are not looked for:
 # Qt keeps some allocations for the life of the process.
 SAN_BUILD ?= build-sanitize
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
@@ -33,7 +34,7 @@ sanitize:
 	@CALIPROG_WERROR=OFF bash scripts/setup.sh "$(SAN_BUILD)" -DCALIPROG_SANITIZE=address,undefined
 	cmake --build "$(SAN_BUILD)" -j$(JOBS) --target headless
 	cd "$(SAN_BUILD)" && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
-	  -R '^(core|shell|fuzz)/' -E '^shell/(install_prefix|package|desktop_entry)$$'
+	  -R '^(core|shell|fuzz)/' -E '^shell/(install_prefix|package|desktop_entry|manual_screens)$$'
 
 # The workbook writer's threads and the cancelled saves under ThreadSanitizer;
 # tests/tsan.supp names what Qt, not built for it, shows falsely.

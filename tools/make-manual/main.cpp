@@ -1,14 +1,15 @@
 // Turns a Markdown manual into a PDF file at build time:
-//   make-manual <manual.md> <manual.pdf> <version> <headings.json>
+//   make-manual <manual.md> <manual.pdf> <version> <headings.json> [--images=<folder>]
 // The first level-1 heading is the manual's title: it goes on a title page,
 // followed by the contents; every later page carries its number at the foot.
 // headings.json lists the chapters and sections with their page indexes, for
 // the bookmarks added afterwards (add_outline.py).
 // Runs on the offscreen platform; images named in the text are looked up
-// beside the source and fitted to the page width.
+// beside the source, then in the images folder, and fitted to the page width.
 
 #include "ManualLayout.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -125,9 +126,16 @@ bool WriteHeadings(const QString& path, const QList<Heading>& headings, int firs
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    // Pictures made at build time: taken from their folder when the source's has none.
+    const QString imagesOption = QStringLiteral("--images=");
+    QString images;
+    for (const QString& arg : std::as_const(args))
+        if (arg.startsWith(imagesOption))
+            images = arg.mid(imagesOption.size());
+    args.removeIf([&](const QString& arg) { return arg.startsWith(imagesOption); });
     if (args.size() != 5)
-        return Fail(QStringLiteral("usage: make-manual <manual.md> <manual.pdf> <version> <headings.json>"));
+        return Fail(QStringLiteral("usage: make-manual <manual.md> <manual.pdf> <version> <headings.json> [--images=<folder>]"));
     const QString source = args.at(1);
     const QString target = args.at(2);
     const QString version = args.at(3);
@@ -155,9 +163,15 @@ int main(int argc, char* argv[])
 
     QTextDocument doc;
     doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(source).absolutePath() + QLatin1Char('/')));
-    QFont textFont(QStringLiteral("DejaVu Sans"));
-    textFont.setPointSizeF(10);
-    doc.setDefaultFont(textFont);
+    doc.setResourceProvider([images](const QUrl& url) -> QVariant {
+        const QString made = QDir(images).filePath(url.fileName());
+        if (images.isEmpty() || QFileInfo::exists(url.toLocalFile()) || !QFileInfo::exists(made))
+            return {};
+        return QImage(made);
+    });
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    doc.setDefaultFont(font);
     doc.setMarkdown(text);
     doc.setPageSize(body);
     FitImages(doc, body.width() - 2 * doc.documentMargin());

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The build made a picture of every window the PC manual shows, each a PNG
+# of a window's size, and the manuals name only pictures that are there:
+# beside their source or among the pictures made.
+set -u
+build=$(cd "$BIN/.." && pwd)
+screens="$build/manual-screens/1000"
+fail() { echo "FAIL: $*"; exit 1; }
+
+for name in receive load editor value-list gps-data language coefficient-table results; do
+  picture="$screens/$name.png"
+  [ -s "$picture" ] || fail "no picture $picture"
+  size=$(python3 - "$picture" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read(24)
+if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+    sys.exit("not a PNG")
+print(*struct.unpack(">II", data[16:24]))
+PY
+) || fail "$name.png is not a PNG"
+  read -r width height <<<"$size"
+  [ "$width" -ge 150 ] && [ "$width" -le 1600 ] && [ "$height" -ge 100 ] && [ "$height" -le 1200 ] ||
+    fail "$name.png is $width x $height pixels"
+done
+
+for manual in "$SRC"/docs/manual/*-1000.md; do
+  named=$(grep -o '!\[[^]]*\]([^)]*)' "$manual" | sed 's/.*(\(.*\))/\1/')
+  [ -n "$named" ] || [ "$(basename "$manual")" != pc-1000.md ] || fail "the PC manual names no pictures"
+  for picture in $named; do
+    [ -f "$(dirname "$manual")/$picture" ] || [ -f "$screens/$picture" ] ||
+      fail "$(basename "$manual") names $picture, which is neither beside it nor made"
+  done
+done
+exit 0

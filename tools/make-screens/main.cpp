@@ -1,0 +1,172 @@
+// Pictures of the workbench's windows for the user manual, made at build time:
+//   make-screens <language base> <folder> <inventory data file>
+// Runs on the offscreen platform with a fixed screen, style and font, so that the
+// same sources give the same pictures. The windows show sample data: the
+// ready inventory table and an inventory run of the data file.
+
+#include "AppContext.h"
+#include "LanguageSwitch.h"
+#include "app/AppPaths.h"
+#include "app/Language.h"
+#include "app/MemorySettingsStore.h"
+#include "calc/CalculationStore.h"
+#include "calc/CubicTable.h"
+#include "calc/Inventory.h"
+#include "dialogs/ScriptedDialogs.h"
+#include "windows/CoefficientTableDialog.h"
+#include "windows/EditorWindow.h"
+#include "windows/GpsDataDialog.h"
+#include "windows/LanguageDialog.h"
+#include "windows/ReceiveWindow.h"
+#include "windows/ResultsDialog.h"
+#include "windows/UploadDialog.h"
+#include "windows/ValueListDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace caliprog;
+using namespace caliprog::gui;
+
+namespace {
+
+constexpr int kSpeciesList = kHeaderSlots + 4;  // the ready inventory table's fourth measure field
+constexpr int kLatitude = 1;
+
+int Fail(const QString& why)
+{
+    std::fprintf(stderr, "make-screens: %s\n", qPrintable(why));
+    return 1;
+}
+
+class Screens {
+public:
+    explicit Screens(const QString& folder) : folder_(folder) {}
+
+    // A zero size keeps the size the window's layout asks for.
+    bool take(QWidget& window, const QString& name, QSize size = {})
+    {
+        if (size.isValid())
+            window.resize(size);
+        window.show();
+        QApplication::processEvents();
+        // A blinking cursor would differ from run to run.
+        if (QWidget* focus = window.focusWidget())
+            focus->clearFocus();
+        const QString file = folder_.filePath(name + QStringLiteral(".png"));
+        const bool saved = window.grab().save(file);
+        window.hide();
+        if (!saved)
+            std::fprintf(stderr, "make-screens: cannot write %s\n", qPrintable(file));
+        ok_ = ok_ && saved;
+        return saved;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QDir folder_;
+    bool ok_ = true;
+};
+
+// A screen larger than any window, at 96 dpi, so that windows that fit
+// themselves to the screen take their whole size on every machine.
+bool UseFixedScreen(const QTemporaryDir& dir)
+{
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(R"({"screens": [{"name": "manual", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // The windows keep nothing of the user's: settings in memory, files in a
+    // folder of their own, the port list fixed.
+    QTemporaryDir work;
+    if (!work.isValid() || !UseFixedScreen(work))
+        return Fail(QStringLiteral("cannot make a working folder"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return Fail(QStringLiteral("usage: make-screens <language base> <folder> <inventory data file>"));
+    bool isNumber = false;
+    const int base = args.at(1).toInt(&isNumber);
+    if (!isNumber || !IsLanguageBase(base))
+        return Fail(QStringLiteral("not a language base: %1").arg(args.at(1)));
+    const QString folder = args.at(2);
+    const QString dataFile = args.at(3);
+    if (!QDir().mkpath(folder))
+        return Fail(QStringLiteral("cannot make %1").arg(folder));
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    AppPaths::SetUserDataDir(work.filePath(QStringLiteral("user")));
+    qputenv("CALIPROG_PORTS", "ttyUSB0|\\Device\\Serial0|USB-Serial Controller (Prolific Technology Inc.)");
+    MemorySettingsStore store;
+    ScriptedDialogs dialogs;
+    AppContext context{store, dialogs, {}};
+    SwitchLanguage(base);
+    Screens screens(folder);
+
+    {
+        ReceiveWindow receive(context);
+        screens.take(receive, QStringLiteral("receive"));
+    }
+    {
+        UploadDialog load(context);
+        load.setProgramPath(QStringLiteral("inventory.prg"));
+        screens.take(load, QStringLiteral("load"));
+    }
+
+    EditorWindow editor(context);
+    if (!editor.openTableFile(QDir(AppPaths::ReadyTablesDir()).filePath(QStringLiteral("inventory.prg"))))
+        return Fail(QStringLiteral("cannot open the ready inventory table in %1").arg(AppPaths::ReadyTablesDir()));
+    screens.take(editor, QStringLiteral("editor"));
+
+    CaliperProgram program = editor.program();
+    {
+        ValueListDialog values(context, program);
+        values.setTypingLimit(8);
+        values.setFieldName(program.measure(4).name);
+        values.setListNumber(kSpeciesList);
+        screens.take(values, QStringLiteral("value-list"));
+    }
+    {
+        GpsDataDialog gps(GpsDataDialog::kMeasureKindBase + kLatitude, program);
+        screens.take(gps, QStringLiteral("gps-data"));
+    }
+    {
+        LanguageDialog language(context);
+        screens.take(language, QStringLiteral("language"));
+    }
+
+    const QString cubicFile = AppPaths::DataFile(QStringLiteral("cubic.val"));
+    CoefficientTableDialog coefficients(context, cubicFile);
+    screens.take(coefficients, QStringLiteral("coefficient-table"));
+
+    auto loaded = LoadCalculationFile(kInventoryCalculation, dataFile, base);
+    if (!loaded)
+        return Fail(QStringLiteral("cannot read %1").arg(dataFile));
+    ResultsDialog results(context);
+    results.setWindowTitle(Tx(TextId::Results));
+    SpeciesRows rows;
+    if (!RunInventory(*loaded, coefficients.table(), results.grid(), rows))
+        return Fail(QStringLiteral("the inventory of %1 failed").arg(dataFile));
+    results.refresh();
+    screens.take(results, QStringLiteral("results"), QSize(900, 600));
+
+    return screens.ok() ? 0 : 1;
+}
