@@ -23,9 +23,9 @@ test: build
 
 # The core, command-line and fuzz-seed tests again, built with ASan and
 # UBSan (the windows' tests run in `make test`, and so do installing,
-# packaging, the desktop entry and the manual's pictures of the windows, which need the
-# workbench built). Leaks are not looked for:
-# Qt keeps some allocations for the life of the process.
+# packaging, the desktop entry and the manuals with their pictures, which need
+# the workbench built). Leaks are not looked for: Qt keeps some allocations
+# for the life of the process.
 SAN_BUILD ?= build-sanitize
 SAN_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Warnings are errors in `make test` only: with the sanitizers' instrumentation
@@ -34,7 +34,7 @@ sanitize:
 	@CALIPROG_WERROR=OFF bash scripts/setup.sh "$(SAN_BUILD)" -DCALIPROG_SANITIZE=address,undefined
 	cmake --build "$(SAN_BUILD)" -j$(JOBS) --target headless
 	cd "$(SAN_BUILD)" && $(SAN_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS) \
-	  -R '^(core|shell|fuzz)/' -E '^shell/(install_prefix|package|desktop_entry|manual_screens)$$'
+	  -R '^(core|shell|fuzz)/' -E '^shell/(install_prefix|package|desktop_entry|manual_screens|manual_pdfs)$$'
 
 # The workbook writer's threads and the cancelled saves under ThreadSanitizer;
 # tests/tsan.supp names what Qt, not built for it, shows falsely.
