@@ -25,8 +25,12 @@ with pikepdf.open(sys.argv[1]) as pdf:
 PY
 }
 # The text of a page, the font's ligatures spelt out.
-page_text() { pdftotext -layout -f "$2" -l "$2" "$1" - | sed 's/ﬁ/fi/g; s/ﬂ/fl/g'; }
+# The text of a page, the font's ligatures (ﬁ, ﬂ, ﬀ, ﬃ, ﬄ) as letters again.
+page_text() { pdftotext -layout -f "$2" -l "$2" "$1" - | sed 's/ﬃ/ffi/g; s/ﬄ/ffl/g; s/ﬁ/fi/g; s/ﬂ/fl/g; s/ﬀ/ff/g'; }
 
+# The contents page's title in each manual's language.
+declare -A contents_title=([0]="Sisällys" [1000]="Contents" [2000]="Índice" [3000]="Inhalt" [4000]="Obsah"
+  [5000]="Содержание" [6000]="Table des matières" [8000]="Sumário" [9000]="Spis treści")
 count=0
 for pdf in "$build"/share/caliprog/*.pdf; do
   [ -e "$pdf" ] || break
@@ -56,7 +60,7 @@ for pdf in "$build"/share/caliprog/*.pdf; do
   # Every chapter listed in the contents with the page its bookmark leads to,
   # and that page holding the chapter's heading.
   contents=$(page_text "$pdf" 2)
-  grep -q '^ *Contents' <<<"$contents" || fail "$name: page 2 is not the contents"
+  grep -q "^ *${contents_title[$base]:-Contents}" <<<"$contents" || fail "$name: page 2 is not the contents"
   while IFS=$'\t' read -r depth index title; do
     [ "$depth" = 1 ] || continue
     number=$((index + 1))
@@ -65,7 +69,7 @@ for pdf in "$build"/share/caliprog/*.pdf; do
     page_text "$pdf" $number | grep -qF "$title" || fail "$name: '$title' is not on page $number"
   done <<<"$marks"
 done
-[ "$count" -ge 2 ] || fail "$count manuals in $build/share/caliprog"
+[ "$count" -eq "$(ls "$SRC"/docs/manual/*.md | wc -l)" ] || fail "$count manuals in $build/share/caliprog"
 
 pc=$(ls "$build"/share/caliprog/*" PC "*.pdf | head -n 1)
 images=$(pdfimages -list "$pc" | tail -n +3 | wc -l)

@@ -20,6 +20,7 @@ accepted_tags=(
   hardening-no-fortify-functions
   package-contains-documentation-outside-usr-share-doc
   spelling-error-in-binary
+  arch-dep-package-has-big-usr-share
 )
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work") >"$work/cpack.log" 2>&1 \

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -84,7 +85,19 @@ QFont Font(qreal points, qreal unitsPerPoint, bool bold = false)
     return font;
 }
 
-void FillContents(QTextDocument& contents, const QList<Heading>& headings, int firstBodyPage)
+// "Contents" in the language of a manual, named by its file: pc-3000.md is German.
+QString ContentsTitle(const QString& source)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("0"), QStringLiteral("Sisällys")},       {QStringLiteral("2000"), QStringLiteral("Índice")},
+        {QStringLiteral("3000"), QStringLiteral("Inhalt")},      {QStringLiteral("4000"), QStringLiteral("Obsah")},
+        {QStringLiteral("5000"), QStringLiteral("Содержание")},  {QStringLiteral("6000"), QStringLiteral("Table des matières")},
+        {QStringLiteral("8000"), QStringLiteral("Sumário")},     {QStringLiteral("9000"), QStringLiteral("Spis treści")}};
+    const QString base = QFileInfo(source).completeBaseName().section(QLatin1Char('-'), -1);
+    return titles.value(base, QStringLiteral("Contents"));
+}
+
+void FillContents(QTextDocument& contents, const QString& title, const QList<Heading>& headings, int firstBodyPage)
 {
     QTextCursor cursor(&contents);
     QTextBlockFormat titleFormat;
@@ -94,7 +107,7 @@ void FillContents(QTextDocument& contents, const QList<Heading>& headings, int f
     titleChars.setFontPointSize(16);
     titleChars.setFontWeight(QFont::Bold);
     cursor.setBlockFormat(titleFormat);
-    cursor.insertText(QStringLiteral("Contents"), titleChars);
+    cursor.insertText(title, titleChars);
     const qreal width = contents.pageSize().width() - 2 * contents.documentMargin();
     for (const Heading& heading : headings) {
         QTextBlockFormat line;
@@ -182,10 +195,11 @@ int main(int argc, char* argv[])
     QTextDocument contents;
     contents.setDefaultFont(doc.defaultFont());
     contents.setPageSize(body);
-    FillContents(contents, headings, 0);
+    const QString contentsTitle = ContentsTitle(source);
+    FillContents(contents, contentsTitle, headings, 0);
     const int firstBodyPage = 1 + contents.pageCount();
     contents.clear();
-    FillContents(contents, headings, firstBodyPage);
+    FillContents(contents, contentsTitle, headings, firstBodyPage);
 
     {
         QPainter painter(&writer);
