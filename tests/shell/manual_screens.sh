@@ -7,7 +7,8 @@ build=$(cd "$BIN/.." && pwd)
 screens="$build/manual-screens/1000"
 fail() { echo "FAIL: $*"; exit 1; }
 
-for name in receive load editor value-list gps-data language coefficient-table results; do
+for name in receive load editor value-list gps-data language coefficient-table results \
+    inventory-workbook stock-report; do
   picture="$screens/$name.png"
   [ -s "$picture" ] || fail "no picture $picture"
   size=$(python3 - "$picture" <<'PY'
@@ -23,11 +24,13 @@ PY
     fail "$name.png is $width x $height pixels"
 done
 
-for manual in "$SRC"/docs/manual/*-1000.md; do
+# Every manual, in every language, names only pictures made in its language.
+for manual in "$SRC"/docs/manual/*.md; do
+  base=$(basename "$manual" .md); base=${base##*-}
   named=$(grep -o '!\[[^]]*\]([^)]*)' "$manual" | sed 's/.*(\(.*\))/\1/')
-  [ -n "$named" ] || [ "$(basename "$manual")" != pc-1000.md ] || fail "the PC manual names no pictures"
+  case $(basename "$manual") in pc-*) [ -n "$named" ] || fail "$(basename "$manual") names no pictures" ;; esac
   for picture in $named; do
-    [ -f "$(dirname "$manual")/$picture" ] || [ -f "$screens/$picture" ] ||
+    [ -f "$(dirname "$manual")/$picture" ] || [ -f "$build/manual-screens/$base/$picture" ] ||
       fail "$(basename "$manual") names $picture, which is neither beside it nor made"
   done
 done

@@ -12,6 +12,9 @@
 #include "calc/CalculationStore.h"
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
+#include "calc/InventoryReport.h"
+#include "calc/StockReport.h"
+#include "xlsx/TemplateWorkbook.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "windows/CoefficientTableDialog.h"
 #include "windows/EditorWindow.h"
@@ -25,7 +28,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QStyleFactory>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -88,6 +93,44 @@ bool UseFixedScreen(const QTemporaryDir& dir)
 }
 
 }  // namespace
+
+// A workbook's first visible sheet as a spreadsheet program shows its
+// top-left corner: the cells' texts (formulas by their results) under
+// column letters and beside row numbers.
+bool TakeWorkbook(Screens& screens, const QString& path, const QString& name, int rows, int columns)
+{
+    const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(path);
+    if (!book)
+        return false;
+    int sheet = 1;
+    while (sheet < book->worksheetCount() && book->isHidden(sheet))
+        ++sheet;
+    QTableWidget view(rows, columns);
+    QStringList letters;
+    for (int column = 0; column < columns; ++column)
+        letters << QString(QChar(u'A' + column));
+    view.setHorizontalHeaderLabels(letters);
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column)
+            view.setItem(row - 1, column - 1, new QTableWidgetItem(book->cell(sheet, row, column).text));
+    // A text runs on over the empty cells to its right, as in a spreadsheet.
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (view.item(row, column)->text().isEmpty())
+                continue;
+            int empty = 0;
+            while (column + empty + 1 < columns && view.item(row, column + empty + 1)->text().isEmpty())
+                ++empty;
+            if (empty > 0)
+                view.setSpan(row, column, 1, 1 + empty);
+            column += empty;
+        }
+    }
+    view.verticalHeader()->setDefaultSectionSize(20);
+    view.horizontalHeader()->setDefaultSectionSize(96);
+    view.setWindowTitle(book->worksheetName(sheet));
+    return screens.take(view, name, QSize(columns * 96 + 40, rows * 20 + 30));
+}
 
 int main(int argc, char* argv[])
 {
@@ -167,6 +210,24 @@ int main(int argc, char* argv[])
         return Fail(QStringLiteral("the inventory of %1 failed").arg(dataFile));
     results.refresh();
     screens.take(results, QStringLiteral("results"), QSize(900, 600));
+
+    // The workbooks the reports write, made from the same data. (A transfer's
+    // workbook is left out: its dates are numbers with a date format, which
+    // this plain drawing of the cells would show as numbers.)
+    SaveProgress unseen;
+    const QString inventoryBook = work.filePath(QStringLiteral("inventory.xlsx"));
+    if (!MakeInventoryReport(results.grid(), rows, loaded->measureDefCount(), InventoryLogoFile(), inventoryBook,
+                             unseen)
+        || !TakeWorkbook(screens, inventoryBook, QStringLiteral("inventory-workbook"), 22, 8))
+        return Fail(QStringLiteral("the inventory workbook of %1 was not made").arg(dataFile));
+    auto stockData = LoadCalculationFile(kAnyCalculation, dataFile, base);
+    const auto classes = ReadStockClasses(DefaultStockClassesFile());
+    StockTables tables;
+    const QString stockBook = work.filePath(QStringLiteral("stock.xlsx"));
+    if (!stockData || !classes || !ComputeStock(*stockData, *classes, tables)
+        || !MakeStockReport(*stockData, tables, DefaultStockTemplateFile(), stockBook, unseen)
+        || !TakeWorkbook(screens, stockBook, QStringLiteral("stock-report"), 22, 9))
+        return Fail(QStringLiteral("the stock report of %1 was not made").arg(dataFile));
 
     return screens.ok() ? 0 : 1;
 }
