@@ -8,11 +8,6 @@
 
 namespace caliprog::cli {
 
-QString ArgumentName(const QString& argument)
-{
-    return StandardStreams::IsStream(argument) ? QStringLiteral("standard input") : argument;
-}
-
 std::variant<CalculationStore, int> LoadCalculationData(const QCommandLineParser& line, const QString& command,
                                                         int calculation, StandardStreams& streams,
                                                         Console& console)
@@ -33,11 +28,11 @@ std::variant<CalculationStore, int> LoadCalculationData(const QCommandLineParser
         return std::move(*loaded);
     const LoadFailure& failure = loaded.failure();
     if (failure.kind == LoadFailure::Unreadable) {
-        console.complain(ArgumentName(argument), QStringLiteral("no such file, or it cannot be read"));
+        console.complain(StandardStreams::InputName(argument), QStringLiteral("no such file, or it cannot be read"));
         return kExitUnusable;
     }
     const QString place = failure.line > 0 ? QStringLiteral("line %1: ").arg(failure.line) : QString();
-    console.complain(ArgumentName(argument), place + LoadFailureText(failure));
+    console.complain(StandardStreams::InputName(argument), place + LoadFailureText(failure));
     return kExitRefused;
 }
 

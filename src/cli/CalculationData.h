@@ -17,7 +17,4 @@ std::variant<CalculationStore, int> LoadCalculationData(const QCommandLineParser
                                                         int calculation, StandardStreams& streams,
                                                         Console& console);
 
-// The name of a file argument in messages.
-QString ArgumentName(const QString& argument);
-
 }  // namespace caliprog::cli

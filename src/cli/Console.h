@@ -40,6 +40,15 @@ private:
 class StandardStreams {
 public:
     static bool IsStream(const QString& argument) { return argument == QLatin1String("-"); }
+    // A file argument as messages name it.
+    static QString InputName(const QString& argument)
+    {
+        return IsStream(argument) ? QStringLiteral("standard input") : argument;
+    }
+    static QString OutputName(const QString& argument)
+    {
+        return IsStream(argument) ? QStringLiteral("standard output") : argument;
+    }
 
     // The path to read the argument from; empty, after a message, when
     // standard input cannot be read.

@@ -24,7 +24,7 @@ int RunConvert(const QCommandLineParser& line)
         return kExitUnusable;
 
     const QString source = line.positionalArguments().first();
-    const QString name = StandardStreams::IsStream(source) ? QStringLiteral("standard input") : source;
+    const QString name = StandardStreams::InputName(source);
     const QString path = streams.readable(source, console);
     if (path.isEmpty())
         return kExitUnusable;

@@ -54,12 +54,12 @@ int RunInventory(const QCommandLineParser& line)
     ResultGrid grid;
     SpeciesRows rows;
     if (!RunInventory(store, coefficients, grid, rows)) {
-        console.complain(ArgumentName(line.positionalArguments().first()), Tx(TextId::TransferFileError));
+        console.complain(StandardStreams::InputName(line.positionalArguments().first()), Tx(TextId::TransferFileError));
         return kExitRefused;
     }
     const QString gridArgument = line.value(QStringLiteral("grid"));
     if (!gridArgument.isEmpty() && !WriteFixedWidthFile(grid, streams.writable(gridArgument), LanguageBase())) {
-        console.complain(StandardStreams::IsStream(gridArgument) ? QStringLiteral("standard output") : gridArgument,
+        console.complain(StandardStreams::OutputName(gridArgument),
                          QStringLiteral("cannot be written"));
         return kExitUnusable;
     }

@@ -47,8 +47,7 @@ int Run(const QCommandLineParser& line, const QString& command, int files, Passe
     }
     if (!ApplyLanguageOption(line, console))
         return kExitUnusable;
-    const QString name = StandardStreams::IsStream(arguments.first()) ? QStringLiteral("standard input")
-                                                                     : arguments.first();
+    const QString name = StandardStreams::InputName(arguments.first());
     const QString in = streams.readable(arguments.first(), console);
     if (in.isEmpty())
         return kExitUnusable;

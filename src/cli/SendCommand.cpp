@@ -35,7 +35,7 @@ int RunSend(const QCommandLineParser& line)
     if (!timeout)
         return kExitUnusable;
     const QString argument = line.positionalArguments().first();
-    const QString name = StandardStreams::IsStream(argument) ? QStringLiteral("standard input") : argument;
+    const QString name = StandardStreams::InputName(argument);
     const QString program = streams.readable(argument, console);
     if (program.isEmpty())
         return kExitUnusable;

@@ -33,7 +33,7 @@ int RunStock(const QCommandLineParser& line)
         return refuse(classes.failure(), classesPath, StockClassFailureText(classes.failure()));
     StockTables tables;
     if (const Result<void, StockFailure> computed = ComputeStock(store, *classes, tables); !computed)
-        return refuse(computed.failure(), ArgumentName(line.positionalArguments().first()),
+        return refuse(computed.failure(), StandardStreams::InputName(line.positionalArguments().first()),
                       StockClassFailureText(computed.failure()));
 
     const QString templatePath = ValueOr(line, QStringLiteral("template"), DefaultStockTemplateFile());
@@ -43,9 +43,7 @@ int RunStock(const QCommandLineParser& line)
         MakeStockReport(store, tables, templatePath, streams.writable(output), unseen);
     if (!made) {
         const bool aboutOutput = made.failure().kind == StockFailure::ReportNotSaved;
-        const QString subject = !aboutOutput ? templatePath
-                                : StandardStreams::IsStream(output) ? QStringLiteral("standard output")
-                                                                    : output;
+        const QString subject = aboutOutput ? StandardStreams::OutputName(output) : templatePath;
         return refuse(made.failure(), subject,
                       streams.named(StockReportFailureText(made.failure())).replace(QLatin1Char('\n'), QLatin1String(" #")));
     }

@@ -200,6 +200,13 @@ private slots:
         QCOMPARE(CompletedSaveName(chosen, ReportNameFor("/data/stand.RAW", ".xlsx"), ".xlsx"), completed);
     }
 
+    void resultsNames()
+    {
+        // Never the name of a receive's text output of the same stand.
+        QCOMPARE(ResultsNameFor("/data/stand 7.raw", "Tulokset"), QString("stand 7 (Tulokset).txt"));
+        QCOMPARE(ResultsNameFor({}, "Results"), QString("results (Results).txt"));
+    }
+
     // The workbook's limits are named before anything is written; the
     // other outputs are saved all the same.
     void workbookLimitsAreNamed()

@@ -60,6 +60,12 @@ QString ReportNameFor(const QString& dataPath, const QString& extension)
     return data.dir().filePath(data.completeBaseName() + extension);
 }
 
+QString ResultsNameFor(const QString& dataPath, const QString& resultsWord)
+{
+    const QString stem = dataPath.isEmpty() ? QStringLiteral("results") : QFileInfo(dataPath).completeBaseName();
+    return QStringLiteral("%1 (%2).txt").arg(stem, resultsWord);
+}
+
 QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension)
 {
     if (chosen.isEmpty())

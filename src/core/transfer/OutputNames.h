@@ -23,6 +23,12 @@ QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int lang
 // in its folder, with the extension (stand.raw gives stand.xlsx).
 QString ReportNameFor(const QString& dataPath, const QString& extension);
 
+// The name the results window proposes: "stand (Results).txt", a name of its
+// own beside the text output a receive of stand may have saved as stand.txt.
+// resultsWord: the word for results in the language; no data file gives
+// "results".
+QString ResultsNameFor(const QString& dataPath, const QString& resultsWord);
+
 // A path chosen in a save dialog made usable: a file name without a stem
 // (".xlsx", which would be a hidden file) takes the proposed name's, and a
 // name without an extension gets the given one. Empty stays empty.

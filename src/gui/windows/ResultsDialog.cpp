@@ -168,10 +168,7 @@ bool ResultsDialog::printGrid(QPrinter& printer)
 
 void ResultsDialog::onSave()
 {
-    // "stand (Results).txt": a name of its own, not the text output a
-    // receive of the same stand may have saved as stand.txt.
-    const QString stem = sourceFile_.isEmpty() ? QStringLiteral("results") : QFileInfo(sourceFile_).completeBaseName();
-    const QString proposed = QStringLiteral("%1 (%2).txt").arg(stem, Tx(TextId::Results));
+    const QString proposed = ResultsNameFor(sourceFile_, Tx(TextId::Results));
     const QString path = context_.dialogs.saveFile(this, FileKind::Reports, Tx(TextId::SaveAs),
                                                    OutputFileFilter(kStoreTxt), proposed);
     if (path.isEmpty())
