@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
 
@@ -91,10 +90,8 @@ QString ReportCommands::loadData(int calculation, CalculationStore& store, QStri
 QString ReportCommands::askReportName(const QString& dataPath)
 {
     const QString extension = OutputExtension(kStoreXls);
-    // A report goes where the last one went; the first one beside its data.
-    QString proposal = ReportNameFor(dataPath, extension);
-    if (QFileInfo(context_.store.lastFolder(FileKindName(FileKind::Reports))).isDir())
-        proposal = QFileInfo(proposal).fileName();
+    const QString proposal =
+        ReportProposal(dataPath, extension, context_.store.lastFolder(FileKindName(FileKind::Reports)));
     return AskWholeSaveName(context_.dialogs, parent_, FileKind::Reports, Tx(TextId::Report),
                             OutputFileFilter(kStoreXls), proposal, extension);
 }

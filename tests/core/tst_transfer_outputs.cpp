@@ -207,6 +207,14 @@ private slots:
         QCOMPARE(ResultsNameFor({}, "Results"), QString("results (Results).txt"));
     }
 
+    void reportGoesWhereTheLastWent()
+    {
+        QTemporaryDir reports;
+        QCOMPARE(ReportProposal("/data/stand.RAW", ".xlsx", reports.path()), QString("stand.xlsx"));
+        QCOMPARE(ReportProposal("/data/stand.RAW", ".xlsx", {}), QString("/data/stand.xlsx"));
+        QCOMPARE(ReportProposal("/data/stand.RAW", ".xlsx", reports.path() + "/gone"), QString("/data/stand.xlsx"));
+    }
+
     // The workbook's limits are named before anything is written; the
     // other outputs are saved all the same.
     void workbookLimitsAreNamed()

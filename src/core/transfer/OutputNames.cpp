@@ -60,6 +60,14 @@ QString ReportNameFor(const QString& dataPath, const QString& extension)
     return data.dir().filePath(data.completeBaseName() + extension);
 }
 
+QString ReportProposal(const QString& dataPath, const QString& extension, const QString& lastReportsFolder)
+{
+    const QString besideData = ReportNameFor(dataPath, extension);
+    if (!lastReportsFolder.isEmpty() && QFileInfo(lastReportsFolder).isDir())
+        return QFileInfo(besideData).fileName();
+    return besideData;
+}
+
 QString ResultsNameFor(const QString& dataPath, const QString& resultsWord)
 {
     const QString stem = dataPath.isEmpty() ? QStringLiteral("results") : QFileInfo(dataPath).completeBaseName();

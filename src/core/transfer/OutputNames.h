@@ -23,6 +23,11 @@ QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int lang
 // in its folder, with the extension (stand.raw gives stand.xlsx).
 QString ReportNameFor(const QString& dataPath, const QString& extension);
 
+// What a report's save dialog proposes: the bare name (placed in the
+// folder reports went last time) when that folder exists, else the path
+// beside the data (ReportNameFor).
+QString ReportProposal(const QString& dataPath, const QString& extension, const QString& lastReportsFolder);
+
 // The name the results window proposes: "stand (Results).txt", a name of its
 // own beside the text output a receive of stand may have saved as stand.txt.
 // resultsWord: the word for results in the language; no data file gives
