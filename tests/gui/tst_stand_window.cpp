@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "app/Language.h"
+#include "windows/ResultsDialog.h"
 #include "windows/StandWindow.h"
 
 #include <QAbstractBarSeries>
@@ -9,6 +10,7 @@
 #include <QChartView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QTabWidget>
@@ -156,6 +158,22 @@ private slots:
         QCOMPARE(editor.dialogs.messages().size(), 1);
         QVERIFY(editor.dialogs.messages().first().text.contains(QLatin1String("1.0")));
         QVERIFY(!OpenedStandWindow());
+    }
+
+    void opensFromTheResultsOfACalculation()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        ResultsDialog results(context);
+        QVERIFY(!results.standButton()->isVisibleTo(&results));
+        results.setSourceFile(kPlanted);
+        results.show();
+        QVERIFY(results.standButton()->isVisible());
+        QTest::mouseClick(results.standButton(), Qt::LeftButton);
+        auto* stand = results.findChild<StandWindow*>();
+        QVERIFY(stand);
+        QCOMPARE(stand->heightCheck().flagged.size(), 4u);
     }
 };
 

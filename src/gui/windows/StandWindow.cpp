@@ -58,7 +58,8 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     : QDialog(parent), context_(context), records_(std::move(records)), tableKey_(StandTableKey(records_))
 {
     setObjectName(QStringLiteral("standWindow"));
-    setWindowTitle(QStringLiteral("%1 – %2").arg(Tx(TextId::StandView), dataName));
+    setWindowTitle(dataName.isEmpty() ? Tx(TextId::StandView)
+                                      : QStringLiteral("%1 – %2").arg(Tx(TextId::StandView), dataName));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
 
@@ -231,14 +232,19 @@ void OpenStandView(AppContext& context, QWidget* parent, const QString& path)
                                 Tx(TextId::CannotReadFile).arg(QDir::toNativeSeparators(path)));
         return;
     }
+    ShowStandView(context, parent, *bytes, QFileInfo(path).fileName());
+}
+
+void ShowStandView(AppContext& context, QWidget* parent, const QByteArray& transfer, const QString& dataName)
+{
     const int language = LanguageBase();
     auto read = RunOffWindowThread(parent, Tx(TextId::StandView),
-                                   [&](SaveProgress&) { return ReadTransferRecords(*bytes, language); });
+                                   [&](SaveProgress&) { return ReadTransferRecords(transfer, language); });
     if (!read) {
         context.dialogs.message(parent, MessageIcon::Critical, TransferFailureText(read.failure()));
         return;
     }
-    auto* window = new StandWindow(context, std::move(read.value()), QFileInfo(path).fileName(), parent);
+    auto* window = new StandWindow(context, std::move(read.value()), dataName, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }

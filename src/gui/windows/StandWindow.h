@@ -73,5 +73,7 @@ private:
 // Reads a transfer or data file and shows its stand; a file that cannot be
 // read, or that the outputs would refuse, is named in a message instead.
 void OpenStandView(AppContext& context, QWidget* parent, const QString& path);
+// The same for a transfer at hand (one just received), named dataName.
+void ShowStandView(AppContext& context, QWidget* parent, const QByteArray& transfer, const QString& dataName);
 
 }  // namespace caliprog::gui
