@@ -8,7 +8,7 @@ screens="$build/manual-screens/1000"
 fail() { echo "FAIL: $*"; exit 1; }
 
 for name in receive load editor value-list gps-data language coefficient-table results \
-    inventory-workbook stock-report; do
+    inventory-workbook stock-report stand-classes stand-heights; do
   picture="$screens/$name.png"
   [ -s "$picture" ] || fail "no picture $picture"
   size=$(python3 - "$picture" <<'PY'

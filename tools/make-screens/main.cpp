@@ -1,8 +1,9 @@
 // Pictures of the workbench's windows for the user manual, made at build time:
-//   make-screens <language base> <folder> <inventory data file>
-// Runs on the offscreen platform with a fixed screen, style and font, so that the
-// same sources give the same pictures. The windows show sample data: the
-// ready inventory table and an inventory run of the data file.
+//   make-screens <language base> <folder> <inventory data file> <stand data file>
+// Runs on the offscreen platform with a fixed screen, style, font and locale, so
+// that the same sources give the same pictures. The windows show sample data:
+// the ready inventory table, an inventory run of the data file and the stand
+// view of the stand data file.
 
 #include "AppContext.h"
 #include "LanguageSwitch.h"
@@ -14,6 +15,8 @@
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
 #include "calc/StockReport.h"
+#include "text/TextLines.h"
+#include "transfer/TransferRecords.h"
 #include "xlsx/TemplateWorkbook.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "windows/CoefficientTableDialog.h"
@@ -22,6 +25,7 @@
 #include "windows/LanguageDialog.h"
 #include "windows/ReceiveWindow.h"
 #include "windows/ResultsDialog.h"
+#include "windows/StandWindow.h"
 #include "windows/UploadDialog.h"
 #include "windows/ValueListDialog.h"
 
@@ -29,7 +33,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
+#include <QFileInfo>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -92,7 +99,45 @@ bool UseFixedScreen(const QTemporaryDir& dir)
     return true;
 }
 
+// Numbers as a user of the language sees them, whatever the build machine's locale.
+QLocale LocaleOf(int base)
+{
+    switch (base) {
+    case kFinnish: return QLocale(QLocale::Finnish, QLocale::Finland);
+    case kSpanish: return QLocale(QLocale::Spanish, QLocale::Spain);
+    case kGerman: return QLocale(QLocale::German, QLocale::Germany);
+    case kCzech: return QLocale(QLocale::Czech, QLocale::CzechRepublic);
+    case kRussian: return QLocale(QLocale::Russian, QLocale::Russia);
+    case kFrench: return QLocale(QLocale::French, QLocale::France);
+    case kLatvian: return QLocale(QLocale::Latvian, QLocale::Latvia);
+    case kPortuguese: return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    case kPolish: return QLocale(QLocale::Polish, QLocale::Poland);
+    default: return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    }
+}
+
 }  // namespace
+
+// The stand view of a sample stand, a picture of each tab; the height tab
+// with the list of the trees far from their curves in view.
+bool TakeStandView(AppContext& context, Screens& screens, const QString& path, int base)
+{
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
+        return false;
+    auto records = ReadTransferRecords(*bytes, base);
+    if (!records)
+        return false;
+    StandWindow stand(context, std::move(records.value()), QFileInfo(path).fileName());
+    if (stand.heightCheck().flagged.empty())
+        return false;
+    const QSize size(1000, 680);
+    stand.tabs()->setCurrentIndex(0);
+    if (!screens.take(stand, QStringLiteral("stand-classes"), size))
+        return false;
+    stand.tabs()->setCurrentIndex(1);
+    return screens.take(stand, QStringLiteral("stand-heights"), size);
+}
 
 // A workbook's first visible sheet as a spreadsheet program shows its
 // top-left corner: the cells' texts (formulas by their results) under
@@ -141,14 +186,16 @@ int main(int argc, char* argv[])
         return Fail(QStringLiteral("cannot make a working folder"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4)
-        return Fail(QStringLiteral("usage: make-screens <language base> <folder> <inventory data file>"));
+    if (args.size() != 5)
+        return Fail(QStringLiteral(
+            "usage: make-screens <language base> <folder> <inventory data file> <stand data file>"));
     bool isNumber = false;
     const int base = args.at(1).toInt(&isNumber);
     if (!isNumber || !IsLanguageBase(base))
         return Fail(QStringLiteral("not a language base: %1").arg(args.at(1)));
     const QString folder = args.at(2);
     const QString dataFile = args.at(3);
+    const QString standFile = args.at(4);
     if (!QDir().mkpath(folder))
         return Fail(QStringLiteral("cannot make %1").arg(folder));
 
@@ -156,6 +203,7 @@ int main(int argc, char* argv[])
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
     QApplication::setFont(font);
+    QLocale::setDefault(LocaleOf(base));
     AppPaths::SetUserDataDir(work.filePath(QStringLiteral("user")));
     qputenv("CALIPROG_PORTS", "ttyUSB0|\\Device\\Serial0|USB-Serial Controller (Prolific Technology Inc.)");
     MemorySettingsStore store;
@@ -228,6 +276,8 @@ int main(int argc, char* argv[])
         || !MakeStockReport(*stockData, tables, DefaultStockTemplateFile(), stockBook, unseen)
         || !TakeWorkbook(screens, stockBook, QStringLiteral("stock-report"), 22, 9))
         return Fail(QStringLiteral("the stock report of %1 was not made").arg(dataFile));
+    if (!TakeStandView(context, screens, standFile, base))
+        return Fail(QStringLiteral("the stand view of %1 was not made").arg(standFile));
 
     return screens.ok() ? 0 : 1;
 }
