@@ -1,9 +1,9 @@
 // Pictures of the workbench's windows for the user manual, made at build time:
 //   make-screens <language base> <folder> <inventory data file> <stand data file>
-// Runs on the offscreen platform with a fixed screen, style, font and locale, so
-// that the same sources give the same pictures. The windows show sample data:
-// the ready inventory table, an inventory run of the data file and the stand
-// view of the stand data file.
+// Runs on the offscreen platform with a fixed screen, style, font and default
+// locale, so that the same sources give the same pictures. The windows show
+// sample data: the ready inventory table, an inventory run of the data file
+// and the stand view of the stand data file.
 
 #include "AppContext.h"
 #include "LanguageSwitch.h"
@@ -33,8 +33,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QLocale>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -99,7 +99,8 @@ bool UseFixedScreen(const QTemporaryDir& dir)
     return true;
 }
 
-// Numbers as a user of the language sees them, whatever the build machine's locale.
+// The language's own locale as the default, so that the numbers read as its
+// users see them and not as the build machine's locale would write them.
 QLocale LocaleOf(int base)
 {
     switch (base) {
