@@ -35,9 +35,8 @@ TransferTable::TransferTable(int languageBase)
     measure_.defs.resize(kMaxMeasureFields);
 }
 
-TransferTable::Step TransferTable::version(RecordReader& record)
+Result<void, TransferFailure> CheckCaliperVersion(QStringView s)
 {
-    const QStringView s = record.field();
     const qsizetype blank = s.lastIndexOf(QLatin1Char(' '));
     const qsizetype dot = s.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot < blank)
@@ -46,6 +45,11 @@ TransferTable::Step TransferTable::version(RecordReader& record)
     if (caliper != MajorMinorText())
         return TransferFailure{TransferFailure::VersionMismatch, caliper, {}, 0};
     return {};
+}
+
+TransferTable::Step TransferTable::version(RecordReader& record)
+{
+    return CheckCaliperVersion(record.field());
 }
 
 TransferTable::Step TransferTable::define(RecordKind kind, RecordReader& record)

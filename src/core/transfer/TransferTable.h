@@ -102,6 +102,9 @@ private:
 // A record refused for what it holds.
 TransferFailure BadRecord(const char* reason);
 
+// The version text of a V record: the caliper's major.minor must be ours.
+Result<void, TransferFailure> CheckCaliperVersion(QStringView versionText);
+
 // The batch and lot keys of the last tree record: a tree with other keys
 // starts a block of its own in either layout.
 class LastTreeKeys {
