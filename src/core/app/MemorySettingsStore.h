@@ -27,6 +27,8 @@ public:
 
     QString lastFolder(const QString& kind) override { return folders_.value(kind); }
     void setLastFolder(const QString& kind, const QString& folder) override { folders_.insert(kind, folder); }
+    QString preference(const QString& key) override { return preferences_.value(key); }
+    void setPreference(const QString& key, const QString& value) override { preferences_.insert(key, value); }
 
     void set(const QString& name, const QString& value);
     void remove(const QString& name);
@@ -45,6 +47,7 @@ private:
     QList<QPair<QString, QString>> writes_;
     QHash<QString, QByteArray> geometries_;
     QHash<QString, QString> folders_;
+    QHash<QString, QString> preferences_;
     QStringList recentFiles_;
 };
 

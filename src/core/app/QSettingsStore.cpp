@@ -73,6 +73,17 @@ void QSettingsStore::setLastFolder(const QString& kind, const QString& folder)
     settings_->sync();
 }
 
+QString QSettingsStore::preference(const QString& key)
+{
+    return settings_->value(key).toString();
+}
+
+void QSettingsStore::setPreference(const QString& key, const QString& value)
+{
+    settings_->setValue(key, value);
+    settings_->sync();
+}
+
 namespace {
 const QString kRecentFilesKey = QStringLiteral("Files/recentFiles");
 }

@@ -27,6 +27,8 @@ public:
     void setLastFolder(const QString& kind, const QString& folder) override;
     QStringList recentFiles() override;
     void setRecentFiles(const QStringList& paths) override;
+    QString preference(const QString& key) override;
+    void setPreference(const QString& key, const QString& value) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -37,6 +37,11 @@ public:
     // The tables last opened or saved, newest first; kept apart too.
     virtual QStringList recentFiles() = 0;
     virtual void setRecentFiles(const QStringList& paths) = 0;
+
+    // A preference of a later feature, "Group/name" (the hemispheres of the
+    // map exports, the fields of a table's charts); empty when none is kept.
+    virtual QString preference(const QString& key) = 0;
+    virtual void setPreference(const QString& key, const QString& value) = 0;
 };
 
 }  // namespace caliprog

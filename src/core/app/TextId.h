@@ -201,7 +201,29 @@
     X(SaveAsOutputFiles, 414) /* Save as output files */ \
     X(InventoryChoice, 415) /* Inventory */ \
     X(StockReportChoice, 416) /* Stock report */ \
-    X(NotCaliperFile, 417) /* %1 holds neither a table nor data from the caliper that the workben... */
+    X(NotCaliperFile, 417) /* %1 holds neither a table nor data from the caliper that the workben... */ \
+    X(StandView, 418) /* Stand view */ \
+    X(StandSpecies, 419) /* Species */ \
+    X(StandDiameter, 420) /* Diameter */ \
+    X(StandHeight, 421) /* Height */ \
+    X(NoFieldChosen, 422) /* (none) */ \
+    X(DiameterClasses, 423) /* Diameter classes */ \
+    X(HeightCheckTab, 424) /* Height check */ \
+    X(StemsAxis, 425) /* Stems */ \
+    X(DiameterClassAxis, 426) /* Diameter class, cm */ \
+    X(DiameterAxis, 427) /* Diameter, cm */ \
+    X(HeightAxis, 428) /* Height, m */ \
+    X(StackSpecies, 429) /* Stack the species */ \
+    X(NoSpecies, 430) /* No species */ \
+    X(TreesFarFromCurve, 431) /* Trees far from their height curve: %1. Measure them again before leavi... */ \
+    X(NoTreeFarFromCurve, 432) /* No tree is far from its height curve. */ \
+    X(BatchColumn, 433) /* Batch */ \
+    X(LotColumn, 434) /* Lot */ \
+    X(TreeColumn, 435) /* Tree */ \
+    X(CurveHeightColumn, 436) /* Curve height, m */ \
+    X(FarFromCurveSeries, 437) /* Far from the curve */ \
+    X(ChooseDiameterField, 438) /* Choose the field that holds the diameters. */ \
+    X(CurveOfSpecies, 439) /* Curve: %1 */
 
 namespace caliprog {
 
