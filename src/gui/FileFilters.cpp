@@ -44,6 +44,11 @@ QString DataFileFilter()
     return Named(Tx(TextId::RawDataFilter), OutputFilter(kStoreRaw));
 }
 
+QString ReceivedDataFileFilter()
+{
+    return Named(Tx(TextId::RawDataFilter), QStringLiteral("*.raw *.RAW *.dat *.DAT"));
+}
+
 QString ListFileFilter()
 {
     return Named(Tx(TextId::List), QStringLiteral("*.lst *.LST"));

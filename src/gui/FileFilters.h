@@ -9,6 +9,7 @@ namespace caliprog::gui {
 QString OutputFileFilter(int storingType);  // the outputs of a transfer or a report
 QString ProgramFileFilter();                // tables, .PRG
 QString DataFileFilter();                   // caliper data for the calculations, .RAW
+QString ReceivedDataFileFilter();           // any data from the caliper: .RAW and kept transfers, .DAT
 QString ListFileFilter();                   // value lists, .LST
 
 }  // namespace caliprog::gui

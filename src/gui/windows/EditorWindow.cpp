@@ -6,6 +6,7 @@
 #include "DataFileOffer.h"
 #include "LanguageSwitch.h"
 #include "ReportCommands.h"
+#include "windows/StandWindow.h"
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
 #include "document/ProgramDocument.h"
@@ -209,6 +210,13 @@ void EditorWindow::buildMenus()
         SaveRecentFiles(context_.store, recent_);
         showRecentFiles();
     });
+    standViewAction_ = AddAction(fileMenu_, "standViewAction");
+    connect(standViewAction_, &QAction::triggered, this, [this] {
+        const QString path = context_.dialogs.openFile(this, FileKind::ReceivedData, Tx(TextId::StandView),
+                                                       ReceivedDataFileFilter());
+        if (!path.isEmpty())
+            OpenStandView(context_, this, path);
+    });
     fileMenu_->addSeparator();
     exitAction_ = AddAction(fileMenu_, "exitAction");
     // Windows has no standard key for Exit besides closing the window.
@@ -276,6 +284,7 @@ void EditorWindow::applyTexts()
     saveTableAction_->setText(Tx(TextId::SaveTable));
     recentMenu_->setTitle(Tx(TextId::RecentTables));
     clearRecentAction_->setText(Tx(TextId::ClearRecentTables));
+    standViewAction_->setText(Tx(TextId::StandView) + QStringLiteral("…"));
     showRecentFiles();
     exitAction_->setText(Tx(TextId::ExitCaliprog));
     editMenu_->setTitle(Tx(TextId::MenuEdit));
