@@ -111,14 +111,14 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     flaggedTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     flaggedTable_->verticalHeader()->hide();
     flaggedTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    flaggedTable_->horizontalHeader()->setStretchLastSection(true);
+
     // The tree picked in the list is marked on the chart, to be found among the others.
     connect(flaggedTable_, &QTableWidget::currentCellChanged, this, [this](int row) { markTree(row); });
     listLayout->addWidget(summaryLabel_);
     listLayout->addWidget(flaggedTable_, 1);
     heightsPage->addWidget(heightView_);
     heightsPage->addWidget(listPart);
-    heightsPage->setStretchFactor(0, 3);
+    heightsPage->setStretchFactor(0, 2);
     heightsPage->setStretchFactor(1, 1);
     tabs_->addTab(heightsPage, Tx(TextId::HeightCheckTab));
 
