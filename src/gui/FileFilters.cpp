@@ -49,4 +49,15 @@ QString ListFileFilter()
     return Named(Tx(TextId::List), QStringLiteral("*.lst *.LST"));
 }
 
+QString ReceivedDataFileFilter()
+{
+    return Named(Tx(TextId::ReceivedDataFilter), QStringLiteral("*.raw *.RAW *.dat *.DAT *.trf *.TRF"));
+}
+
+QString MapFileFilter()
+{
+    // The formats' own names, in every language.
+    return QStringLiteral("GeoPackage (*.gpkg *.GPKG);;GeoJSON (*.geojson *.GEOJSON)");
+}
+
 }  // namespace caliprog::gui

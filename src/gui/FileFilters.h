@@ -10,5 +10,7 @@ QString OutputFileFilter(int storingType);  // the outputs of a transfer or a re
 QString ProgramFileFilter();                // tables, .PRG
 QString DataFileFilter();                   // caliper data for the calculations, .RAW
 QString ListFileFilter();                   // value lists, .LST
+QString ReceivedDataFileFilter();           // received transfers and data files, .RAW .DAT .TRF
+QString MapFileFilter();                    // the map exports: GeoPackage, then GeoJSON
 
 }  // namespace caliprog::gui

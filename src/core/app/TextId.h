@@ -201,7 +201,19 @@
     X(SaveAsOutputFiles, 414) /* Save as output files */ \
     X(InventoryChoice, 415) /* Inventory */ \
     X(StockReportChoice, 416) /* Stock report */ \
-    X(NotCaliperFile, 417) /* %1 holds neither a table nor data from the caliper that the workben... */
+    X(NotCaliperFile, 417) /* %1 holds neither a table nor data from the caliper that the workben... */ \
+    X(ExportMap, 440) /* Export map… */ \
+    X(MapExportTitle, 441) /* Export map */ \
+    X(HemispheresNote, 442) /* The caliper sends latitudes and longitudes without a sign. Choose t... */ \
+    X(LatitudeHemisphere, 443) /* Latitude */ \
+    X(LongitudeHemisphere, 444) /* Longitude */ \
+    X(NorthHemisphere, 445) /* North (N) */ \
+    X(SouthHemisphere, 446) /* South (S) */ \
+    X(EastHemisphere, 447) /* East (E) */ \
+    X(WestHemisphere, 448) /* West (W) */ \
+    X(ReceivedDataFilter, 449) /* Received data */ \
+    X(MapSaved, 450) /* The map was saved in %1. */ \
+    X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */
 
 namespace caliprog {
 

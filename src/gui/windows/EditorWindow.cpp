@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "DataFileOffer.h"
 #include "LanguageSwitch.h"
+#include "MapExportCommand.h"
 #include "ReportCommands.h"
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
@@ -209,6 +210,7 @@ void EditorWindow::buildMenus()
         SaveRecentFiles(context_.store, recent_);
         showRecentFiles();
     });
+    exportMapAction_ = AddAction(fileMenu_, "exportMapAction");
     fileMenu_->addSeparator();
     exitAction_ = AddAction(fileMenu_, "exitAction");
     // Windows has no standard key for Exit besides closing the window.
@@ -253,6 +255,7 @@ void EditorWindow::buildMenus()
     connect(newTableAction_, &QAction::triggered, this, &EditorWindow::newTable);
     connect(openTableAction_, &QAction::triggered, this, &EditorWindow::openTable);
     connect(saveTableAction_, &QAction::triggered, this, &EditorWindow::saveTable);
+    connect(exportMapAction_, &QAction::triggered, this, [this] { ExportMapFromFile(context_, this); });
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
     connect(sendTableAction_, &QAction::triggered, this, [this] {
         commitPendingEdits();
@@ -277,6 +280,7 @@ void EditorWindow::applyTexts()
     recentMenu_->setTitle(Tx(TextId::RecentTables));
     clearRecentAction_->setText(Tx(TextId::ClearRecentTables));
     showRecentFiles();
+    exportMapAction_->setText(Tx(TextId::ExportMap));
     exitAction_->setText(Tx(TextId::ExitCaliprog));
     editMenu_->setTitle(Tx(TextId::MenuEdit));
     undoAction_->setText(Tx(TextId::Undo));

@@ -163,6 +163,7 @@ private:
     std::array<QAction*, RecentFiles::kLimit> recentActions_;
     QAction* clearRecentAction_;
     RecentFiles recent_;
+    QAction* exportMapAction_;
     QAction* exitAction_;
     QAction* undoAction_;
     QAction* redoAction_;
