@@ -86,6 +86,8 @@ private slots:
         QTest::newRow("foreign version") << QStringList{"V,1.9.0", "M,D,0"} << int(TransferFailure::VersionMismatch) << 1;
         QTest::newRow("choice beyond 20") << QStringList{"V,2.5.1", "M,S,1,0,0,0,0,0,,0,0,,A", "D,0,0,21"}
                                           << int(TransferFailure::BadTransfer) << 3;
+        QTest::newRow("choice rounding to 0") << QStringList{"V,2.5.1", "M,S,1,0,0,0,0,0,,0,0,,A", "D,0,0,0.5"}
+                                              << int(TransferFailure::BadTransfer) << 3;
         QTest::newRow("date that is no date") << QStringList{"V,2.5.1", "T,F,3,8,0", "H,0,x"}
                                               << int(TransferFailure::BadTransfer) << 3;
         QTest::newRow("nothing of the caliper") << QStringList{"hello", "world"} << int(TransferFailure::NoRecords) << 0;

@@ -134,7 +134,8 @@ private:
                 const TransferField& field = fields[index];
                 if (field.kind == FieldKind::Choice && !field.list.isEmpty()) {
                     const std::optional<double> n = ChoiceNumber(LeadingNumber(value));
-                    if (n && *n > kMaxListEntries)
+                    // 0 is no choice; 0.5 rounds to 0 and is refused, as by the outputs.
+                    if (n && (*n < 1 || *n > kMaxListEntries))
                         return BadRecord("list choice outside 1 to 20");
                 }
                 if (field.kind == FieldKind::Date && !DateFromCode(value))
@@ -210,7 +211,7 @@ QString ShownValue(const TransferField& field, const QStringList& values, std::s
         if (field.list.isEmpty())
             return value;
         const std::optional<double> n = ChoiceNumber(LeadingNumber(value));
-        return n && *n <= field.list.size() ? field.list[qsizetype(*n) - 1] : QString();
+        return n && *n >= 1 && *n <= field.list.size() ? field.list[qsizetype(*n) - 1] : QString();
     }
     case FieldKind::Date: {
         const std::optional<QDate> date = DateFromCode(value);
