@@ -79,7 +79,15 @@ for i in 1 2 3; do
   echo "run $i: ${wall} s wall ($(echo "scale=1; ($wall - 4) * 100 / 4" | bc) % over the floor), ${cpu} s cpu, peak ${mb} MB"
 done
 
-# 4. Map export: 100,000 trees with a latitude and longitude each (and their
+# 4. Stand view: reading a 100,000-tree stand, its figures, both charts
+# built and drawn, the window opened (offscreen).
+echo "== stand view: 100,000 trees"
+res=$(measure env QT_QPA_PLATFORM=offscreen CALIPROG_STAND_TREES=100000 "$bin/tst_stand_benchmarks")
+read -r wall cpu mb <<< "$res"
+grep -o 'aLargeStand() .*' "$work/out" | sed 's/^aLargeStand() /  /'
+echo "whole run: ${wall} s wall, ${cpu} s cpu, peak ${mb} MB"
+
+# 5. Map export: 100,000 trees with a latitude and longitude each (and their
 # lots), as a GeoPackage, as GeoJSON, and both at once.
 trees=100000
 echo "== map export: $trees trees with GPS positions, 15 batches, 30 lots"

@@ -13,7 +13,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-svg-dev libqt6svg6
-  qt6-charts-dev libqt6charts6 libgdal-dev gdal-bin
+  qt6-charts-dev libqt6charts6 libqt6opengl6-dev libgdal-dev gdal-bin
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev
   python3 python3-openpyxl python3-pikepdf fonts-dejavu-core poppler-utils
   desktop-file-utils libxml2-utils shared-mime-info

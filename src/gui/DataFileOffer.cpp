@@ -10,6 +10,7 @@
 #include "text/TextLines.h"
 #include "transfer/TransferConversion.h"
 #include "windows/CoefficientTableDialog.h"  // completes ReportCommands.h
+#include "windows/StandWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,6 +53,10 @@ void OfferDataFile(AppContext& context, ReportCommands& reports, QWidget* parent
     if (uses.convert) {
         captions << Tx(TextId::SaveAsOutputFiles);
         commands.push_back([&] { SaveAsOutputs(context, reports, parent, path); });
+    }
+    if (uses.convert) {
+        captions << Tx(TextId::StandView);
+        commands.push_back([&] { OpenStandView(context, parent, path); });
     }
     if (uses.inventory) {
         captions << Tx(TextId::InventoryChoice);

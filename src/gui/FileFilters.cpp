@@ -44,14 +44,14 @@ QString DataFileFilter()
     return Named(Tx(TextId::RawDataFilter), OutputFilter(kStoreRaw));
 }
 
+QString ReceivedDataFileFilter()
+{
+    return Named(Tx(TextId::RawDataFilter), QStringLiteral("*.raw *.RAW *.dat *.DAT"));
+}
+
 QString ListFileFilter()
 {
     return Named(Tx(TextId::List), QStringLiteral("*.lst *.LST"));
-}
-
-QString ReceivedDataFileFilter()
-{
-    return Named(Tx(TextId::ReceivedDataFilter), QStringLiteral("*.raw *.RAW *.dat *.DAT *.trf *.TRF"));
 }
 
 QString MapFileFilter()

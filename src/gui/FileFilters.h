@@ -9,8 +9,8 @@ namespace caliprog::gui {
 QString OutputFileFilter(int storingType);  // the outputs of a transfer or a report
 QString ProgramFileFilter();                // tables, .PRG
 QString DataFileFilter();                   // caliper data for the calculations, .RAW
+QString ReceivedDataFileFilter();           // any data from the caliper: .RAW and kept transfers, .DAT
 QString ListFileFilter();                   // value lists, .LST
-QString ReceivedDataFileFilter();           // received transfers and data files, .RAW .DAT .TRF
 QString MapFileFilter();                    // the map exports: GeoPackage, then GeoJSON
 
 }  // namespace caliprog::gui

@@ -37,7 +37,7 @@ private slots:
         QCOMPARE(asked.size(), 3);
         QCOMPARE(asked[0].kind, ScriptedDialogs::Kind::OpenFile);
         QCOMPARE(asked[0].fileKind, FileKind::ReceivedData);
-        QVERIFY(asked[0].filter.contains("*.trf") && asked[0].filter.contains("*.dat"));
+        QVERIFY(asked[0].filter.contains("*.raw") && asked[0].filter.contains("*.dat"));
         QCOMPARE(asked[1].kind, ScriptedDialogs::Kind::SaveFile);
         QVERIFY(asked[1].filter.startsWith("GeoPackage (*.gpkg") && asked[1].filter.contains("GeoJSON"));
         QCOMPARE(asked[1].proposedName, test::TestDataFile("geo/plots.gpkg"));

@@ -17,6 +17,8 @@
 #include "windows/UploadDialog.h"
 
 #include <QAction>
+#include "windows/StandWindow.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -152,6 +154,7 @@ private slots:
             w->reject();
         });
 
+        QVERIFY(!window.standButton()->isEnabled());
         Click(window.receiveButton());
         QCOMPARE(window.statusLabel()->text(), QString("Waiting ..."));
         QVERIFY(!window.receiveButton()->isEnabled() && !window.closeButton()->isEnabled());
@@ -172,6 +175,14 @@ private slots:
         QVERIFY(QFileInfo(run.dir.file("stand.txt")).size() > 0);
         QVERIFY(QFileInfo(run.dir.file("stand.xlsx")).size() > 0);
         QCOMPARE(run.archived().size(), 1);  // kept once, before the saving
+
+        // What was just saved can be looked at as a stand, named as it is kept.
+        Click(window.standButton());
+        StandWindow* stand = window.findChild<StandWindow*>();
+        QVERIFY(stand);
+        QVERIFY(stand->windowTitle().endsWith(run.archived().first()));
+        QCOMPARE(stand->fields().diameter, 2);
+        stand->close();
     }
 
     void untickingEveryBoxWhileReceivingSavesNothing()

@@ -13,6 +13,7 @@ declare -A allowed=(
   [xlsx]="text app"
   [transfer]="text app xlsx"
   [calc]="text app xlsx transfer"
+  [stand]="text app xlsx transfer calc"
   [geo]="text app transfer"
   [link]="text app transfer"
   [sim]="text app transfer link"

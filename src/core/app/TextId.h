@@ -202,6 +202,28 @@
     X(InventoryChoice, 415) /* Inventory */ \
     X(StockReportChoice, 416) /* Stock report */ \
     X(NotCaliperFile, 417) /* %1 holds neither a table nor data from the caliper that the workben... */ \
+    X(StandView, 418) /* Stand view */ \
+    X(StandSpecies, 419) /* Species */ \
+    X(StandDiameter, 420) /* Diameter */ \
+    X(StandHeight, 421) /* Height */ \
+    X(NoFieldChosen, 422) /* (none) */ \
+    X(DiameterClasses, 423) /* Diameter classes */ \
+    X(HeightCheckTab, 424) /* Height check */ \
+    X(StemsAxis, 425) /* Stems */ \
+    X(DiameterClassAxis, 426) /* Diameter class, cm */ \
+    X(DiameterAxis, 427) /* Diameter, cm */ \
+    X(HeightAxis, 428) /* Height, m */ \
+    X(StackSpecies, 429) /* Stack the species */ \
+    X(NoSpecies, 430) /* No species */ \
+    X(TreesFarFromCurve, 431) /* Trees far from their height curve: %1. Measure them again before leavi... */ \
+    X(NoTreeFarFromCurve, 432) /* No tree is far from its height curve. */ \
+    X(BatchColumn, 433) /* Batch */ \
+    X(LotColumn, 434) /* Lot */ \
+    X(TreeColumn, 435) /* Tree */ \
+    X(CurveHeightColumn, 436) /* Curve height, m */ \
+    X(FarFromCurveSeries, 437) /* Far from the curve */ \
+    X(ChooseDiameterField, 438) /* Choose the field that holds the diameters. */ \
+    X(CurveOfSpecies, 439) /* Curve: %1 */ \
     X(ExportMap, 440) /* Export map… */ \
     X(MapExportTitle, 441) /* Export map */ \
     X(HemispheresNote, 442) /* The caliper sends latitudes and longitudes without a sign. Choose t... */ \
@@ -211,7 +233,6 @@
     X(SouthHemisphere, 446) /* South (S) */ \
     X(EastHemisphere, 447) /* East (E) */ \
     X(WestHemisphere, 448) /* West (W) */ \
-    X(ReceivedDataFilter, 449) /* Received data */ \
     X(MapSaved, 450) /* The map was saved in %1. */ \
     X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */
 

@@ -7,6 +7,7 @@
 #include "LanguageSwitch.h"
 #include "MapExportCommand.h"
 #include "ReportCommands.h"
+#include "windows/StandWindow.h"
 #include "SendProgram.h"
 #include "dialogs/Dialogs.h"
 #include "document/ProgramDocument.h"
@@ -210,6 +211,13 @@ void EditorWindow::buildMenus()
         SaveRecentFiles(context_.store, recent_);
         showRecentFiles();
     });
+    standViewAction_ = AddAction(fileMenu_, "standViewAction");
+    connect(standViewAction_, &QAction::triggered, this, [this] {
+        const QString path = context_.dialogs.openFile(this, FileKind::ReceivedData, Tx(TextId::StandView),
+                                                       ReceivedDataFileFilter());
+        if (!path.isEmpty())
+            OpenStandView(context_, this, path);
+    });
     exportMapAction_ = AddAction(fileMenu_, "exportMapAction");
     fileMenu_->addSeparator();
     exitAction_ = AddAction(fileMenu_, "exitAction");
@@ -279,6 +287,7 @@ void EditorWindow::applyTexts()
     saveTableAction_->setText(Tx(TextId::SaveTable));
     recentMenu_->setTitle(Tx(TextId::RecentTables));
     clearRecentAction_->setText(Tx(TextId::ClearRecentTables));
+    standViewAction_->setText(Tx(TextId::StandView) + QStringLiteral("…"));
     showRecentFiles();
     exportMapAction_->setText(Tx(TextId::ExportMap));
     exitAction_->setText(Tx(TextId::ExitCaliprog));

@@ -161,6 +161,7 @@ private:
     QAction* saveTableAction_;
     QMenu* recentMenu_;
     std::array<QAction*, RecentFiles::kLimit> recentActions_;
+    QAction* standViewAction_ = nullptr;
     QAction* clearRecentAction_;
     RecentFiles recent_;
     QAction* exportMapAction_;

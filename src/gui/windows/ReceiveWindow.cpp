@@ -10,12 +10,14 @@
 #include "app/AppPaths.h"
 #include "transfer/TransferConversion.h"
 #include "windows/LanguageDialog.h"
+#include "windows/StandWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -77,6 +79,9 @@ ReceiveWindow::ReceiveWindow(AppContext& context, QWidget* parent)
     cancelButton_->setEnabled(false);
     closeButton_ = new QPushButton(this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
+    standButton_ = new QPushButton(this);
+    standButton_->setObjectName(QStringLiteral("standButton"));
+    standButton_->setEnabled(false);
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
@@ -94,6 +99,7 @@ ReceiveWindow::ReceiveWindow(AppContext& context, QWidget* parent)
     buttons->addStretch();
     buttons->addWidget(receiveButton_);
     buttons->addWidget(cancelButton_);
+    buttons->addWidget(standButton_);
     buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar_);
@@ -110,6 +116,10 @@ ReceiveWindow::ReceiveWindow(AppContext& context, QWidget* parent)
     connect(receiveButton_, &QPushButton::clicked, this, &ReceiveWindow::onReceive);
     connect(cancelButton_, &QPushButton::clicked, this, &ReceiveWindow::onCancel);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(standButton_, &QPushButton::clicked, this, [this] {
+        const QString kept = session_.archivePath();
+        ShowStandView(context_, this, lastSaved_, kept.isEmpty() ? QString() : QFileInfo(kept).fileName());
+    });
     connect(portList_, &QComboBox::currentIndexChanged, this, &ReceiveWindow::onPortChosen);
     connect(&session_, &ReceiveSession::progress, progressBar_, &QProgressBar::setValue);
     connect(&session_, &ReceiveSession::stateChanged, this, [this](ReceiveSession::State state) {
@@ -156,6 +166,7 @@ void ReceiveWindow::applyTexts()
     receiveButton_->setText(Tx(TextId::Receive));
     cancelButton_->setText(Tx(TextId::Cancel));
     closeButton_->setText(Tx(TextId::Close));
+    standButton_->setText(Tx(TextId::StandView));
     portLabel_->setText(Tx(TextId::SerialPort));
     outputsFrame_->setTitle(Tx(TextId::StoredAs));
     outputBoxes_[kStoreTxt]->setText(Tx(TextId::TextFileFilter));
@@ -274,6 +285,10 @@ void ReceiveWindow::storeTransfer(const QByteArray& received)
             const TransferSaver::Result result = saver.save(transfer, item);
             saved = saved || result == TransferSaver::Result::Saved;
             refused = refused || result == TransferSaver::Result::TransferFailed;
+        }
+        if (saved) {
+            lastSaved_ = received;
+            standButton_->setEnabled(true);
         }
         // Held nowhere but here: the user decides before it is gone.
         if (saved || refused || !session_.archivePath().isEmpty()

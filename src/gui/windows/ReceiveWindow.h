@@ -41,6 +41,8 @@ public:
     QPushButton* receiveButton() const { return receiveButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
     QPushButton* closeButton() const { return closeButton_; }
+    // Shows the stand of the last transfer saved; enabled once there is one.
+    QPushButton* standButton() const { return standButton_; }
     QLabel* statusLabel() const { return statusLabel_; }
     QComboBox* portList() const { return portList_; }
     QProgressBar* progressBar() const { return progressBar_; }
@@ -85,6 +87,8 @@ private:
     QPushButton* receiveButton_;
     QPushButton* cancelButton_;
     QPushButton* closeButton_;
+    QPushButton* standButton_;
+    QByteArray lastSaved_;
     QProgressBar* progressBar_;
 };
 

@@ -1,4 +1,6 @@
 #include "windows/ResultsDialog.h"
+
+#include "windows/StandWindow.h"
 #include "FileFilters.h"
 
 #include "AppContext.h"
@@ -77,10 +79,14 @@ ResultsDialog::ResultsDialog(AppContext& context, QWidget* parent)
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     closeButton_ = new QPushButton(Tx(TextId::Close), this);
     closeButton_->setObjectName(QStringLiteral("closeButton"));
+    standButton_ = new QPushButton(Tx(TextId::StandView), this);
+    standButton_->setObjectName(QStringLiteral("standButton"));
+    standButton_->hide();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(printButton_);
     buttons->addWidget(saveButton_);
+    buttons->addWidget(standButton_);
     buttons->addStretch();
     buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
@@ -90,6 +96,13 @@ ResultsDialog::ResultsDialog(AppContext& context, QWidget* parent)
     connect(printButton_, &QPushButton::clicked, this, &ResultsDialog::onPrint);
     connect(saveButton_, &QPushButton::clicked, this, &ResultsDialog::onSave);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(standButton_, &QPushButton::clicked, this, [this] { OpenStandView(context_, this, sourceFile_); });
+}
+
+void ResultsDialog::setSourceFile(const QString& path)
+{
+    sourceFile_ = path;
+    standButton_->setVisible(!path.isEmpty());
 }
 
 ResultsDialog::~ResultsDialog() = default;

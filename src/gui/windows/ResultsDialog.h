@@ -28,12 +28,14 @@ public:
     ResultGrid& grid();
     void refresh();
     // The data file the results come from: Save as proposes a name after it.
-    void setSourceFile(const QString& path) { sourceFile_ = path; }
+    // It also offers the stand view of that file.
+    void setSourceFile(const QString& path);
 
     QTableView* gridView() const { return gridView_; }
     QPushButton* printButton() const { return printButton_; }
     QPushButton* saveButton() const { return saveButton_; }
     QPushButton* closeButton() const { return closeButton_; }
+    QPushButton* standButton() const { return standButton_; }
 
 signals:
     // Once for every copy printed; each copy is a print job of its own.
@@ -51,6 +53,7 @@ private:
     QPushButton* printButton_;
     QPushButton* saveButton_;
     QPushButton* closeButton_;
+    QPushButton* standButton_;
 };
 
 }  // namespace caliprog::gui

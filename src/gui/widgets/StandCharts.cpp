@@ -1,0 +1,212 @@
+#include "widgets/StandCharts.h"
+
+#include "app/Language.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QHash>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace caliprog::gui {
+
+namespace {
+
+QString SpeciesName(const StandData& stand, int species)
+{
+    return species == stand.noSpecies() ? Tx(TextId::NoSpecies) : stand.species[species];
+}
+
+// A grid of spots finer than a marker: trees that fall on one spot would
+// be drawn over each other, so one point stands for them.
+constexpr double kSpotsPerCm = 2;
+constexpr double kSpotsPerM = 4;
+constexpr int kLastDiameterClass = 61;
+
+// Ticks at round numbers from 0.
+void RoundTicks(QValueAxis* axis, double interval)
+{
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(interval);
+}
+
+}  // namespace
+
+QColor SpeciesColour(int species, int speciesCount)
+{
+    // Trees without a species are grey; the others take well-told-apart hues.
+    if (species == speciesCount - 1)
+        return QColor(0x80, 0x80, 0x80);
+    static const QColor palette[] = {QColor(0x1b, 0x9e, 0x77), QColor(0xd9, 0x5f, 0x02), QColor(0x75, 0x70, 0xb3),
+                                     QColor(0xe7, 0x29, 0x8a), QColor(0x66, 0xa6, 0x1e), QColor(0xe6, 0xab, 0x02),
+                                     QColor(0xa6, 0x76, 0x1d), QColor(0x1f, 0x78, 0xb4)};
+    constexpr int colours = int(std::size(palette));
+    const QColor base = palette[species % colours];
+    return species < colours ? base : base.darker(100 + 40 * (species / colours));
+}
+
+QChart* MakeDiameterChart(const StandData& stand, const DiameterDistribution& classes, bool stacked)
+{
+    auto* chart = new QChart;
+    QAbstractBarSeries* series = stacked ? static_cast<QAbstractBarSeries*>(new QStackedBarSeries)
+                                         : static_cast<QAbstractBarSeries*>(new QBarSeries);
+    int highest = 0;
+    std::vector<int> totals(std::size_t(classes.classCount()), 0);
+    for (int species : classes.speciesWithStems()) {
+        auto* set = new QBarSet(SpeciesName(stand, species));
+        set->setColor(SpeciesColour(species, int(stand.species.size())));
+        set->setBorderColor(set->color().darker(130));
+        const std::vector<int>& counts = classes.counts[std::size_t(species)];
+        for (std::size_t k = 0; k < counts.size(); ++k) {
+            *set << counts[k];
+            totals[k] += counts[k];
+            highest = std::max(highest, counts[k]);
+        }
+        series->append(set);
+    }
+    if (stacked && !totals.empty())
+        highest = *std::max_element(totals.begin(), totals.end());
+    series->setBarWidth(stacked ? 0.8 : 0.9);
+    chart->addSeries(series);
+
+    // Every class has a bar, every fifth centimetre a label: 61 labels do
+    // not fit side by side. The first and last classes take in all below
+    // and above them.
+    auto* classAxis = new QCategoryAxis;
+    classAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    classAxis->setRange(-0.5, std::max(0, classes.classCount()) - 0.5);
+    for (int k = classes.firstClass; k <= classes.lastClass && classes.firstClass; ++k) {
+        const int label = DiameterClassLabel(k);
+        const bool first = k == 1;
+        const bool last = k == kLastDiameterClass;
+        const bool end = k == classes.firstClass || k == classes.lastClass;
+        const int fromRound = std::min(label % 5, 5 - label % 5);
+        if (label % 5 == 0 || (end && fromRound > 1))
+            classAxis->append(first ? QStringLiteral("≤%1").arg(label)
+                              : last ? QStringLiteral("≥%1").arg(label)
+                                     : QString::number(label),
+                              k - classes.firstClass);
+    }
+    classAxis->setTitleText(Tx(TextId::DiameterClassAxis));
+    auto* stemsAxis = new QValueAxis;
+    stemsAxis->setRange(0, std::max(1, highest));
+    stemsAxis->setLabelFormat(QStringLiteral("%d"));
+    stemsAxis->applyNiceNumbers();
+    stemsAxis->setTitleText(Tx(TextId::StemsAxis));
+    chart->addAxis(classAxis, Qt::AlignBottom);
+    chart->addAxis(stemsAxis, Qt::AlignLeft);
+    series->attachAxis(classAxis);
+    series->attachAxis(stemsAxis);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
+{
+    auto* chart = new QChart;
+    const int speciesCount = int(stand.species.size());
+    double widest = 1;
+    double thinnest = 1e9;
+    double tallest = 1;
+
+    std::vector<QScatterSeries*> points(std::size_t(speciesCount), nullptr);
+    QHash<quint64, char> drawn;
+    for (const StandTree& tree : stand.trees) {
+        if (tree.diameterMm <= 0 || tree.heightM <= 0)
+            continue;
+        const double d = tree.diameterMm / 10;
+        widest = std::max(widest, d);
+        thinnest = std::min(thinnest, d);
+        tallest = std::max(tallest, tree.heightM);
+        const quint64 spot = (quint64(quint32(tree.species)) << 44) | (quint64(std::lround(d * kSpotsPerCm)) << 22)
+                             | quint64(std::lround(tree.heightM * kSpotsPerM) & 0x3fffff);
+        if (drawn.contains(spot))
+            continue;
+        drawn.insert(spot, 0);
+        QScatterSeries*& series = points[std::size_t(tree.species)];
+        if (!series) {
+            series = new QScatterSeries;
+            series->setName(SpeciesName(stand, tree.species));
+            series->setColor(SpeciesColour(tree.species, speciesCount));
+            series->setBorderColor(series->color());
+            series->setMarkerSize(6);
+        }
+        series->append(d, tree.heightM);
+    }
+    for (QScatterSeries* series : points)
+        if (series)
+            chart->addSeries(series);
+
+    // One line per curve: the stand's, shared by species without their own,
+    // is drawn once.
+    bool standCurveDrawn = false;
+    thinnest = std::min(thinnest, widest);
+    for (const HeightCheck::Curve& curve : check.curves) {
+        if (curve.pooled && standCurveDrawn)
+            continue;
+        auto* line = new QLineSeries;
+        line->setName(Tx(TextId::CurveOfSpecies)
+                          .arg(curve.pooled ? Tx(TextId::LotColumn) : SpeciesName(stand, curve.species)));
+        QPen pen(curve.pooled ? QColor(Qt::black) : SpeciesColour(curve.species, speciesCount).darker(120));
+        pen.setWidthF(2);
+        if (curve.pooled)
+            pen.setStyle(Qt::DashLine);
+        line->setPen(pen);
+        constexpr int kSteps = 60;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double d = thinnest + (widest - thinnest) * i / kSteps;
+            const double h = curve.curve.heightAt(d);
+            if (std::isfinite(h) && h < tallest * 1.5)
+                line->append(d, h);
+        }
+        chart->addSeries(line);
+        // A species' curve has its colour: only the stand's needs a name.
+        if (!curve.pooled)
+            chart->legend()->markers(line).value(0)->setVisible(false);
+        standCurveDrawn = standCurveDrawn || curve.pooled;
+    }
+
+    if (!check.flagged.empty()) {
+        auto* far = new QScatterSeries;
+        far->setName(Tx(TextId::FarFromCurveSeries));
+        far->setMarkerSize(14);
+        far->setColor(Qt::transparent);
+        QPen ring(QColor(0xd0, 0x10, 0x10));
+        ring.setWidthF(2);
+        far->setPen(ring);
+        for (const HeightCheck::Flag& flag : check.flagged) {
+            const StandTree& tree = stand.trees[flag.tree];
+            far->append(tree.diameterMm / 10, tree.heightM);
+        }
+        chart->addSeries(far);
+    }
+
+    auto* diameterAxis = new QValueAxis;
+    diameterAxis->setRange(0, std::ceil(widest / 5) * 5);
+    diameterAxis->setTitleText(Tx(TextId::DiameterAxis));
+    diameterAxis->setLabelFormat(QStringLiteral("%d"));
+    RoundTicks(diameterAxis, widest > 60 ? 10 : 5);
+    auto* heightAxis = new QValueAxis;
+    heightAxis->setRange(0, std::ceil(tallest / 5) * 5);
+    heightAxis->setTitleText(Tx(TextId::HeightAxis));
+    heightAxis->setLabelFormat(QStringLiteral("%d"));
+    RoundTicks(heightAxis, 5);
+    chart->addAxis(diameterAxis, Qt::AlignBottom);
+    chart->addAxis(heightAxis, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(diameterAxis);
+        series->attachAxis(heightAxis);
+    }
+    chart->legend()->setAlignment(Qt::AlignRight);
+    return chart;
+}
+
+}  // namespace caliprog::gui

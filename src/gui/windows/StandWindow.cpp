@@ -1,0 +1,252 @@
+#include "windows/StandWindow.h"
+
+#include "AppContext.h"
+#include "OffWindowThread.h"
+#include "app/Language.h"
+#include "app/SettingsStore.h"
+#include "dialogs/Dialogs.h"
+#include "messages/FailureTexts.h"
+#include "text/TextLines.h"
+#include "widgets/StandCharts.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace caliprog::gui {
+
+namespace {
+
+QString PreferenceKey(const QString& tableKey)
+{
+    return QStringLiteral("Stand/") + tableKey;
+}
+
+QChartView* MakeChartView(QWidget* parent, const char* name)
+{
+    auto* view = new QChartView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(480, 300);
+    return view;
+}
+
+QTableWidgetItem* NumberItem(double value, int decimals)
+{
+    auto* item = new QTableWidgetItem(QLocale().toString(value, 'f', decimals));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+}  // namespace
+
+StandWindow::StandWindow(AppContext& context, TransferRecords records, const QString& dataName, QWidget* parent)
+    : QDialog(parent), context_(context), records_(std::move(records)), tableKey_(StandTableKey(records_))
+{
+    setObjectName(QStringLiteral("standWindow"));
+    setWindowTitle(dataName.isEmpty() ? Tx(TextId::StandView)
+                                      : QStringLiteral("%1 – %2").arg(Tx(TextId::StandView), dataName));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+
+    speciesBox_ = new QComboBox(this);
+    speciesBox_->setObjectName(QStringLiteral("speciesBox"));
+    diameterBox_ = new QComboBox(this);
+    diameterBox_->setObjectName(QStringLiteral("diameterBox"));
+    heightBox_ = new QComboBox(this);
+    heightBox_->setObjectName(QStringLiteral("heightBox"));
+    stackedBox_ = new QCheckBox(Tx(TextId::StackSpecies), this);
+    stackedBox_->setObjectName(QStringLiteral("stackedBox"));
+    stackedBox_->setChecked(true);
+    auto* choices = new QHBoxLayout;
+    const auto addChoice = [&](TextId label, QComboBox* box) {
+        auto* caption = new QLabel(Tx(label), this);
+        caption->setBuddy(box);
+        choices->addWidget(caption);
+        choices->addWidget(box, 1);
+    };
+    addChoice(TextId::StandSpecies, speciesBox_);
+    addChoice(TextId::StandDiameter, diameterBox_);
+    addChoice(TextId::StandHeight, heightBox_);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("standTabs"));
+    auto* classesPage = new QWidget(tabs_);
+    auto* classesLayout = new QVBoxLayout(classesPage);
+    diameterView_ = MakeChartView(classesPage, "diameterChart");
+    classesLayout->addWidget(stackedBox_);
+    classesLayout->addWidget(diameterView_, 1);
+    tabs_->addTab(classesPage, Tx(TextId::DiameterClasses));
+
+    auto* heightsPage = new QSplitter(Qt::Vertical, tabs_);
+    heightView_ = MakeChartView(heightsPage, "heightChart");
+    auto* listPart = new QWidget(heightsPage);
+    auto* listLayout = new QVBoxLayout(listPart);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    summaryLabel_ = new QLabel(listPart);
+    summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
+    summaryLabel_->setWordWrap(true);
+    flaggedTable_ = new QTableWidget(0, 7, listPart);
+    flaggedTable_->setObjectName(QStringLiteral("flaggedTable"));
+    flaggedTable_->setHorizontalHeaderLabels({Tx(TextId::BatchColumn), Tx(TextId::LotColumn), Tx(TextId::TreeColumn),
+                                              Tx(TextId::StandSpecies), Tx(TextId::DiameterAxis),
+                                              Tx(TextId::HeightAxis), Tx(TextId::CurveHeightColumn)});
+    flaggedTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flaggedTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    flaggedTable_->verticalHeader()->hide();
+    flaggedTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    flaggedTable_->horizontalHeader()->setStretchLastSection(true);
+    listLayout->addWidget(summaryLabel_);
+    listLayout->addWidget(flaggedTable_, 1);
+    heightsPage->addWidget(heightView_);
+    heightsPage->addWidget(listPart);
+    heightsPage->setStretchFactor(0, 3);
+    heightsPage->setStretchFactor(1, 1);
+    tabs_->addTab(heightsPage, Tx(TextId::HeightCheckTab));
+
+    closeButton_ = new QPushButton(Tx(TextId::Close), this);
+    closeButton_->setObjectName(QStringLiteral("closeButton"));
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(closeButton_, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(tabs_, 1);
+    layout->addWidget(buttons);
+
+    fillFieldBoxes();
+    StandFields chosen = DefaultStandFields(records_);
+    if (auto kept = StandFieldsFromText(context_.store.preference(PreferenceKey(tableKey_)), records_))
+        chosen = *kept;
+    setFields(chosen);
+    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_})
+        connect(box, &QComboBox::currentIndexChanged, this, &StandWindow::onFieldsChosen);
+    connect(stackedBox_, &QCheckBox::toggled, this, &StandWindow::showDiameterChart);
+
+    const QByteArray geometry = context_.store.windowGeometry(objectName());
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        const QRect screen = this->screen()->availableGeometry();
+        resize(std::min(1000, screen.width() * 9 / 10), std::min(720, screen.height() * 85 / 100));
+    }
+    connect(this, &QDialog::finished, this,
+            [this] { context_.store.setWindowGeometry(objectName(), saveGeometry()); });
+}
+
+void StandWindow::fillFieldBoxes()
+{
+    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_}) {
+        box->addItem(Tx(TextId::NoFieldChosen), -1);
+        for (std::size_t i = 0; i < records_.measureFields.size(); ++i) {
+            const TransferField& field = records_.measureFields[i];
+            const QString unit = field.unit.trimmed();
+            box->addItem(unit.isEmpty() ? field.name : QStringLiteral("%1 (%2)").arg(field.name, unit), int(i));
+        }
+    }
+}
+
+void StandWindow::setFields(const StandFields& fields)
+{
+    const QSignalBlocker a(speciesBox_), b(diameterBox_), c(heightBox_);
+    speciesBox_->setCurrentIndex(fields.species + 1);
+    diameterBox_->setCurrentIndex(fields.diameter + 1);
+    heightBox_->setCurrentIndex(fields.height + 1);
+    fields_ = fields;
+    recompute();
+}
+
+void StandWindow::onFieldsChosen()
+{
+    fields_ = StandFields{speciesBox_->currentData().toInt(), diameterBox_->currentData().toInt(),
+                          heightBox_->currentData().toInt()};
+    context_.store.setPreference(PreferenceKey(tableKey_), StandFieldsText(fields_));
+    recompute();
+}
+
+void StandWindow::recompute()
+{
+    stand_ = CollectStand(records_, fields_);
+    classes_ = CountDiameterClasses(stand_);
+    check_ = CheckHeights(stand_);
+    showDiameterChart();
+    showHeightCheck();
+}
+
+void StandWindow::showDiameterChart()
+{
+    QChart* old = diameterView_->chart();
+    QChart* chart = MakeDiameterChart(stand_, classes_, stackedBox_->isChecked());
+    if (fields_.diameter < 0)
+        chart->setTitle(Tx(TextId::ChooseDiameterField));
+    diameterView_->setChart(chart);
+    delete old;
+}
+
+void StandWindow::showHeightCheck()
+{
+    QChart* old = heightView_->chart();
+    heightView_->setChart(MakeHeightChart(stand_, check_));
+    delete old;
+
+    flaggedTable_->setRowCount(0);
+    flaggedTable_->setRowCount(int(check_.flagged.size()));
+    int row = 0;
+    for (const HeightCheck::Flag& flag : check_.flagged) {
+        const StandTree& tree = stand_.trees[flag.tree];
+        const TreePlace place = PlaceOf(records_, tree.record);
+        flaggedTable_->setItem(row, 0, new QTableWidgetItem(place.batch));
+        flaggedTable_->setItem(row, 1, new QTableWidgetItem(place.lot));
+        flaggedTable_->setItem(row, 2, NumberItem(place.tree, 0));
+        flaggedTable_->setItem(row, 3,
+                               new QTableWidgetItem(tree.species == stand_.noSpecies() ? Tx(TextId::NoSpecies)
+                                                                                       : stand_.species[tree.species]));
+        flaggedTable_->setItem(row, 4, NumberItem(tree.diameterMm / 10, 1));
+        flaggedTable_->setItem(row, 5, NumberItem(tree.heightM, 1));
+        flaggedTable_->setItem(row, 6, std::isfinite(flag.expectedM) ? NumberItem(flag.expectedM, 1)
+                                                                     : new QTableWidgetItem);
+        ++row;
+    }
+    summaryLabel_->setText(check_.flagged.empty() ? Tx(TextId::NoTreeFarFromCurve)
+                                                  : Tx(TextId::TreesFarFromCurve).arg(check_.flagged.size()));
+}
+
+void OpenStandView(AppContext& context, QWidget* parent, const QString& path)
+{
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        context.dialogs.message(parent, MessageIcon::Exclamation,
+                                Tx(TextId::CannotReadFile).arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    ShowStandView(context, parent, *bytes, QFileInfo(path).fileName());
+}
+
+void ShowStandView(AppContext& context, QWidget* parent, const QByteArray& transfer, const QString& dataName)
+{
+    const int language = LanguageBase();
+    auto read = RunOffWindowThread(parent, Tx(TextId::StandView),
+                                   [&](SaveProgress&) { return ReadTransferRecords(transfer, language); });
+    if (!read) {
+        context.dialogs.message(parent, MessageIcon::Critical, TransferFailureText(read.failure()));
+        return;
+    }
+    auto* window = new StandWindow(context, std::move(read.value()), dataName, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+}  // namespace caliprog::gui

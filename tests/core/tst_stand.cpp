@@ -1,0 +1,164 @@
+#include "TestSupport.h"
+#include "app/Language.h"
+#include "stand/DiameterDistribution.h"
+#include "stand/HeightCheck.h"
+#include "stand/StandData.h"
+#include "stand/StandFields.h"
+
+#include <QtTest>
+
+using namespace caliprog;
+
+namespace {
+
+TransferRecords Records(const QStringList& lines)
+{
+    auto read = ReadTransferRecords(lines.join(QStringLiteral("\r\n")).toLatin1(), kEnglish);
+    if (!read)
+        qFatal("fixture refused: %s", qPrintable(read.failure().detail));
+    return std::move(read.value());
+}
+
+TransferRecords PlantedMistakes()
+{
+    QFile file(QStringLiteral(CALIPROG_TEST_DATA_DIR "/stand/planted-mistakes.trf"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no fixture");
+    auto read = ReadTransferRecords(file.readAll(), kEnglish);
+    if (!read)
+        qFatal("fixture refused");
+    return std::move(read.value());
+}
+
+}  // namespace
+
+class StandTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetLanguageBase(kEnglish); }
+
+    void guessesTheFieldsFromTypesUnitsAndNames_data()
+    {
+        QTest::addColumn<QStringList>("measureFields");
+        QTest::addColumn<QString>("expected");  // species, diameter, height
+        QTest::newRow("inventory table") << QStringList{"M,Tree,0,4,0,1,9999,1,,0,0,", "M,Form,0,1,0,1,6,1,,0,0,",
+                                                        "M,Diameter,2,3,0,50,800,,mm,,1,",
+                                                        "M,Species,1,8,,,,,,,1,,Pine,Spruce", "M,Height,0,2,,2,45,1,m,,1,"}
+                                         << "3,2,4";
+        QTest::newRow("diameter typed in cm, height in dm")
+            << QStringList{"M,Sp,1,8,,,,,,,1,,A", "M,D,0,3,1,5,80,1,cm,0,0,", "M,H,0,3,0,0,450,1,dm,0,0,"} << "0,1,2";
+        QTest::newRow("a length in m before the height")
+            << QStringList{"M,D,3,3,0,50,800,1,mm,0,0,", "M,Log length,0,2,1,0,9,1,m,0,0,", "M,Höhe,0,2,0,0,45,1,m,0,0,"}
+            << "-1,0,2";
+        QTest::newRow("nothing to chart") << QStringList{"M,Tree,0,4,0,1,9999,1,,0,0,"} << "-1,-1,-1";
+    }
+
+    void guessesTheFieldsFromTypesUnitsAndNames()
+    {
+        QFETCH(QStringList, measureFields);
+        QFETCH(QString, expected);
+        const TransferRecords records = Records(QStringList{"V,2.5.1"} + measureFields);
+        QCOMPARE(StandFieldsText(DefaultStandFields(records)), expected);
+    }
+
+    void rememberedChoiceMustFitTheTable()
+    {
+        const TransferRecords records = PlantedMistakes();
+        const StandFields chosen{1, 2, 3};
+        QCOMPARE(StandFieldsFromText(StandFieldsText(chosen), records), std::optional(chosen));
+        QCOMPARE(StandFieldsFromText(QStringLiteral("1,2,4"), records), std::nullopt);
+        QCOMPARE(StandFieldsFromText(QStringLiteral("1,2"), records), std::nullopt);
+        // Every transfer of one table finds its choice; another table does not.
+        QCOMPARE(StandTableKey(records), StandTableKey(PlantedMistakes()));
+        QVERIFY(StandTableKey(records) != StandTableKey(Records({"V,2.5.1", "M,Tree,0,4,0,1,9999,1,,0,0,"})));
+    }
+
+    void countsStemsPerInventoryClassAndSpecies()
+    {
+        // 104 and 105 mm are class 1 (10 cm), 106 class 2, 115 class 3,
+        // 695 class 61 (70 cm and above); a tree without diameter is left out.
+        const TransferRecords records =
+            Records({"V,2.5.1", "M,Species,1,8,,,,,,,1,,Pine,Spruce", "M,Diameter,2,3,0,50,800,,mm,,1,",
+                     "D,0,0,1,104", "D,0,0,1,105", "D,0,0,2,106", "D,0,0,2,115", "D,0,0,1,115", "D,0,0,2,695",
+                     "D,0,0,2,0", "D,0,0,0,300"});
+        const StandData stand = CollectStand(records, DefaultStandFields(records));
+        QCOMPARE(stand.species, QStringList({"Pine", "Spruce", ""}));
+        const DiameterDistribution classes = CountDiameterClasses(stand);
+        QCOMPARE(classes.firstClass, 1);
+        QCOMPARE(classes.lastClass, 61);
+        QCOMPARE(DiameterClassLabel(classes.firstClass), 10);
+        QCOMPARE(DiameterClassLabel(classes.lastClass), 70);
+        const auto at = [&](int species, int diameterClass) {
+            return classes.counts[std::size_t(species)][std::size_t(diameterClass - classes.firstClass)];
+        };
+        QCOMPARE(at(0, 1), 2);
+        QCOMPARE(at(1, 2), 1);
+        QCOMPARE(at(0, 3), 1);
+        QCOMPARE(at(1, 3), 1);
+        QCOMPARE(at(1, 61), 1);
+        QCOMPARE(at(2, 21), 1);  // no species: 300 mm, class 21 (30 cm)
+        QCOMPARE(classes.stems(0) + classes.stems(1) + classes.stems(2), 7);
+        QCOMPARE(classes.speciesWithStems(), std::vector<int>({0, 1, 2}));
+    }
+
+    void naslundFitFindsTheCurveItsHeightsCameFrom()
+    {
+        const NaslundCurve truth{1.1, 0.17};
+        std::vector<DiameterHeight> trees;
+        for (double d = 8; d <= 48; d += 4)
+            trees.push_back({d, truth.heightAt(d)});
+        trees.push_back({20, 1.2});  // below breast height: cannot take part
+        const std::optional<NaslundCurve> fitted = FitNaslund(trees);
+        QVERIFY(fitted);
+        QVERIFY(std::abs(fitted->a - 1.1) < 1e-9);
+        QVERIFY(std::abs(fitted->b - 0.17) < 1e-9);
+        QVERIFY(std::abs(truth.heightAt(25) - 23.136) < 1e-3);
+        QVERIFY(!FitNaslund({{20, 18}, {20, 19}, {20, 17}}));  // a single diameter
+        QVERIFY(!FitNaslund({{20, 18}, {30, 22}}));
+    }
+
+    void flagsThePlantedMistakesAndNothingElse()
+    {
+        const TransferRecords records = PlantedMistakes();
+        const StandData stand = CollectStand(records, DefaultStandFields(records));
+        const HeightCheck check = CheckHeights(stand);
+
+        QStringList flagged;
+        for (const HeightCheck::Flag& flag : check.flagged) {
+            const TreePlace place = PlaceOf(records, stand.trees[flag.tree].record);
+            flagged << QStringLiteral("%1/%2/%3").arg(place.batch, place.lot).arg(place.tree);
+        }
+        // A decimal point slipped (2.3 m), a spruce far too tall and one far
+        // too short, and a height below breast height.
+        QCOMPARE(flagged, QStringList({"1/1/7", "1/1/8", "1/2/3", "1/2/9"}));
+
+        // Pine and spruce have curves of their own; birch, with four heights,
+        // the stand's.
+        QCOMPARE(check.curves.size(), 3u);
+        QVERIFY(!check.curves[0].pooled);
+        QVERIFY(!check.curves[1].pooled);
+        QVERIFY(check.curves[2].pooled);
+        QCOMPARE(check.curves[2].trees, 4);
+        // The mistakes did not bend the spruce curve: it gives the heights
+        // it was made from.
+        const NaslundCurve spruce{1.3, 0.15};
+        QVERIFY2(std::abs(check.curves[1].curve.heightAt(30) - spruce.heightAt(30)) < 0.5,
+                 qPrintable(QString::number(check.curves[1].curve.heightAt(30))));
+        const HeightCheck::Flag& slipped = check.flagged.front();
+        QVERIFY(slipped.residualM < -12);
+    }
+
+    void aStandWithoutHeightsHasNoCurves()
+    {
+        const TransferRecords records =
+            Records({"V,2.5.1", "M,Diameter,2,3,0,50,800,,mm,,1,", "M,Height,0,2,,2,45,1,m,,1,", "D,0,0,200,0",
+                     "D,0,0,250", "D,0,0,300,0"});
+        const HeightCheck check = CheckHeights(CollectStand(records, DefaultStandFields(records)));
+        QVERIFY(check.curves.empty());
+        QVERIFY(check.flagged.empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(StandTest)
+#include "tst_stand.moc"

@@ -1,0 +1,181 @@
+#include "GuiTestSupport.h"
+#include "TestSupport.h"
+#include "app/Language.h"
+#include "windows/ResultsDialog.h"
+#include "windows/StandWindow.h"
+
+#include <QAbstractBarSeries>
+#include <QCheckBox>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace caliprog;
+using namespace caliprog::gui;
+
+namespace {
+
+const QString kPlanted = QStringLiteral(CALIPROG_TEST_DATA_DIR "/stand/planted-mistakes.trf");
+
+TransferRecords Planted()
+{
+    QFile file(kPlanted);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no fixture");
+    return std::move(ReadTransferRecords(file.readAll(), kEnglish).value());
+}
+
+QStringList Column(QTableWidget* table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+StandWindow* OpenedStandWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<StandWindow*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+}  // namespace
+
+class StandWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetLanguageBase(kEnglish); }
+
+    void listsThePlantedMistakesToMeasureAgain()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        StandWindow window(context, Planted(), QStringLiteral("planted.trf"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(window.speciesBox()->currentText(), QStringLiteral("Species"));
+        QCOMPARE(window.diameterBox()->currentText(), QStringLiteral("Diameter (mm)"));
+        QCOMPARE(window.heightBox()->currentText(), QStringLiteral("Height (m)"));
+
+        window.tabs()->setCurrentIndex(1);
+        QTableWidget* flagged = window.flaggedTable();
+        QCOMPARE(flagged->rowCount(), 4);
+        QCOMPARE(Column(flagged, 1), QStringList({"1", "1", "2", "2"}));
+        QCOMPARE(Column(flagged, 2), QStringList({"7", "8", "3", "9"}));
+        QCOMPARE(Column(flagged, 3), QStringList({"Pine", "Spruce", "Spruce", "Pine"}));
+        QCOMPARE(Column(flagged, 5), QStringList({"2.3", "36.0", "12.0", "1.0"}));
+        QVERIFY(window.summaryLabel()->text().contains(QLatin1String(": 4.")));
+
+        // Each flagged tree is ringed on the chart.
+        const QList<QAbstractSeries*> series = window.heightView()->chart()->series();
+        const auto far = std::find_if(series.begin(), series.end(), [](QAbstractSeries* s) {
+            return s->name() == Tx(TextId::FarFromCurveSeries);
+        });
+        QVERIFY(far != series.end());
+        QCOMPARE(static_cast<QScatterSeries*>(*far)->count(), 4);
+    }
+
+    void barsStackOrStandSideBySide()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        StandWindow window(context, Planted(), QStringLiteral("planted.trf"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto bars = [&] {
+            return static_cast<QAbstractBarSeries*>(window.diameterView()->chart()->series().value(0));
+        };
+        QVERIFY(qobject_cast<QStackedBarSeries*>(bars()));
+        QCOMPARE(bars()->count(), 3);  // pine, spruce, birch
+        QTest::mouseClick(window.stackedBox(), Qt::LeftButton, {}, QPoint(4, window.stackedBox()->height() / 2));
+        QVERIFY(!window.stackedBox()->isChecked());
+        QVERIFY(!qobject_cast<QStackedBarSeries*>(bars()));
+        QCOMPARE(bars()->count(), 3);
+    }
+
+    void theChosenFieldsAreKeptForTheTable()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        {
+            StandWindow window(context, Planted(), QStringLiteral("planted.trf"));
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            test::PickEntry(window.speciesBox(), 0);  // (none)
+            QCOMPARE(window.fields().species, -1);
+            QCOMPARE(window.diameterClasses().counts.size(), 1u);  // one group: no species
+        }
+        StandWindow again(context, Planted(), QStringLiteral("planted-again.trf"));
+        QCOMPARE(again.speciesBox()->currentIndex(), 0);
+        QCOMPARE(again.fields().diameter, 2);
+
+        // Without a diameter there is nothing to count: the chart says what to choose.
+        again.show();
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        test::PickEntry(again.diameterBox(), 0);
+        QCOMPARE(again.diameterView()->chart()->title(), Tx(TextId::ChooseDiameterField));
+        QVERIFY(again.heightCheck().flagged.empty());
+    }
+
+    void opensFromTheFileMenuOrSaysWhyNot()
+    {
+        test::Editor editor;
+        auto* action = editor.main.findChild<QAction*>(QStringLiteral("standViewAction"));
+        QVERIFY(action);
+        editor.dialogs.fileAnswers.enqueue(kPlanted);
+        action->trigger();
+        QTRY_VERIFY(OpenedStandWindow());
+        StandWindow* window = OpenedStandWindow();
+        QVERIFY(window->windowTitle().endsWith(QLatin1String("planted-mistakes.trf")));
+        QCOMPARE(editor.dialogs.requests.first().fileKind, FileKind::ReceivedData);
+        window->close();
+        QTRY_VERIFY(!OpenedStandWindow());
+
+        // A file of something else: the transfer's failure, no window.
+        QTemporaryDir dir;
+        const QString junk = dir.filePath(QStringLiteral("junk.dat"));
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("V,1.0.0\r\nD,0,0,1\r\n");
+        file.close();
+        editor.dialogs.clear();
+        editor.dialogs.fileAnswers.enqueue(junk);
+        action->trigger();
+        QCOMPARE(editor.dialogs.messages().size(), 1);
+        QVERIFY(editor.dialogs.messages().first().text.contains(QLatin1String("1.0")));
+        QVERIFY(!OpenedStandWindow());
+    }
+
+    void opensFromTheResultsOfACalculation()
+    {
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        ResultsDialog results(context);
+        QVERIFY(!results.standButton()->isVisibleTo(&results));
+        results.setSourceFile(kPlanted);
+        results.show();
+        QVERIFY(results.standButton()->isVisible());
+        QTest::mouseClick(results.standButton(), Qt::LeftButton);
+        auto* stand = results.findChild<StandWindow*>();
+        QVERIFY(stand);
+        QCOMPARE(stand->heightCheck().flagged.size(), 4u);
+    }
+};
+
+QTEST_MAIN(StandWindowTest)
+#include "tst_stand_window.moc"
