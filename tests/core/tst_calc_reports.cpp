@@ -4,10 +4,12 @@
 #include "calc/CubicTable.h"
 #include "calc/Inventory.h"
 #include "calc/InventoryReport.h"
+#include "calc/StemChart.h"
 #include "calc/StockReport.h"
 #include "app/Language.h"
 #include "messages/FailureTexts.h"
 #include "transfer/ResultGrid.h"
+#include "xlsx/TemplateZip.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,10 +78,10 @@ struct Inventory {
     SpeciesRows rows;
 };
 
-Inventory RunFor(const QStringList& lines, const QString& coefficient = "2,5")
+Inventory RunOn(CalculationStore store, const QString& coefficient = "2,5")
 {
     Inventory run;
-    run.store = Store(lines, kInventoryCalculation);
+    run.store = std::move(store);
     CubicTable table;
     for (int c = 1; c <= kDiameterClassCount; ++c)
         for (int f = 1; f <= kCubingFormCount; ++f)
@@ -87,6 +89,11 @@ Inventory RunFor(const QStringList& lines, const QString& coefficient = "2,5")
     if (!RunInventory(run.store, table, run.grid, run.rows))
         qWarning("inventory failed");
     return run;
+}
+
+Inventory RunFor(const QStringList& lines, const QString& coefficient = "2,5")
+{
+    return RunOn(Store(lines, kInventoryCalculation), coefficient);
 }
 
 // The reports as the command line makes them: nothing shown, never cancelled.
@@ -137,6 +144,21 @@ const QStringList kStock = {
 std::vector<StockClass> Classes(const std::vector<StockClass>& classes)
 {
     return classes;
+}
+
+// A template written by a test script, filled from kStock with the one
+// class 30: the template's path and the report's; empty ones on a failure.
+std::pair<QString, QString> FillScriptedTemplate(const QTemporaryDir& dir, const QString& script)
+{
+    const QString templatePath = dir.filePath("template.xlsx");
+    const QString path = dir.filePath("filled.xlsx");
+    test::RunSystemPython({test::TestDataFile(script), templatePath});
+    const CalculationStore store = Store(kStock, kAnyCalculation);
+    StockTables tables;
+    if (!QFile::exists(templatePath) || !ComputeStock(store, Classes({{30, 250, 349}}), tables)
+        || !MakeStockReport(store, tables, templatePath, path, unseen))
+        return {};
+    return {templatePath, path};
 }
 
 }  // namespace
@@ -235,6 +257,76 @@ private slots:
         const QJsonObject dump = Dump(path);
         QCOMPARE(Sheet(dump)["cells"].toObject().keys(), QStringList{"A3"});
         QCOMPARE(dump["pictures"].toObject()["xl/worksheets/sheet1.xml"].toArray().size(), 1);
+        // Nothing to draw: no chart and no table for it.
+        QCOMPARE(dump["sheetNames"].toArray(), QJsonArray{"Calliper"});
+        QVERIFY(dump["charts"].toObject().isEmpty());
+    }
+
+    void stemCountsSumFormsAndLots()
+    {
+        // Lot 1 holds only Roble, in two forms of class 25; lot 2 both
+        // species: Roble comes first, its class 25 sums three trees.
+        const Inventory run = RunFor(kInventory + QStringList{
+            "D,0,0,1,1,250,2,20", "D,0,0,2,2,250,2,22", "W,0,1,2", "D,0,1,1,1,400,1,25",
+            "D,0,1,2,1,250,2,18", "D,0,1,3,1,104,1,18", "D,0,1,4,2,104,1,18"});
+        const StemCounts stems = CountStems(run.grid, run.rows);
+        QCOMPARE(stems.classes, (std::vector<int>{10, 25, 40}));
+        QCOMPARE(stems.species, (QStringList{"Roble", "Pino"}));
+        QCOMPARE(stems.trees, (std::vector<std::vector<double>>{{0, 2}, {3, 0}, {0, 1}}));
+    }
+
+    void inventoryWorkbookCharts()
+    {
+        // The fixture: class 10 and 70 Pino, 25 Roble (three trees), and in
+        // the second lot 30 Haya.
+        const auto loaded = LoadCalculationFile(kInventoryCalculation, test::TestDataFile("calc/inventory.raw"),
+                                                LanguageBase());
+        QVERIFY(loaded.ok());
+        const Inventory run = RunOn(*loaded);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("inventory.xlsx");
+        QVERIFY(Written(
+            MakeInventoryReport(run.grid, run.rows, run.store.measureDefCount(), InventoryLogoFile(), path, unseen)));
+        const QJsonObject dump = Dump(path);
+        QCOMPARE(dump["sheetNames"].toArray(), (QJsonArray{"Calliper", "Stems chart", "Stems"}));
+        QCOMPARE(dump["active"].toString(), QString("Calliper"));
+        QCOMPARE(Sheet(dump)["name"].toString(), QString("Calliper"));
+
+        // The table the chart draws: classes down, species across.
+        const QJsonObject table = Sheet(dump, 1);
+        QCOMPARE(table["name"].toString(), QString("Stems"));
+        const QList<QVariantList> expected = {{"Diametro", "Pino", "Roble", "Haya", "Total"},
+                                              {10, 1, 0, 0, "=SUM(B2:D2)"},
+                                              {25, 0, 3, 0, "=SUM(B3:D3)"},
+                                              {30, 0, 0, 1, "=SUM(B4:D4)"},
+                                              {70, 1, 0, 0, "=SUM(B5:D5)"}};
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < expected[r].size(); ++c) {
+                const QString ref = QString("%1%2").arg(QChar('A' + c)).arg(r + 1);
+                QCOMPARE(Value(table, ref).toVariant().toString(), expected[r][c].toString());
+            }
+        QVERIFY(Value(table, "A6").isNull());
+        QVERIFY(Value(table, "F1").isNull());
+
+        // One stacked column chart on its own sheet, a series per species
+        // over the table's ranges.
+        QCOMPARE(dump["chartsheets"].toObject()["Stems chart"].toInt(), 1);  // openpyxl finds it
+        const QJsonObject sheet = dump["charts"].toObject()["Stems chart"].toObject();
+        QCOMPARE(sheet["sheetKind"].toString(), QString("chartsheet"));
+        const QJsonArray charts = sheet["charts"].toArray();
+        QCOMPARE(charts.size(), 1);
+        const QJsonObject chart = charts[0].toObject();
+        QCOMPARE(chart["kinds"].toArray(), QJsonArray{"barChart"});
+        QCOMPARE(chart["barDir"].toArray(), QJsonArray{"col"});
+        QCOMPARE(chart["grouping"].toArray(), QJsonArray{"stacked"});
+        QCOMPARE(chart["title"].toString(), QString("Cubicación Forestal Silvacub"));
+        QCOMPARE(chart["axisTitles"].toArray(), (QJsonArray{"Diametro", "Nº DE ARBOLES"}));
+        QJsonArray series;
+        for (const char* column : {"B", "C", "D"})
+            series.append(QJsonObject{{"name", QString("Stems!$%1$1").arg(column)},
+                                      {"cat", "Stems!$A$2:$A$5"},
+                                      {"val", QString("Stems!$%1$2:$%1$5").arg(column)}});
+        QCOMPARE(chart["series"].toArray(), series);
     }
 
     void inventoryWorkbookWithMoreMeasureFields()
@@ -509,14 +601,8 @@ private slots:
         // A template of someone else's making: styles, merged cells,
         // widths, number formats and an extra sheet must survive.
         QTemporaryDir dir;
-        const QString templatePath = dir.filePath("theirs.xlsx");
-        test::RunSystemPython({test::TestDataFile("calc/foreign_template.py"), templatePath});
-        QVERIFY(QFile::exists(templatePath));
-        const CalculationStore store = Store(kStock, kAnyCalculation);
-        StockTables tables;
-        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables));
-        const QString path = dir.filePath("filled.xlsx");
-        QVERIFY(MakeStockReport(store, tables, templatePath, path, unseen));
+        const auto [templatePath, path] = FillScriptedTemplate(dir, "calc/foreign_template.py");
+        QVERIFY(!path.isEmpty());
 
         const QJsonObject dump = Dump(path);
         const QJsonObject one = Sheet(dump, 0);
@@ -535,6 +621,57 @@ private slots:
         QCOMPARE(notes["name"].toString(), QString("Notes"));
         QCOMPARE(notes["state"].toString(), QString("visible"));
         QCOMPARE(Value(notes, "A1").toString(), QString("#B2 is not filled here"));
+    }
+
+    void stockReportKeepsTheTemplatesCharts()
+    {
+        // A chart on the first page draws cells the report fills; a chart
+        // sheet second among the tabs draws them too.
+        QTemporaryDir dir;
+        const auto [templatePath, path] = FillScriptedTemplate(dir, "calc/chart_template.py");
+        QVERIFY(!path.isEmpty());
+
+        // Filled, the chart sheet not counted among the pages.
+        const QJsonObject before = Dump(templatePath);
+        const QJsonObject after = Dump(path);
+        QCOMPARE(after["sheetNames"].toArray(), before["sheetNames"].toArray());
+        const QJsonObject one = Sheet(after, 0);
+        QCOMPARE(Value(one, "A5").toString(), QString("North"));
+        QCOMPARE(Value(one, "C5").toDouble(), 0.054);
+        QCOMPARE(Value(one, "A6").toString(), QString("South"));
+        QCOMPARE(Sheet(after, 1)["state"].toString(), QString("hidden"));
+        QCOMPARE(Sheet(after, 2)["state"].toString(), QString("visible"));  // batch 3
+        QCOMPARE(Value(Sheet(after, 2), "A5").toString(), QString("East"));
+
+        // Both charts reached from their sheets as before, with their
+        // content types and ranges; openpyxl finds them.
+        const QJsonObject charts = after["charts"].toObject();
+        QCOMPARE(charts, before["charts"].toObject());
+        for (const char* sheet : {"Batch 1", "Volumes"}) {
+            const QJsonObject chart = charts[sheet].toObject()["charts"].toArray()[0].toObject();
+            QCOMPARE(chart["contentType"].toString(),
+                     QString("application/vnd.openxmlformats-officedocument.drawingml.chart+xml"));
+            QCOMPARE(chart["series"].toArray(), (QJsonArray{QJsonObject{{"name", "'Batch 1'!C4"},
+                                                                        {"cat", "'Batch 1'!$A$5:$A$6"},
+                                                                        {"val", "'Batch 1'!$C$5:$C$6"}}}));
+        }
+        QCOMPARE(one["openpyxlCharts"].toInt(), 1);
+        QCOMPARE(after["chartsheets"].toObject()["Volumes"].toInt(), 1);
+
+        // Every part the filling has no business with is kept byte for byte:
+        // charts, drawings, their relationships, content types.
+        const auto templateParts = ReadZipParts(test::ReadAll(templatePath));
+        const auto filledParts = ReadZipParts(test::ReadAll(path));
+        QVERIFY(templateParts && filledParts);
+        QMap<QString, QByteArray> filled;
+        for (const ZipPart& part : *filledParts)
+            filled.insert(part.name, part.data);
+        QCOMPARE(filled.size(), int(templateParts->size()));
+        static const QRegularExpression kFilled("^xl/(workbook|styles|worksheets/sheet\\d+)\\.xml$");
+        for (const ZipPart& part : *templateParts)
+            if (!kFilled.match(part.name).hasMatch())
+                QVERIFY2(filled.value(part.name) == part.data, qPrintable(part.name));
+        QVERIFY(filled.contains("xl/charts/chart1.xml") && filled.contains("xl/chartsheets/sheet1.xml"));
     }
 
     void installedStockReport()

@@ -78,16 +78,28 @@ private slots:
         QCOMPARE(NumberValue(records.trees[1].values, 2), std::nullopt);
     }
 
+    void valuesReadBeforeTheirDefinitionAreShownSafely()
+    {
+        // A tree before the field that defines its values is not checked
+        // when read: a choice that picks no entry shows nothing.
+        const auto read = ReadTransferRecords(Transfer({"V,2.5.1", "D,0,0,0.5", "D,0,0,3", "M,S,1,0,0,0,0,0,,0,0,,A,B"}),
+                                              kEnglish);
+        QVERIFY(read);
+        const TransferField& species = read->measureFields[0];
+        QCOMPARE(ShownValue(species, read->trees[0].values, 0), QString());
+        QCOMPARE(ShownValue(species, read->trees[1].values, 0), QString());
+    }
+
     void refusesWhatTheOutputsRefuse_data()
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("line");
         QTest::newRow("foreign version") << QStringList{"V,1.9.0", "M,D,0"} << int(TransferFailure::VersionMismatch) << 1;
+        QTest::newRow("choice above 0 that rounds to 0") << QStringList{"V,2.5.1", "M,S,1,0,0,0,0,0,,0,0,,A", "D,0,0,0.5"}
+                                                         << int(TransferFailure::BadTransfer) << 3;
         QTest::newRow("choice beyond 20") << QStringList{"V,2.5.1", "M,S,1,0,0,0,0,0,,0,0,,A", "D,0,0,21"}
                                           << int(TransferFailure::BadTransfer) << 3;
-        QTest::newRow("choice rounding to 0") << QStringList{"V,2.5.1", "M,S,1,0,0,0,0,0,,0,0,,A", "D,0,0,0.5"}
-                                              << int(TransferFailure::BadTransfer) << 3;
         QTest::newRow("date that is no date") << QStringList{"V,2.5.1", "T,F,3,8,0", "H,0,x"}
                                               << int(TransferFailure::BadTransfer) << 3;
         QTest::newRow("nothing of the caliper") << QStringList{"hello", "world"} << int(TransferFailure::NoRecords) << 0;

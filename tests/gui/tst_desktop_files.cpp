@@ -192,9 +192,11 @@ private slots:
         const QString save = Tx(TextId::SaveAsOutputFiles);
         const QString inventory = Tx(TextId::InventoryChoice);
         const QString stock = Tx(TextId::StockReportChoice);
-        QTest::newRow("inventory data") << "calc/inventory.raw" << "stand.raw" << QStringList{save, inventory, stock};
-        QTest::newRow("stock data") << "calc/stock.raw" << "STOCK.RAW" << QStringList{save, stock};
-        QTest::newRow("transfer") << "transfer/example.trf" << "transfer.dat" << QStringList{save, stock};
+        const QString stand = Tx(TextId::StandView);
+        QTest::newRow("inventory data") << "calc/inventory.raw" << "stand.raw"
+                                        << QStringList{save, stand, inventory, stock};
+        QTest::newRow("stock data") << "calc/stock.raw" << "STOCK.RAW" << QStringList{save, stand, stock};
+        QTest::newRow("transfer") << "transfer/example.trf" << "transfer.dat" << QStringList{save, stand, stock};
     }
     void dataArgumentOffersItsUses()
     {
@@ -221,7 +223,7 @@ private slots:
         const QString data = CopyAs(dir, "calc/inventory.raw", "stand.raw");
         const QString workbook = dir.filePath("stand.xlsx");
         Started s;
-        s.dialogs.choiceAnswers.enqueue(1);
+        s.dialogs.choiceAnswers.enqueue(2);
         s.dialogs.fileAnswers.enqueue(workbook);
         bool tableShown = false;
         test::WhenModal<CoefficientTableDialog>([&](CoefficientTableDialog* w) {

@@ -85,6 +85,15 @@ private slots:
         });
         QVERIFY(far != series.end());
         QCOMPARE(static_cast<QScatterSeries*>(*far)->count(), 4);
+
+        // The tree picked in the list is marked on the chart.
+        flagged->setCurrentCell(1, 0);
+        QScatterSeries* marked = nullptr;
+        for (QAbstractSeries* s : window.heightView()->chart()->series())
+            if (s->objectName() == QLatin1String("markedTree"))
+                marked = static_cast<QScatterSeries*>(s);
+        QVERIFY(marked);
+        QCOMPARE(marked->points(), QList<QPointF>({QPointF(16.9, 36.0)}));
     }
 
     void barsStackOrStandSideBySide()

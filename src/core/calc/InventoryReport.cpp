@@ -1,6 +1,7 @@
 #include "calc/InventoryReport.h"
 
 #include "app/AppPaths.h"
+#include "calc/StemChart.h"
 #include "transfer/ResultGrid.h"
 #include "transfer/TransferValues.h"
 #include "xlsx/WorkbookWriter.h"
@@ -19,6 +20,7 @@ constexpr double kLogoDown = 9.75;
 constexpr int kVolumeColumn = 7;        // G
 constexpr int kLastWidthColumn = 79;    // CA
 constexpr int kTitleRow = 2;            // A3, from 0
+constexpr char16_t kTitle[] = u"Cubicación Forestal Silvacub";
 
 struct Table {
     int header;
@@ -29,7 +31,7 @@ class ReportWriter {
 public:
     ReportWriter(const ResultGrid& grid, const SpeciesRows& rows, int measureDefCount, const QString& path,
                  SaveProgress& progress)
-        : grid_(grid), book_(path), progress_(progress)
+        : grid_(grid), rows_(rows), book_(path), progress_(progress)
     {
         for (size_t i = 0; i < rows.headerRows.size() && i < rows.totalRows.size(); ++i)
             tables_.push_back({rows.headerRows[i], rows.totalRows[i]});
@@ -70,11 +72,13 @@ public:
                       {kLastWidthColumn, LXW_COL_MAX - 1, LXW_DEF_COL_WIDTH}};
         for (const auto& w : widths)
             check(worksheet_set_column(sheet_, lxw_col_t(w.first), lxw_col_t(w.last), w.width, left_));
-        book_.writeText(sheet_, kTitleRow, 0, u"Cubicación Forestal Silvacub", title);
+        book_.writeText(sheet_, kTitleRow, 0, kTitle, title);
         if (!insertLogo(logoPath) || !copyGrid())
             return false;
         for (const Table& table : tables_)
             writeFormulas(table);
+        if (!AddStemChart(book_, CountStems(grid_, rows_), QString::fromUtf16(kTitle)))
+            return false;
         return ok_ && book_.commit([this] { return !progress_.cancelled(); });
     }
 
@@ -181,6 +185,7 @@ private:
     }
 
     const ResultGrid& grid_;
+    const SpeciesRows& rows_;
     WorkbookWriter book_;
     SaveProgress& progress_;
     std::vector<Table> tables_;

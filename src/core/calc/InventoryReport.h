@@ -15,6 +15,8 @@ class ResultGrid;
 // A3, the logo, the grid's rows from 4 on, and for every species table
 // thin borders from column A to the last measure column, the row volume
 // "=RC3*RC5*RC6" and the sums of its "Total" row. All cells aligned left.
+// When there are trees, a chart of the trees per diameter class and
+// species follows, with its table (see AddStemChart).
 // Written whole or not at all; the failure on any (the logo missing
 // included). progress hears of the rows; its cancel stops the report and
 // puts nothing in place (the failure Cancelled).

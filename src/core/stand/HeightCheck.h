@@ -44,7 +44,7 @@ struct HeightCheck {
     std::vector<Flag> flagged;  // in the order of the trees
     // A tree is flagged when its height is further from the curve than this
     // many spreads, and the spread is never taken below minSpreadM.
-    static constexpr double kSpreads = 3.0;
+    static constexpr double kSpreads = 3.5;
     static constexpr double kMinSpreadM = 1.0;
     static constexpr int kMinTreesPerCurve = 5;
     // A species judged by the stand's curve is flagged only this many

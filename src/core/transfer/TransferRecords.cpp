@@ -107,6 +107,13 @@ public:
 
     Step tree(RecordReader& record)
     {
+        // Trees before any batch or lot belong to none: the batch and lot
+        // fields defined so far are dropped, and definitions that follow
+        // count from the first again, as in the flat outputs.
+        if (out.batches.empty() && out.lots.empty() && out.trees.empty()) {
+            out.batchFields.clear();
+            out.lotFields.clear();
+        }
         TransferTree& tree = out.trees.emplace_back();
         tree.batch = int(out.batches.size()) - 1;
         tree.lot = int(out.lots.size()) - 1;
@@ -134,7 +141,6 @@ private:
                 const TransferField& field = fields[index];
                 if (field.kind == FieldKind::Choice && !field.list.isEmpty()) {
                     const std::optional<double> n = ChoiceNumber(LeadingNumber(value));
-                    // 0 is no choice; 0.5 rounds to 0 and is refused, as by the outputs.
                     if (n && (*n < 1 || *n > kMaxListEntries))
                         return BadRecord("list choice outside 1 to 20");
                 }

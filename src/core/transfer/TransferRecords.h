@@ -76,8 +76,10 @@ struct TransferRecords {
     const std::vector<TransferField>& fields(FieldLevel level) const;
 };
 
-// Reads the records up to the end mark, with the same refusals as the table outputs (a
-// foreign version, a broken record, no record at all).
+// Reads the records up to the end mark, refusing what the table outputs
+// refuse in the records themselves (a foreign version, too many fields or
+// values, a choice or date that is none, no record at all). It takes a few
+// transfers the flat outputs refuse only for where their layout puts things.
 Result<TransferRecords, TransferFailure> ReadTransferRecords(QByteArrayView transfer, int languageBase);
 
 // A value as the outputs show it: a choice as its entry, a date in the

@@ -20,7 +20,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -109,12 +111,14 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     flaggedTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     flaggedTable_->verticalHeader()->hide();
     flaggedTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    flaggedTable_->horizontalHeader()->setStretchLastSection(true);
+
+    // The tree picked in the list is marked on the chart, to be found among the others.
+    connect(flaggedTable_, &QTableWidget::currentCellChanged, this, [this](int row) { markTree(row); });
     listLayout->addWidget(summaryLabel_);
     listLayout->addWidget(flaggedTable_, 1);
     heightsPage->addWidget(heightView_);
     heightsPage->addWidget(listPart);
-    heightsPage->setStretchFactor(0, 3);
+    heightsPage->setStretchFactor(0, 2);
     heightsPage->setStretchFactor(1, 1);
     tabs_->addTab(heightsPage, Tx(TextId::HeightCheckTab));
 
@@ -201,6 +205,7 @@ void StandWindow::showHeightCheck()
     QChart* old = heightView_->chart();
     heightView_->setChart(MakeHeightChart(stand_, check_));
     delete old;
+    marked_ = nullptr;  // went with the old chart
 
     flaggedTable_->setRowCount(0);
     flaggedTable_->setRowCount(int(check_.flagged.size()));
@@ -222,6 +227,31 @@ void StandWindow::showHeightCheck()
     }
     summaryLabel_->setText(check_.flagged.empty() ? Tx(TextId::NoTreeFarFromCurve)
                                                   : Tx(TextId::TreesFarFromCurve).arg(check_.flagged.size()));
+}
+
+void StandWindow::markTree(int row)
+{
+    QChart* chart = heightView_->chart();
+    if (!chart)
+        return;
+    if (!marked_) {
+        marked_ = new QScatterSeries;
+        marked_->setObjectName(QStringLiteral("markedTree"));
+        marked_->setMarkerSize(22);
+        marked_->setColor(Qt::transparent);
+        QPen pen(QColor(0xd0, 0x10, 0x10));
+        pen.setWidthF(3);
+        marked_->setPen(pen);
+        chart->addSeries(marked_);
+        for (QAbstractAxis* axis : chart->axes())
+            marked_->attachAxis(axis);
+        chart->legend()->markers(marked_).value(0)->setVisible(false);
+    }
+    marked_->clear();
+    if (row >= 0 && std::size_t(row) < check_.flagged.size()) {
+        const StandTree& tree = stand_.trees[check_.flagged[std::size_t(row)].tree];
+        marked_->append(tree.diameterMm / 10, tree.heightM);
+    }
 }
 
 void OpenStandView(AppContext& context, QWidget* parent, const QString& path)

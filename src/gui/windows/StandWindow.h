@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScatterSeries;
 class QTableWidget;
 class QTabWidget;
 
@@ -49,6 +50,7 @@ private:
     void recompute();
     void showDiameterChart();
     void showHeightCheck();
+    void markTree(int row);
 
     AppContext& context_;
     const TransferRecords records_;
@@ -68,6 +70,7 @@ private:
     QLabel* summaryLabel_;
     QTableWidget* flaggedTable_;
     QPushButton* closeButton_;
+    QScatterSeries* marked_ = nullptr;  // the tree picked in the list
 };
 
 // Reads a transfer or data file and shows its stand; a file that cannot be

@@ -2,7 +2,9 @@
 """Prints a workbook as JSON, read by openpyxl (an outside reader), for the
 tests to check cell by cell: values and their types, number formats, fonts,
 alignment, borders, formulas, column widths, merged cells, sheet states,
-gridlines, and the pictures of each sheet's drawing.
+gridlines, the pictures of each sheet's drawing, and the charts: as openpyxl
+finds them and as the package links them (read from the zip, since openpyxl
+keeps charts only in part).
 
 usage: dump_workbook.py WORKBOOK
 """
@@ -10,6 +12,7 @@ import json
 import posixpath
 import re
 import sys
+import xml.etree.ElementTree as ET
 import zipfile
 
 from openpyxl import load_workbook
@@ -49,17 +52,40 @@ def widths(ws):
     return result
 
 
+NS = {
+    "m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+    "r": "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "pr": "http://schemas.openxmlformats.org/package/2006/relationships",
+    "ct": "http://schemas.openxmlformats.org/package/2006/content-types",
+    "c": "http://schemas.openxmlformats.org/drawingml/2006/chart",
+    "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+}
+R_ID = "{%s}id" % NS["r"]
+
+
+def relationships(z, part):
+    """Id -> (type's last word, target part) of a part's relationships."""
+    rels = posixpath.join(posixpath.dirname(part), "_rels", posixpath.basename(part) + ".rels")
+    if rels not in z.namelist():
+        return {}
+    out = {}
+    for r in ET.fromstring(z.read(rels)).findall("pr:Relationship", NS):
+        target = r.get("Target")
+        if not target.startswith("/"):
+            target = posixpath.normpath(posixpath.join(posixpath.dirname(part), target))
+        out[r.get("Id")] = (r.get("Type").rsplit("/", 1)[-1], target.lstrip("/"))
+    return out
+
+
 def pictures(path):
     """Anchors of the pictures of every sheet, by sheet file name."""
     out = {}
     with zipfile.ZipFile(path) as z:
         names = z.namelist()
         for sheet in [n for n in names if re.match(r"xl/worksheets/sheet\d+\.xml$", n)]:
-            rels = "xl/worksheets/_rels/" + posixpath.basename(sheet) + ".rels"
-            if rels not in names:
-                continue
-            for target in re.findall(rb'Target="([^"]*drawing[^"]*)"', z.read(rels)):
-                drawing = posixpath.normpath(posixpath.join("xl/worksheets", target.decode()))
+            for kind, drawing in relationships(z, sheet).values():
+                if kind != "drawing":
+                    continue
                 xml = z.read(drawing).decode()
                 for anchor in re.findall(r"<xdr:(?:one|two)CellAnchor.*?</xdr:(?:one|two)CellAnchor>", xml, re.S):
                     frm = re.search(r"<xdr:from><xdr:col>(\d+)</xdr:col><xdr:colOff>(\d+)</xdr:colOff>"
@@ -70,6 +96,62 @@ def pictures(path):
                         "row": int(frm.group(3)), "rowOff": int(frm.group(4)),
                         "cx": int(ext.group(1)), "cy": int(ext.group(2)),
                         "pic": "<xdr:pic>" in anchor})
+    return out
+
+
+def texts(element):
+    return "".join(t.text or "" for t in element.iter("{%s}t" % NS["a"])) if element is not None else None
+
+
+def chart_json(z, part, types):
+    root = ET.fromstring(z.read(part))
+    plot = root.find("c:chart/c:plotArea", NS)
+    kinds = [e for e in plot if e.tag.endswith("Chart")]
+
+    def ref(series, name):
+        f = series.find(name + "//c:f", NS)
+        return f.text if f is not None else None
+
+    series = []
+    for kind in kinds:
+        for s in kind.findall("c:ser", NS):
+            series.append({"name": ref(s, "c:tx"), "cat": ref(s, "c:cat"), "val": ref(s, "c:val")})
+    def value(kind, name):
+        e = kind.find(name, NS)
+        return e.get("val") if e is not None else None
+
+    return {"part": part, "contentType": types.get("/" + part),
+            "kinds": [k.tag.split("}")[1] for k in kinds],
+            "grouping": [value(k, "c:grouping") for k in kinds],
+            "barDir": [value(k, "c:barDir") for k in kinds],
+            "title": texts(root.find("c:chart/c:title", NS)),
+            "axisTitles": [texts(ax.find("c:title", NS)) for ax in plot
+                           if ax.tag.endswith("Ax")],
+            "series": series}
+
+
+def charts(path):
+    """Per sheet with charts (chart sheets included), by name: its drawing,
+    the drawing's content type and the charts the drawing anchors."""
+    out = {}
+    with zipfile.ZipFile(path) as z:
+        types = {o.get("PartName"): o.get("ContentType")
+                 for o in ET.fromstring(z.read("[Content_Types].xml")).findall("ct:Override", NS)}
+        workbook = "xl/workbook.xml"
+        book_rels = relationships(z, workbook)
+        for sheet in ET.fromstring(z.read(workbook)).find("m:sheets", NS):
+            kind, part = book_rels[sheet.get(R_ID)]
+            drawing_ref = ET.fromstring(z.read(part)).find("m:drawing", NS)
+            if drawing_ref is None:
+                continue
+            drawing_kind, drawing = relationships(z, part)[drawing_ref.get(R_ID)]
+            chart_parts = [target for kind, target in relationships(z, drawing).values() if kind == "chart"]
+            if not chart_parts:
+                continue
+            out[sheet.get("name")] = {
+                "sheetKind": kind, "drawingKind": drawing_kind, "drawing": drawing,
+                "drawingContentType": types.get("/" + drawing),
+                "charts": [chart_json(z, c, types) for c in sorted(chart_parts)]}
     return out
 
 
@@ -95,9 +177,12 @@ def main(path):
                      "fitToWidth": ws.page_setup.fitToWidth,
                      "fitToHeight": ws.page_setup.fitToHeight,
                      "titleRows": ws.print_title_rows},
+            "openpyxlCharts": len(ws._charts),
         })
-    print(json.dumps({"sheets": sheets, "active": wb.active.title if wb.active else None,
-                      "pictures": pictures(path)}, ensure_ascii=False))
+    print(json.dumps({"sheets": sheets, "sheetNames": wb.sheetnames,
+                      "chartsheets": {cs.title: len(cs._charts) for cs in wb.chartsheets},
+                      "active": wb.active.title if wb.active else None,
+                      "pictures": pictures(path), "charts": charts(path)}, ensure_ascii=False))
 
 
 if __name__ == "__main__":
