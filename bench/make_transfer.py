@@ -1,19 +1,23 @@
 #!/usr/bin/env python3
 """Writes a caliper transfer for the conversion benchmark.
 
-make_transfer.py RECORDS OUT [BATCHES LOTS]: the definition lines, then
-BATCHES batch records, LOTS lot records spread over them and RECORDS
+make_transfer.py [--gps] RECORDS OUT [BATCHES LOTS]: the definition lines,
+then BATCHES batch records, LOTS lot records spread over them and RECORDS
 measurement records spread over the lots. The values are pseudo-random but
-the same on every run, so two runs convert the same cells.
+the same on every run, so two runs convert the same cells. --gps adds a
+latitude and a longitude to every lot and every tree (for the map export),
+around 60 N 24 E.
 """
 import sys
 
 
 def main():
-    records = int(sys.argv[1])
-    out = sys.argv[2]
-    batches = int(sys.argv[3]) if len(sys.argv) > 3 else 15
-    lots = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+    args = [a for a in sys.argv[1:] if a != "--gps"]
+    gps = len(args) < len(sys.argv) - 1
+    records = int(args[0])
+    out = args[1]
+    batches = int(args[2]) if len(args) > 2 else 15
+    lots = int(args[3]) if len(args) > 3 else 30
     lines = [
         "V,2.5.1",
         "T,Batch,0,3,0",
@@ -24,6 +28,9 @@ def main():
         "M,Diameter,0",
         "M,Height,0",
     ]
+    if gps:
+        lines[5:5] = ["E,Latitude,5,9,4", "E,Longitude,6,10,4"]
+        lines += ["M,Latitude,6,9,4", "M,Longitude,7,10,4"]
     seed = 12345
     lot = 0
     written = 0
@@ -33,14 +40,19 @@ def main():
             f.write("H,%d,%d,%d,2008%02d%02d\r\n" % (b, b + 1, b % 2 + 1, b % 12 + 1, b % 28 + 1))
             first, last = lots * b // batches, lots * (b + 1) // batches
             for l in range(last - first):
-                f.write("W,%d,%d,%d\r\n" % (b, l, lot + 1))
+                # A lot's centre, its trees within about 20 m of it.
+                north, east = 6010.0 + lot * 0.05, 2430.0 + lot * 0.1
+                f.write("W,%d,%d,%d%s\r\n" % (b, l, lot + 1,
+                        ",%09.4f,%010.4f" % (north, east) if gps else ""))
                 count = records * (lot + 1) // lots - written
                 rows = []
                 for _ in range(count):
                     seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
-                    rows.append("D,%d,%d,%d,%d,%d.%d\r\n" % (
+                    place = ",%09.4f,%010.4f" % (north + (seed >> 3) % 100 / 10000,
+                                                 east + (seed >> 9) % 100 / 10000) if gps else ""
+                    rows.append("D,%d,%d,%d,%d,%d.%d%s\r\n" % (
                         b, l, seed % 3 + 1, 80 + (seed >> 4) % 520,
-                        12 + (seed >> 13) % 25, (seed >> 8) % 10))
+                        12 + (seed >> 13) % 25, (seed >> 8) % 10, place))
                 f.write("".join(rows))
                 written += count
                 lot += 1

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The benchmarks: conversion against python3-xlsxwriter, start-up, upload.
+# The benchmarks: conversion against python3-xlsxwriter, start-up, upload,
+# map export.
 # run.sh BIN_DIR [RECORDS]   (RECORDS: measurement records, default 1000000)
 # Prints one block of figures per benchmark; docs/performance.md has a run.
 set -euo pipefail
@@ -85,3 +86,17 @@ res=$(measure env QT_QPA_PLATFORM=offscreen CALIPROG_STAND_TREES=100000 "$bin/ts
 read -r wall cpu mb <<< "$res"
 grep -o 'aLargeStand() .*' "$work/out" | sed 's/^aLargeStand() /  /'
 echo "whole run: ${wall} s wall, ${cpu} s cpu, peak ${mb} MB"
+
+# 5. Map export: 100,000 trees with a latitude and longitude each (and their
+# lots), as a GeoPackage, as GeoJSON, and both at once.
+trees=100000
+echo "== map export: $trees trees with GPS positions, 15 batches, 30 lots"
+"$py" "$here/make_transfer.py" --gps "$trees" "$work/gps.trf"
+for outputs in "--gpkg $work/m.gpkg" "--geojson $work/m.geojson" "--gpkg $work/m.gpkg --geojson $work/m.geojson"; do
+  rm -f "$work"/m.*
+  # shellcheck disable=SC2086  # the options are words
+  res=$(measure "$bin/caliprog-cli" export "$work/gps.trf" $outputs)
+  read -r wall cpu mb <<< "$res"
+  echo "caliprog-cli export ${outputs//$work\//}: ${wall} s wall, ${cpu} s cpu, peak ${mb} MB" \
+       "($(for f in "$work"/m.*; do printf '%s %s MB ' "${f##*/}" $(( $(stat -c %s "$f") / 1048576 )); done))"
+done

@@ -7,6 +7,7 @@
 namespace caliprog::cli {
 
 int RunConvert(const QCommandLineParser& line);
+int RunExport(const QCommandLineParser& line);
 int RunProgramCheck(const QCommandLineParser& line);
 int RunProgramRewrite(const QCommandLineParser& line);
 int RunPorts(const QCommandLineParser& line);

@@ -43,6 +43,22 @@ const std::vector<Command>& AllCommands()
          QStringLiteral("turn a transfer from the caliper into the text, tab-separated, raw and workbook outputs "
                         "(at least one)"),
          QList<QCommandLineOption>{LanguageOption()} + OutputOptions(), RunConvert},
+        {QStringLiteral("export"), QStringLiteral("TRANSFER"),
+         QStringLiteral("put a transfer's batches, lots and trees on a map for a GIS: a GeoPackage and a GeoJSON "
+                        "file of the trees in WGS 84 (at least one)"),
+         {LanguageOption(),
+          FileOption(QStringLiteral("gpkg"), QStringLiteral("save the GeoPackage (layers batches, lots, trees; "
+                                                            "not to standard output)")),
+          FileOption(QStringLiteral("geojson"), QStringLiteral("save the GeoJSON of the trees")),
+          QCommandLineOption(QStringLiteral("latitude"),
+                             QStringLiteral("the hemisphere of the latitudes, N or S (default: the one chosen in "
+                                            "the workbench, else N)"),
+                             QStringLiteral("N|S")),
+          QCommandLineOption(QStringLiteral("longitude"),
+                             QStringLiteral("the hemisphere of the longitudes, E or W (default: the one chosen in "
+                                            "the workbench, else E)"),
+                             QStringLiteral("E|W"))},
+         RunExport},
         {QStringLiteral("program check"), QStringLiteral("FILE.prg"),
          QStringLiteral("read a program as the editor's Open does and validate it as Save does; prints \"valid\""),
          {LanguageOption()}, RunProgramCheck},

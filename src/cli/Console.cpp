@@ -88,6 +88,22 @@ QString StandardStreams::readable(const QString& argument, Console& console)
     return inputPath_;
 }
 
+std::optional<QByteArray> StandardStreams::readAll(const QString& argument, Console& console)
+{
+    const QString path = readable(argument, console);
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        console.complain(InputName(argument), QStringLiteral("cannot be read: ") + file.errorString());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 QString StandardStreams::writable(const QString& argument)
 {
     if (!IsStream(argument))

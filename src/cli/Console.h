@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace caliprog::cli {
 
@@ -53,6 +54,9 @@ public:
     // The path to read the argument from; empty, after a message, when
     // standard input cannot be read.
     QString readable(const QString& argument, Console& console);
+    // The whole of the argument's file or of standard input; nothing, after
+    // a message, when it cannot be read.
+    std::optional<QByteArray> readAll(const QString& argument, Console& console);
     // The path to write the argument to.
     QString writable(const QString& argument);
     // Copies the output written for "-" to standard output; false after a

@@ -5,8 +5,6 @@
 #include "Options.h"
 #include "TransferOutputOptions.h"
 
-#include <QFile>
-
 namespace caliprog::cli {
 
 int RunConvert(const QCommandLineParser& line)
@@ -24,19 +22,10 @@ int RunConvert(const QCommandLineParser& line)
         return kExitUnusable;
 
     const QString source = line.positionalArguments().first();
-    const QString name = StandardStreams::InputName(source);
-    const QString path = streams.readable(source, console);
-    if (path.isEmpty())
+    const std::optional<QByteArray> received = streams.readAll(source, console);
+    if (!received)
         return kExitUnusable;
-    QFile file(path);
-    QByteArray received;
-    if (file.open(QIODevice::ReadOnly))
-        received = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        console.complain(name, QStringLiteral("cannot be read: ") + file.errorString());
-        return kExitUnusable;
-    }
-    return SaveOutputs(received, name, *requests, streams, console);
+    return SaveOutputs(*received, StandardStreams::InputName(source), *requests, streams, console);
 }
 
 }  // namespace caliprog::cli

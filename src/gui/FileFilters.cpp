@@ -54,4 +54,10 @@ QString ListFileFilter()
     return Named(Tx(TextId::List), QStringLiteral("*.lst *.LST"));
 }
 
+QString MapFileFilter()
+{
+    // The formats' own names, in every language.
+    return QStringLiteral("GeoPackage (*.gpkg *.GPKG);;GeoJSON (*.geojson *.GEOJSON)");
+}
+
 }  // namespace caliprog::gui

@@ -11,5 +11,6 @@ QString ProgramFileFilter();                // tables, .PRG
 QString DataFileFilter();                   // caliper data for the calculations, .RAW
 QString ReceivedDataFileFilter();           // any data from the caliper: .RAW and kept transfers, .DAT
 QString ListFileFilter();                   // value lists, .LST
+QString MapFileFilter();                    // the map exports: GeoPackage, then GeoJSON
 
 }  // namespace caliprog::gui

@@ -128,7 +128,8 @@ private slots:
         QCOMPARE(main.action("redoAction")->shortcut(), QKeySequence(QKeySequence::Redo));
         QVERIFY(!main.action("undoAction")->isEnabled());
         QCOMPARE(MenuTexts(main.findChild<QMenu*>("fileMenu")),
-                 (QStringList{"New table", "Open table", "Save table", "Recent tables", "Stand view…", "-", "Exit Caliprog"}));
+                 (QStringList{"New table", "Open table", "Save table", "Recent tables", "Stand view…",
+                              "Export map…", "-", "Exit Caliprog"}));
         QCOMPARE(MenuTexts(main.findChild<QMenu*>("transfersMenu")),
                  (QStringList{"Send table to caliper", "Receive table from caliper"}));
         QCOMPARE(MenuTexts(main.findChild<QMenu*>("helpMenu")),

@@ -14,9 +14,10 @@ declare -A allowed=(
   [transfer]="text app xlsx"
   [calc]="text app xlsx transfer"
   [stand]="text app xlsx transfer calc"
+  [geo]="text app transfer"
   [link]="text app transfer"
   [sim]="text app transfer link"
-  [messages]="text app program xlsx transfer calc link"
+  [messages]="text app program xlsx transfer calc geo link"
 )
 for layer in "${!allowed[@]}"; do
   [ -d "$core/$layer" ] || { echo "FAIL: no layer $layer"; fail=1; continue; }

@@ -114,6 +114,8 @@ $cli send --port ""|4 ttyUSB0 virtual
 $cli receive --port = t|ttyUSB0
 $cli send --language ""|$(paste -sd' ' <<<"$bases")
 $cli convert --language 9|9000
+$cli export --latitude ""|N S
+$cli export s --geojson ""|stand.dat table.prg
 $cli convert ""|stand.dat table.prg
 $cli program check t|table.prg
 $cli receive --xlsx = s|stand.dat

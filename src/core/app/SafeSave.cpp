@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <filesystem>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
-#include <unistd.h>
 #endif
 
 namespace caliprog {
@@ -54,6 +57,28 @@ bool SaveBytes(const QString& target, QByteArrayView bytes, const std::function<
         return false;
     }
     return CommitChecked(file, keep);
+}
+
+bool PutBuiltFileInPlace(const QString& built, const QString& target)
+{
+    bool synced = false;
+    {
+        QFile file(built);
+        // QSaveFile syncs what it commits: so is a built file before it replaces one.
+        synced = file.open(QIODevice::ReadWrite) && file.flush();
+#ifdef Q_OS_UNIX
+        synced = synced && ::fsync(file.handle()) == 0;
+#endif
+    }
+    std::error_code error;
+    if (synced)
+        std::filesystem::rename(std::filesystem::path(built.toStdU16String()),
+                                std::filesystem::path(target.toStdU16String()), error);
+    if (!synced || error) {
+        QFile::remove(built);
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<QFile> OpenScratchFile(const QString& folder)

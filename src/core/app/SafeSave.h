@@ -31,6 +31,11 @@ bool SaveCopyOf(const QString& built, const QString& target, const std::function
 // Writes bytes under target the same way.
 bool SaveBytes(const QString& target, QByteArrayView bytes, const std::function<bool()>& keep = {});
 
+// Puts a file built by another writer (a library that writes by path)
+// beside target in its place: synced to disk, then renamed over target in
+// one step. On failure the built file is removed and the earlier file kept.
+bool PutBuiltFileInPlace(const QString& built, const QString& target);
+
 // A scratch file open for reading and writing in folder (beside the file
 // being built, so no other disk need have room): an unnamed one where the
 // system has them, which a kill leaves nothing of; elsewhere a hidden file

@@ -223,7 +223,18 @@
     X(CurveHeightColumn, 436) /* Curve height, m */ \
     X(FarFromCurveSeries, 437) /* Far from the curve */ \
     X(ChooseDiameterField, 438) /* Choose the field that holds the diameters. */ \
-    X(CurveOfSpecies, 439) /* Curve: %1 */
+    X(CurveOfSpecies, 439) /* Curve: %1 */ \
+    X(ExportMap, 440) /* Export map… */ \
+    X(MapExportTitle, 441) /* Export map */ \
+    X(HemispheresNote, 442) /* The caliper sends latitudes and longitudes without a sign. Choose t... */ \
+    X(LatitudeHemisphere, 443) /* Latitude */ \
+    X(LongitudeHemisphere, 444) /* Longitude */ \
+    X(NorthHemisphere, 445) /* North (N) */ \
+    X(SouthHemisphere, 446) /* South (S) */ \
+    X(EastHemisphere, 447) /* East (E) */ \
+    X(WestHemisphere, 448) /* West (W) */ \
+    X(MapSaved, 450) /* The map was saved in %1. */ \
+    X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */
 
 namespace caliprog {
 

@@ -5,6 +5,7 @@
 #include "app/Version.h"
 #include "calc/CalculationStore.h"
 #include "calc/StockReport.h"
+#include "geo/MapExport.h"
 #include "program/ListFile.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
@@ -228,6 +229,22 @@ QString SaveFailureText(const SaveFailure& failure)
     if (!failure.reason.isEmpty())
         text += QLatin1Char('\n') + failure.reason;
     return text;
+}
+
+QString MapFailureText(const MapFailure& failure)
+{
+    switch (failure.kind) {
+    case MapFailure::Refused: return TransferFailureText(failure.refused);
+    case MapFailure::NoPositions: return Tx(TextId::MapWithoutPositions);
+    case MapFailure::NotSaved: break;
+    }
+    return SaveFailureText(failure.save);
+}
+
+QString MapFailureTextWithPlace(const MapFailure& failure)
+{
+    return failure.kind == MapFailure::Refused ? TransferFailureTextWithPlace(failure.refused)
+                                               : MapFailureText(failure);
 }
 
 QString LoadFailureText(const LoadFailure& failure)

@@ -11,6 +11,7 @@ enum class ValidationRule;
 struct ValidationFailure;
 struct FileWriteFailure;
 struct LoadFailure;
+struct MapFailure;
 struct ProgramWriteFailure;
 struct RefusedListLine;
 struct SaveFailure;
@@ -52,6 +53,11 @@ QString TransferFailureTextWithPlace(const TransferFailure& failure);
 // Why an output of a transfer or a report was not saved; a failed write
 // gives the system's reason on a line of its own.
 QString SaveFailureText(const SaveFailure& failure);
+
+// Why no map was exported, or a map file not saved.
+QString MapFailureText(const MapFailure& failure);
+// The same with a refused transfer's line and reason, for the command line.
+QString MapFailureTextWithPlace(const MapFailure& failure);
 
 // Why a data file was not taken for a calculation.
 QString LoadFailureText(const LoadFailure& failure);

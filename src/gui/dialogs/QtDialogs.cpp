@@ -42,10 +42,16 @@ QString QtDialogs::saveFile(QWidget* parent, FileKind kind, const QString& title
                                  : QDir(startFolder(kind)).filePath(proposedName);
     QFileDialog dialog(parent, title, proposed, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // The dialog adds the extension itself, before it asks about replacing.
-    const QStringList patterns = FilterPatterns(filter);
-    if (!patterns.isEmpty() && patterns.first().startsWith(QLatin1String("*.")))
-        dialog.setDefaultSuffix(patterns.first().mid(2));
+    // The dialog adds the extension itself, before it asks about replacing:
+    // that of the file type chosen.
+    const auto suffixOf = [](const QString& type) {
+        const QStringList patterns = FilterPatterns(type);
+        return !patterns.isEmpty() && patterns.first().startsWith(QLatin1String("*.")) ? patterns.first().mid(2)
+                                                                                      : QString();
+    };
+    dialog.setDefaultSuffix(suffixOf(filter.section(QStringLiteral(";;"), 0, 0)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffixOf](const QString& type) { dialog.setDefaultSuffix(suffixOf(type)); });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().first();

@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "DataFileOffer.h"
 #include "LanguageSwitch.h"
+#include "MapExportCommand.h"
 #include "ReportCommands.h"
 #include "windows/StandWindow.h"
 #include "SendProgram.h"
@@ -217,6 +218,7 @@ void EditorWindow::buildMenus()
         if (!path.isEmpty())
             OpenStandView(context_, this, path);
     });
+    exportMapAction_ = AddAction(fileMenu_, "exportMapAction");
     fileMenu_->addSeparator();
     exitAction_ = AddAction(fileMenu_, "exitAction");
     // Windows has no standard key for Exit besides closing the window.
@@ -261,6 +263,7 @@ void EditorWindow::buildMenus()
     connect(newTableAction_, &QAction::triggered, this, &EditorWindow::newTable);
     connect(openTableAction_, &QAction::triggered, this, &EditorWindow::openTable);
     connect(saveTableAction_, &QAction::triggered, this, &EditorWindow::saveTable);
+    connect(exportMapAction_, &QAction::triggered, this, [this] { ExportMapFromFile(context_, this); });
     connect(exitAction_, &QAction::triggered, this, &QWidget::close);
     connect(sendTableAction_, &QAction::triggered, this, [this] {
         commitPendingEdits();
@@ -286,6 +289,7 @@ void EditorWindow::applyTexts()
     clearRecentAction_->setText(Tx(TextId::ClearRecentTables));
     standViewAction_->setText(Tx(TextId::StandView) + QStringLiteral("…"));
     showRecentFiles();
+    exportMapAction_->setText(Tx(TextId::ExportMap));
     exitAction_->setText(Tx(TextId::ExitCaliprog));
     editMenu_->setTitle(Tx(TextId::MenuEdit));
     undoAction_->setText(Tx(TextId::Undo));

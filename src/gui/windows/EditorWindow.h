@@ -164,6 +164,7 @@ private:
     QAction* standViewAction_ = nullptr;
     QAction* clearRecentAction_;
     RecentFiles recent_;
+    QAction* exportMapAction_;
     QAction* exitAction_;
     QAction* undoAction_;
     QAction* redoAction_;

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# caliprog-cli export: a transfer on a map, read back with GDAL's own ogrinfo
+# and python3's json, as a GIS would read it.
+set -u
+command -v ogrinfo >/dev/null || { echo "SKIP: ogrinfo (gdal-bin) is not installed"; exit 77; }
+cli="$BIN/caliprog-cli"
+plots="$SRC/tests/data/geo/plots.trf"
+fail() { echo "FAIL: $*"; exit 1; }
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME="$work/config"
+
+# plots.trf: tree 1 with its own fix, tree 2 with a fix of 0 in a lot without
+# one (so its batch's), tree 3 without GPS values in a lot with a fix, tree 4
+# with 70 minutes of latitude under a lot and batch without a fix.
+"$cli" export "$plots" --gpkg "$work/plots.gpkg" --geojson "$work/plots.geojson" || fail "export exited $?"
+
+summary=$(ogrinfo -ro -al -so "$work/plots.gpkg") || fail "ogrinfo cannot read the GeoPackage"
+for layer in "batches|2" "lots|3" "trees|4"; do
+  grep -A2 "^Layer name: ${layer%|*}$" <<<"$summary" | grep -qx "Feature Count: ${layer#*|}" \
+    || fail "layer ${layer%|*} is missing or has not ${layer#*|} features"
+done
+[ "$(grep -c 'ID\["EPSG",4326\]\]$' <<<"$summary")" -eq 3 ] || fail "not every layer is in EPSG:4326"
+trees=$(sed -n '/^Layer name: trees$/,$p' <<<"$summary")
+for field in "batch_id: Integer64" "lot_id: Integer64" "tree: Integer64" "line: Integer64" \
+             "position_of: String" "Species: String" "Diameter: Integer64" "Height: Real" \
+             "Latitude_3: Real" "UTC time: String" "Satellites: Integer64"; do
+  grep -q "^$field " <<<"$trees" || fail "trees has no field $field"
+done
+grep -q "^Date: Date " <<<"$summary" && grep -q "^Date_2: Date " <<<"$summary" \
+  || fail "the two Date fields are not two dates"
+
+# A point's coordinates in the GIS order (x longitude, y latitude), and a
+# point for tree 2 from its batch, none for tree 4.
+feature() { ogrinfo -ro -q "$work/plots.gpkg" "$1" -fid "$2"; }
+feature trees 1 | grep -q "POINT (24.525 60.2166666667)" || fail "tree 1: $(feature trees 1)"
+feature trees 2 | grep -q "position_of (String) = batch" || fail "tree 2 is not at its batch"
+feature trees 2 | grep -q "POINT (24.5 60.205)" || fail "tree 2: $(feature trees 2)"
+feature trees 2 | grep -q "Diameter (Integer64) = (null)" || fail "tree 2's diameter x is not null"
+feature trees 3 | grep -q "position_of (String) = lot" || fail "tree 3 is not at its lot"
+feature trees 4 | grep -q "POINT" && fail "tree 4 without a fix has a point: $(feature trees 4)"
+feature trees 4 | grep -q "position_of (String) = (null)" || fail "tree 4 names a position"
+
+# The GeoJSON: trees with their lot and batch values, lon/lat, a null geometry.
+python3 - "$work/plots.geojson" <<'PY' || fail "the GeoJSON"
+import json, sys
+doc = json.load(open(sys.argv[1], encoding="utf-8"))
+assert doc["type"] == "FeatureCollection" and "crs" not in doc, doc.keys()
+f = doc["features"]
+assert len(f) == 4, len(f)
+assert f[0]["geometry"] == {"type": "Point", "coordinates": [24.525, 60.2166666667]}, f[0]["geometry"]
+p = f[0]["properties"]
+assert (p["Plot"], p["Date"], p["Lot"], p["lot_field_5"]) == (1, "2024-01-31", 1, "Moist"), p
+assert (p["Species"], p["Diameter"], p["tree"], p["line"]) == ("Spruce", 245, 1, 21), p
+assert f[1]["properties"]["Latitude_3"] is None and f[1]["properties"]["Diameter"] is None
+assert f[2]["properties"]["Lot"] == 2 and f[2]["properties"]["position_of"] == "lot"
+assert f[3]["geometry"] is None and f[3]["properties"]["position_of"] is None
+PY
+
+# Southern and western: from the options, then from the workbench's settings.
+"$cli" export "$plots" --latitude s --longitude W --geojson - > "$work/sw.geojson" || fail "S/W exited $?"
+mkdir -p "$XDG_CONFIG_HOME/Velkor" && printf '[Map]\nhemispheres=SW\n' > "$XDG_CONFIG_HOME/Velkor/Caliprog2.conf"
+"$cli" export - --gpkg "$work/sw.gpkg" < "$plots" || fail "export of standard input exited $?"
+python3 - "$work/sw.geojson" <<'PY' || fail "S/W GeoJSON"
+import json, sys
+f = json.load(open(sys.argv[1]))["features"]
+assert f[0]["geometry"]["coordinates"] == [-24.525, -60.2166666667], f[0]["geometry"]
+assert f[0]["properties"]["Latitude"] == -60.205, f[0]["properties"]
+PY
+ogrinfo -ro -q "$work/sw.gpkg" trees -fid 1 | grep -q "POINT (-24.525 -60.2166666667)" \
+  || fail "stored S/W: $(ogrinfo -ro -q "$work/sw.gpkg" trees -fid 1)"
+"$cli" export "$plots" --latitude N --geojson - | grep -q '"coordinates":\[-24.525,60.2166666667\]' \
+  || fail "--latitude N over stored S/W"
+
+# Refusals: exit 1 with nothing written; usage and unwritable files exit 2.
+expect() {
+  local want=$1 pattern=$2; shift 2
+  err=$("$cli" export "$@" 2>&1 >/dev/null); rc=$?
+  [ $rc -eq "$want" ] || fail "'$*' exited $rc, not $want: $err"
+  grep -q -- "$pattern" <<<"$err" || fail "'$*' said: $err"
+}
+expect 1 "holds no GPS position" "$SRC/tests/data/transfer/example.trf" --gpkg "$work/none.gpkg"
+sed 's/^V,2\.5\.1/V,2.4.0/' "$plots" > "$work/old.trf"
+expect 1 "line 1: Caliper and Pc version not compatible" "$work/old.trf" --gpkg "$work/old.gpkg" --geojson "$work/old.geojson"
+[ ! -e "$work/none.gpkg" ] && [ ! -e "$work/old.gpkg" ] && [ ! -e "$work/old.geojson" ] || fail "a refusal wrote a file"
+expect 2 "cannot be written to standard output" "$plots" --gpkg -
+expect 2 "needs --gpkg or --geojson" "$plots"
+expect 2 "--latitude takes N or S" "$plots" --latitude X --gpkg "$work/x.gpkg"
+expect 2 "$work/no/such/plots.gpkg" "$plots" --gpkg "$work/no/such/plots.gpkg"
+# A device in place of the file would be replaced by it: refused untouched.
+expect 2 "/dev/null cannot be written" "$plots" --gpkg /dev/null
+[ -c /dev/null ] || fail "/dev/null is no longer a device"
+expect 2 "/proc/plots.geojson" "$plots" --geojson /proc/plots.geojson
+mkdir "$work/locked" && chmod a-w "$work/locked"
+if [ ! -w "$work/locked" ]; then  # not as root
+  expect 2 "$work/locked/plots.gpkg" "$plots" --gpkg "$work/locked/plots.gpkg"
+  expect 2 "$work/locked/plots.geojson" "$plots" --geojson "$work/locked/plots.geojson"
+fi
+echo "map export: ok"
