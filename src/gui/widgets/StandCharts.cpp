@@ -187,6 +187,11 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
             far->append(tree.diameterMm / 10, tree.heightM);
         }
         chart->addSeries(far);
+        // The legend shows the ring, not the see-through fill.
+        if (QLegendMarker* marker = chart->legend()->markers(far).value(0)) {
+            marker->setBrush(Qt::white);
+            marker->setPen(ring);
+        }
     }
 
     auto* diameterAxis = new QValueAxis;
