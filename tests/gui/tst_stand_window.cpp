@@ -40,6 +40,15 @@ QStringList Column(QTableWidget* table, int column)
     return texts;
 }
 
+// A stand window of the planted mistakes, shown, with its settings in memory.
+struct Shown {
+    MemorySettingsStore store;
+    ScriptedDialogs dialogs;
+    AppContext context{store, dialogs, {}};
+    StandWindow window{context, Planted(), QStringLiteral("planted.trf")};
+    Shown() { window.show(); }
+};
+
 StandWindow* OpenedStandWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -58,11 +67,8 @@ private slots:
 
     void listsThePlantedMistakesToMeasureAgain()
     {
-        MemorySettingsStore store;
-        ScriptedDialogs dialogs;
-        AppContext context{store, dialogs, {}};
-        StandWindow window(context, Planted(), QStringLiteral("planted.trf"));
-        window.show();
+        Shown shown;
+        StandWindow& window = shown.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QCOMPARE(window.speciesBox()->currentText(), QStringLiteral("Species"));
@@ -98,11 +104,8 @@ private slots:
 
     void barsStackOrStandSideBySide()
     {
-        MemorySettingsStore store;
-        ScriptedDialogs dialogs;
-        AppContext context{store, dialogs, {}};
-        StandWindow window(context, Planted(), QStringLiteral("planted.trf"));
-        window.show();
+        Shown shown;
+        StandWindow& window = shown.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto bars = [&] {
             return static_cast<QAbstractBarSeries*>(window.diameterView()->chart()->series().value(0));
