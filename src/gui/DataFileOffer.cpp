@@ -1,5 +1,6 @@
 #include "DataFileOffer.h"
 
+#include "MapExportCommand.h"
 #include "AppContext.h"
 #include "ReportCommands.h"
 #include "TransferSaver.h"
@@ -57,6 +58,8 @@ void OfferDataFile(AppContext& context, ReportCommands& reports, QWidget* parent
     if (uses.convert) {
         captions << Tx(TextId::StandView);
         commands.push_back([&] { OpenStandView(context, parent, path); });
+        captions << Tx(TextId::MapExportTitle);
+        commands.push_back([&] { ExportMapOf(context, parent, path); });
     }
     if (uses.inventory) {
         captions << Tx(TextId::InventoryChoice);

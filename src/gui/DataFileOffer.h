@@ -17,7 +17,8 @@ class ReportCommands;
 // on the editor): one question offers what the file can be used for, and
 // the choice runs as its own command does. "Save as output files" saves it
 // as a received transfer is saved, to the outputs ticked in the receive
-// window; the inventory and the stock report run with the file chosen.
+// window; the stand view, the map export, the inventory and the stock
+// report run with the file chosen.
 void OfferDataFile(AppContext& context, ReportCommands& reports, QWidget* parent, const QString& path,
                    const CaliperFileUses& uses);
 

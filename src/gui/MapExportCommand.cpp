@@ -9,11 +9,11 @@
 #include "geo/MapExport.h"
 #include "geo/MapSettings.h"
 #include "messages/FailureTexts.h"
+#include "text/TextLines.h"
 #include "transfer/OutputNames.h"
 #include "windows/HemisphereDialog.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace caliprog::gui {
 
@@ -21,15 +21,20 @@ void ExportMapFromFile(AppContext& context, QWidget* parent)
 {
     const QString title = Tx(TextId::MapExportTitle);
     const QString source = context.dialogs.openFile(parent, FileKind::ReceivedData, title, ReceivedDataFileFilter());
-    if (source.isEmpty())
-        return;
-    QFile file(source);
-    const QByteArray transfer = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (!source.isEmpty())
+        ExportMapOf(context, parent, source);
+}
+
+void ExportMapOf(AppContext& context, QWidget* parent, const QString& source)
+{
+    const QString title = Tx(TextId::MapExportTitle);
+    const std::optional<QByteArray> read = ReadWholeFile(source);
+    if (!read) {
         context.dialogs.message(parent, MessageIcon::Exclamation,
                                 Tx(TextId::CannotReadFile).arg(QDir::toNativeSeparators(source)));
         return;
     }
+    const QByteArray& transfer = *read;
     // Refused before anything more is asked.
     const int language = LanguageBase();
     const std::optional<MapFailure> refusal = RunOffWindowThread(

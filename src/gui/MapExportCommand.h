@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace caliprog::gui {
@@ -11,5 +12,8 @@ struct AppContext;
 // its name. The export runs off the window thread; a message tells how it
 // ended.
 void ExportMapFromFile(AppContext& context, QWidget* parent);
+// The same for a data file already chosen.
+void ExportMapOf(AppContext& context, QWidget* parent, const QString& source);
+
 
 }  // namespace caliprog::gui

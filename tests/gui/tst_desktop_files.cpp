@@ -193,10 +193,11 @@ private slots:
         const QString inventory = Tx(TextId::InventoryChoice);
         const QString stock = Tx(TextId::StockReportChoice);
         const QString stand = Tx(TextId::StandView);
+        const QString map = Tx(TextId::MapExportTitle);
         QTest::newRow("inventory data") << "calc/inventory.raw" << "stand.raw"
-                                        << QStringList{save, stand, inventory, stock};
-        QTest::newRow("stock data") << "calc/stock.raw" << "STOCK.RAW" << QStringList{save, stand, stock};
-        QTest::newRow("transfer") << "transfer/example.trf" << "transfer.dat" << QStringList{save, stand, stock};
+                                        << QStringList{save, stand, map, inventory, stock};
+        QTest::newRow("stock data") << "calc/stock.raw" << "STOCK.RAW" << QStringList{save, stand, map, stock};
+        QTest::newRow("transfer") << "transfer/example.trf" << "transfer.dat" << QStringList{save, stand, map, stock};
     }
     void dataArgumentOffersItsUses()
     {
@@ -223,7 +224,7 @@ private slots:
         const QString data = CopyAs(dir, "calc/inventory.raw", "stand.raw");
         const QString workbook = dir.filePath("stand.xlsx");
         Started s;
-        s.dialogs.choiceAnswers.enqueue(2);
+        s.dialogs.choiceAnswers.enqueue(3);
         s.dialogs.fileAnswers.enqueue(workbook);
         bool tableShown = false;
         test::WhenModal<CoefficientTableDialog>([&](CoefficientTableDialog* w) {
