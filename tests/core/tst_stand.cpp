@@ -149,6 +149,21 @@ private slots:
         QVERIFY(slipped.residualM < -12);
     }
 
+    void heightsThatDoNotGrowGiveNoCurveButBreastHeightStillCounts()
+    {
+        // Heights falling as the diameters grow (noise, or a wrong field):
+        // no curve that falls or runs off is drawn or judged by; a height
+        // below breast height is still a mistake.
+        const TransferRecords records = Records({"V,2.5.1", "M,Diameter,2,3,0,50,800,,mm,,1,", "M,Height,0,2,,2,45,1,m,,1,",
+                                                 "D,0,0,120,30", "D,0,0,200,26", "D,0,0,280,21", "D,0,0,360,15",
+                                                 "D,0,0,440,9", "D,0,0,520,4", "D,0,0,300,0.8"});
+        const HeightCheck check = CheckHeights(CollectStand(records, DefaultStandFields(records)));
+        QVERIFY(check.curves.empty());
+        QCOMPARE(check.flagged.size(), 1u);
+        QCOMPARE(check.flagged[0].tree, 6u);
+        QVERIFY(std::isnan(check.flagged[0].expectedM));
+    }
+
     void aStandWithoutHeightsHasNoCurves()
     {
         const TransferRecords records =

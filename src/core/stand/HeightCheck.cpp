@@ -96,12 +96,16 @@ std::optional<HeightCheck::Curve> FitAndFlag(const std::vector<Measured>& trees,
                                              std::vector<HeightCheck::Flag>& flags)
 {
     HeightCheck::Curve result{species, {}, pooled, int(trees.size()), 0};
-    std::vector<char> far = FarInLinearForm(trees);
+    // A tree once found far stays out of the fits: a low height pulls a
+    // fit in the linear form so hard that, let back in, it would bend the
+    // curve enough to hide itself.
+    std::vector<char> excluded = FarInLinearForm(trees);
+    std::vector<char> far(trees.size(), 0);
     for (int round = 0; round < 2; ++round) {
         std::vector<DiameterHeight> kept;
         kept.reserve(trees.size());
         for (std::size_t i = 0; i < trees.size(); ++i)
-            if (!far[i])
+            if (!excluded[i])
                 kept.push_back(trees[i].at);
         const std::optional<NaslundCurve> curve = FitNaslund(kept);
         if (!curve)
@@ -123,6 +127,7 @@ std::optional<HeightCheck::Curve> FitAndFlag(const std::vector<Measured>& trees,
             // Below breast height no tree has a breast-height diameter.
             far[i] = !std::isfinite(expected) || std::abs(t.heightM - expected) > limit
                      || t.heightM <= kBreastHeightM;
+            excluded[i] = excluded[i] || far[i];
         }
     }
     for (std::size_t i = 0; i < trees.size(); ++i)
@@ -165,7 +170,10 @@ std::optional<NaslundCurve> FitNaslund(const std::vector<DiameterHeight>& trees)
         return std::nullopt;
     const double b = (sxy - sx * sy / n) / varianceX;
     const double a = (sy - b * sx) / n;
-    if (!std::isfinite(a) || !std::isfinite(b))
+    // Only a and b above 0 give a curve that rises with the diameter and
+    // levels off (at 1.3 + 1/b² m); heights that show no such growth have
+    // no height curve.
+    if (!std::isfinite(a) || !std::isfinite(b) || !(a > 0) || !(b > 0))
         return std::nullopt;
     return NaslundCurve{a, b};
 }
@@ -222,6 +230,13 @@ HeightCheck CheckHeights(const StandData& stand)
             }
         }
     }
+    // Below breast height a tree has no breast-height diameter, curve or not.
+    std::vector<char> flagged(stand.trees.size(), 0);
+    for (const HeightCheck::Flag& flag : check.flagged)
+        flagged[flag.tree] = 1;
+    for (const Measured& m : all)
+        if (!flagged[m.tree] && m.at.heightM <= kBreastHeightM)
+            check.flagged.push_back({m.tree, std::numeric_limits<double>::quiet_NaN(), NAN});
     std::sort(check.flagged.begin(), check.flagged.end(),
               [](const HeightCheck::Flag& x, const HeightCheck::Flag& y) { return x.tree < y.tree; });
     std::sort(check.curves.begin(), check.curves.end(),

@@ -22,7 +22,8 @@ struct DiameterHeight {
 
 // Least squares on its linear form d / √(h − 1.3) = a + b·d. Trees not
 // above breast height cannot take part. Nothing with fewer than three
-// such trees or a single diameter.
+// such trees or a single diameter, or when a or b is not above 0 (no curve
+// that rises and levels off).
 std::optional<NaslundCurve> FitNaslund(const std::vector<DiameterHeight>& trees);
 
 // The height curves of the stand and the trees far from them: heights that
@@ -37,7 +38,7 @@ struct HeightCheck {
     };
     struct Flag {
         std::uint32_t tree = 0;  // index into the stand's trees
-        double expectedM = 0;
+        double expectedM = 0;  // NaN: below breast height with no curve to judge by
         double residualM = 0;  // measured − expected
     };
     std::vector<Curve> curves;
