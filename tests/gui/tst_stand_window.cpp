@@ -6,6 +6,8 @@
 
 #include <QAbstractBarSeries>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QWheelEvent>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -78,10 +80,13 @@ private slots:
         window.tabs()->setCurrentIndex(1);
         QTableWidget* flagged = window.flaggedTable();
         QCOMPARE(flagged->rowCount(), 4);
+        // Batch, lot, the table's own tree number, the place in the lot.
+        QCOMPARE(flagged->horizontalHeaderItem(2)->text(), QStringLiteral("Tree"));
         QCOMPARE(Column(flagged, 1), QStringList({"1", "1", "2", "2"}));
         QCOMPARE(Column(flagged, 2), QStringList({"7", "8", "3", "9"}));
-        QCOMPARE(Column(flagged, 3), QStringList({"Pine", "Spruce", "Spruce", "Pine"}));
-        QCOMPARE(Column(flagged, 5), QStringList({"2.3", "36.0", "12.0", "1.0"}));
+        QCOMPARE(Column(flagged, 3), QStringList({"7", "8", "3", "9"}));
+        QCOMPARE(Column(flagged, 4), QStringList({"Pine", "Spruce", "Spruce", "Pine"}));
+        QCOMPARE(Column(flagged, 6), QStringList({"2.3", "36.0", "12.0", "1.0"}));
         QVERIFY(window.summaryLabel()->text().contains(QLatin1String(": 4.")));
 
         // Each flagged tree is ringed on the chart.
@@ -100,6 +105,22 @@ private slots:
                 marked = static_cast<QScatterSeries*>(s);
         QVERIFY(marked);
         QCOMPARE(marked->points(), QList<QPointF>({QPointF(16.9, 36.0)}));
+    }
+
+    void theWheelOverAClosedFieldChoosesNothing()
+    {
+        Shown shown;
+        StandWindow& window = shown.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const StandFields before = window.fields();
+        QComboBox* height = window.heightBox();
+        QWheelEvent wheel(QPointF(5, 5), height->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(height, &wheel);
+        QCOMPARE(window.fields(), before);
+        // Only list fields are offered as species, only numbers as diameter and height.
+        QCOMPARE(window.speciesBox()->count(), 2);  // (none), Species
+        QCOMPARE(height->count(), 4);               // (none), Tree, Diameter, Height
     }
 
     void barsStackOrStandSideBySide()

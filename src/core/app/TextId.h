@@ -234,7 +234,9 @@
     X(EastHemisphere, 447) /* East (E) */ \
     X(WestHemisphere, 448) /* West (W) */ \
     X(MapSaved, 450) /* The map was saved in %1. */ \
-    X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */
+    X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */ \
+    X(PlaceInLotColumn, 452) /* No. in lot */ \
+    X(AllTrees, 453) /* all trees */
 
 namespace caliprog {
 

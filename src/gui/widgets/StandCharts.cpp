@@ -97,9 +97,15 @@ QChart* MakeDiameterChart(const StandData& stand, const DiameterDistribution& cl
     }
     classAxis->setTitleText(Tx(TextId::DiameterClassAxis));
     auto* stemsAxis = new QValueAxis;
-    stemsAxis->setRange(0, std::max(1, highest));
+    // Whole stems only: ticks at a round whole step, never at fractions.
+    const int top = std::max(1, highest);
+    int step = 1;
+    for (int candidate : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000})
+        if ((step = candidate) * 8 >= top)
+            break;
+    stemsAxis->setRange(0, (top + step - 1) / step * step);
     stemsAxis->setLabelFormat(QStringLiteral("%d"));
-    stemsAxis->applyNiceNumbers();
+    RoundTicks(stemsAxis, step);
     stemsAxis->setTitleText(Tx(TextId::StemsAxis));
     chart->addAxis(classAxis, Qt::AlignBottom);
     chart->addAxis(stemsAxis, Qt::AlignLeft);
@@ -154,7 +160,7 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
             continue;
         auto* line = new QLineSeries;
         line->setName(Tx(TextId::CurveOfSpecies)
-                          .arg(curve.pooled ? Tx(TextId::LotColumn) : SpeciesName(stand, curve.species)));
+                          .arg(curve.pooled ? Tx(TextId::AllTrees) : SpeciesName(stand, curve.species)));
         QPen pen(curve.pooled ? QColor(Qt::black) : SpeciesColour(curve.species, speciesCount).darker(120));
         pen.setWidthF(2);
         if (curve.pooled)

@@ -7,6 +7,7 @@
 #include "dialogs/Dialogs.h"
 #include "messages/FailureTexts.h"
 #include "text/TextLines.h"
+#include "widgets/DropDownGuard.h"
 #include "widgets/StandCharts.h"
 
 #include <QChart>
@@ -102,11 +103,8 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     summaryLabel_ = new QLabel(listPart);
     summaryLabel_->setObjectName(QStringLiteral("summaryLabel"));
     summaryLabel_->setWordWrap(true);
-    flaggedTable_ = new QTableWidget(0, 7, listPart);
+    flaggedTable_ = new QTableWidget(0, 0, listPart);
     flaggedTable_->setObjectName(QStringLiteral("flaggedTable"));
-    flaggedTable_->setHorizontalHeaderLabels({Tx(TextId::BatchColumn), Tx(TextId::LotColumn), Tx(TextId::TreeColumn),
-                                              Tx(TextId::StandSpecies), Tx(TextId::DiameterAxis),
-                                              Tx(TextId::HeightAxis), Tx(TextId::CurveHeightColumn)});
     flaggedTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     flaggedTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     flaggedTable_->verticalHeader()->hide();
@@ -114,6 +112,7 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
 
     // The tree picked in the list is marked on the chart, to be found among the others.
     connect(flaggedTable_, &QTableWidget::currentCellChanged, this, [this](int row) { markTree(row); });
+    listPart->setMinimumHeight(140);
     listLayout->addWidget(summaryLabel_);
     listLayout->addWidget(flaggedTable_, 1);
     heightsPage->addWidget(heightView_);
@@ -138,8 +137,11 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     if (auto kept = StandFieldsFromText(context_.store.preference(PreferenceKey(tableKey_)), records_))
         chosen = *kept;
     setFields(chosen);
-    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_})
+    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_}) {
+        MakeDropDownDeliberate(box);
+        box->installEventFilter(this);
         connect(box, &QComboBox::currentIndexChanged, this, &StandWindow::onFieldsChosen);
+    }
     connect(stackedBox_, &QCheckBox::toggled, this, &StandWindow::showDiameterChart);
 
     const QByteArray geometry = context_.store.windowGeometry(objectName());
@@ -153,23 +155,42 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
 
 void StandWindow::fillFieldBoxes()
 {
-    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_}) {
+    // Species come from a list; diameters and heights are numbers.
+    const auto fill = [this](QComboBox* box, FieldKind kind) {
         box->addItem(Tx(TextId::NoFieldChosen), -1);
         for (std::size_t i = 0; i < records_.measureFields.size(); ++i) {
             const TransferField& field = records_.measureFields[i];
+            if (field.kind != kind)
+                continue;
             const QString unit = field.unit.trimmed();
             box->addItem(unit.isEmpty() ? field.name : QStringLiteral("%1 (%2)").arg(field.name, unit), int(i));
         }
-    }
+    };
+    fill(speciesBox_, FieldKind::Choice);
+    fill(diameterBox_, FieldKind::Number);
+    fill(heightBox_, FieldKind::Number);
+}
+
+bool StandWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A wheel over a closed drop-down scrolls nothing and chooses nothing.
+    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_})
+        if (watched == box)
+            return GuardClosedDropDown(box, event, [this](int step) { focusNextPrevChild(step > 0); });
+    return QDialog::eventFilter(watched, event);
 }
 
 void StandWindow::setFields(const StandFields& fields)
 {
     const QSignalBlocker a(speciesBox_), b(diameterBox_), c(heightBox_);
-    speciesBox_->setCurrentIndex(fields.species + 1);
-    diameterBox_->setCurrentIndex(fields.diameter + 1);
-    heightBox_->setCurrentIndex(fields.height + 1);
-    fields_ = fields;
+    // A field the box does not offer (kept from a table that changed) is none.
+    const auto choose = [](QComboBox* box, int field) {
+        const int item = std::max(0, box->findData(field));
+        box->setCurrentIndex(item);
+        return box->itemData(item).toInt();
+    };
+    fields_ = StandFields{choose(speciesBox_, fields.species), choose(diameterBox_, fields.diameter),
+                          choose(heightBox_, fields.height)};
     recompute();
 }
 
@@ -207,22 +228,33 @@ void StandWindow::showHeightCheck()
     delete old;
     marked_ = nullptr;  // went with the old chart
 
+    // The table's own first field, when it numbers the trees (a caliper may
+    // number them through the batch), beside their place in the lot.
+    const bool ownNumber = !records_.measureFields.empty() && records_.measureFields[0].kind == FieldKind::Number
+                           && fields_.diameter != 0 && fields_.height != 0;
+    QStringList heads{Tx(TextId::BatchColumn), Tx(TextId::LotColumn)};
+    if (ownNumber)
+        heads << records_.measureFields[0].name;
+    heads << Tx(TextId::PlaceInLotColumn) << Tx(TextId::StandSpecies) << Tx(TextId::DiameterAxis)
+          << Tx(TextId::HeightAxis) << Tx(TextId::CurveHeightColumn);
     flaggedTable_->setRowCount(0);
+    flaggedTable_->setColumnCount(int(heads.size()));
+    flaggedTable_->setHorizontalHeaderLabels(heads);
     flaggedTable_->setRowCount(int(check_.flagged.size()));
     int row = 0;
     for (const HeightCheck::Flag& flag : check_.flagged) {
         const StandTree& tree = stand_.trees[flag.tree];
         const TreePlace place = PlaceOf(records_, tree.record);
-        flaggedTable_->setItem(row, 0, new QTableWidgetItem(place.batch));
-        flaggedTable_->setItem(row, 1, new QTableWidgetItem(place.lot));
-        flaggedTable_->setItem(row, 2, NumberItem(place.tree, 0));
-        flaggedTable_->setItem(row, 3,
-                               new QTableWidgetItem(tree.species == stand_.noSpecies() ? Tx(TextId::NoSpecies)
-                                                                                       : stand_.species[tree.species]));
-        flaggedTable_->setItem(row, 4, NumberItem(tree.diameterMm / 10, 1));
-        flaggedTable_->setItem(row, 5, NumberItem(tree.heightM, 1));
-        flaggedTable_->setItem(row, 6, std::isfinite(flag.expectedM) ? NumberItem(flag.expectedM, 1)
-                                                                     : new QTableWidgetItem);
+        const QString species =
+            tree.species == stand_.noSpecies() ? Tx(TextId::NoSpecies) : stand_.species[tree.species];
+        QList<QTableWidgetItem*> cells{new QTableWidgetItem(place.batch), new QTableWidgetItem(place.lot)};
+        if (ownNumber)
+            cells << new QTableWidgetItem(records_.trees[tree.record].values.value(0));
+        cells << NumberItem(place.tree, 0) << new QTableWidgetItem(species) << NumberItem(tree.diameterMm / 10, 1)
+              << NumberItem(tree.heightM, 1)
+              << (std::isfinite(flag.expectedM) ? NumberItem(flag.expectedM, 1) : new QTableWidgetItem);
+        for (int column = 0; column < cells.size(); ++column)
+            flaggedTable_->setItem(row, column, cells[column]);
         ++row;
     }
     summaryLabel_->setText(check_.flagged.empty() ? Tx(TextId::NoTreeFarFromCurve)
@@ -237,9 +269,9 @@ void StandWindow::markTree(int row)
     if (!marked_) {
         marked_ = new QScatterSeries;
         marked_->setObjectName(QStringLiteral("markedTree"));
-        marked_->setMarkerSize(22);
-        marked_->setColor(Qt::transparent);
-        QPen pen(QColor(0xd0, 0x10, 0x10));
+        marked_->setMarkerSize(28);
+        marked_->setColor(QColor(255, 230, 0, 110));
+        QPen pen(Qt::black);
         pen.setWidthF(3);
         marked_->setPen(pen);
         chart->addSeries(marked_);

@@ -44,6 +44,9 @@ public:
     const HeightCheck& heightCheck() const { return check_; }
     const DiameterDistribution& diameterClasses() const { return classes_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillFieldBoxes();
     void onFieldsChosen();
