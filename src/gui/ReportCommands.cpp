@@ -119,7 +119,7 @@ void ReportCommands::runInventory(const QString& dataPath)
     // The results window holds the grid, hidden, while the report is made.
     ResultsDialog results(context_, parent_);
     results.setWindowTitle(Tx(TextId::Results));
-    results.setSourceFile(dataPath);
+    results.setSourceFile(dataFile);
     SpeciesRows rows;
     const bool computed = RunInventory(store, coefficientDialog_->table(), results.grid(), rows);
     closeCoefficientDialog();

@@ -51,11 +51,12 @@ QString TransferSaver::askPath(int storingType)
                             ProposedOutputName(storingType, storingName_), QString::fromLatin1(type.extension));
 }
 
-void TransferSaver::showResults(const ParsedTransfer& parsed)
+void TransferSaver::showResults(const ParsedTransfer& parsed, QByteArrayView transfer)
 {
     ResultsDialog results(context_, parent_);
     results.setWindowTitle(Tx(TextId::Results));
     results.setGrid(parsed.grid);
+    results.setStandTransfer(transfer.toByteArray());
     QApplication::clipboard()->setText(TabSeparatedText(parsed.grid));
     results.exec();
 }
@@ -115,7 +116,7 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
     if (!inputDat.isEmpty())
         QFile::remove(inputDat);
     if (storingType == kStoreTxt)
-        showResults(parsed->value());
+        showResults(parsed->value(), transfer.transfer());
     else if (storingType == kStoreXls && openWorkbooks_)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return Result::Saved;

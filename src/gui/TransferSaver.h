@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,7 +39,7 @@ public:
 
 private:
     QString askPath(int storingType);
-    void showResults(const ParsedTransfer& parsed);
+    void showResults(const ParsedTransfer& parsed, QByteArrayView transfer);
 
     AppContext& context_;
     QWidget* parent_;

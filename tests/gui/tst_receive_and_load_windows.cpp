@@ -151,6 +151,7 @@ private slots:
         test::WhenModal<ResultsDialog>([&](ResultsDialog* w) {
             resultsShown = true;
             QCOMPARE(window.statusLabel()->text(), QString());
+            QVERIFY(w->standButton()->isVisible());  // the stand of what was received
             w->reject();
         });
 

@@ -96,13 +96,24 @@ ResultsDialog::ResultsDialog(AppContext& context, QWidget* parent)
     connect(printButton_, &QPushButton::clicked, this, &ResultsDialog::onPrint);
     connect(saveButton_, &QPushButton::clicked, this, &ResultsDialog::onSave);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(standButton_, &QPushButton::clicked, this, [this] { OpenStandView(context_, this, sourceFile_); });
+    connect(standButton_, &QPushButton::clicked, this, [this] {
+        if (!standTransfer_.isEmpty())
+            ShowStandView(context_, this, standTransfer_, QString());
+        else
+            OpenStandView(context_, this, sourceFile_);
+    });
 }
 
 void ResultsDialog::setSourceFile(const QString& path)
 {
     sourceFile_ = path;
-    standButton_->setVisible(!path.isEmpty());
+    standButton_->setVisible(!path.isEmpty() || !standTransfer_.isEmpty());
+}
+
+void ResultsDialog::setStandTransfer(const QByteArray& transfer)
+{
+    standTransfer_ = transfer;
+    standButton_->setVisible(!sourceFile_.isEmpty() || !transfer.isEmpty());
 }
 
 ResultsDialog::~ResultsDialog() = default;

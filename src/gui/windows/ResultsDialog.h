@@ -30,6 +30,8 @@ public:
     // The data file the results come from: Save as proposes a name after it.
     // It also offers the stand view of that file.
     void setSourceFile(const QString& path);
+    // Offers the stand view of a transfer at hand (one just received).
+    void setStandTransfer(const QByteArray& transfer);
 
     QTableView* gridView() const { return gridView_; }
     QPushButton* printButton() const { return printButton_; }
@@ -48,6 +50,7 @@ private:
 
     AppContext& context_;
     QString sourceFile_;
+    QByteArray standTransfer_;
     ResultGridModel* model_;
     QTableView* gridView_;
     QPushButton* printButton_;
