@@ -270,9 +270,15 @@ private slots:
             "D,0,0,1,1,250,2,20", "D,0,0,2,2,250,2,22", "W,0,1,2", "D,0,1,1,1,400,1,25",
             "D,0,1,2,1,250,2,18", "D,0,1,3,1,104,1,18", "D,0,1,4,2,104,1,18"});
         const StemCounts stems = CountStems(run.grid, run.rows);
-        QCOMPARE(stems.classes, (std::vector<int>{10, 25, 40}));
+        // Every class from 10 to 40, the empty ones too.
+        QCOMPARE(stems.classes.size(), 31u);
+        QCOMPARE(stems.classes.front(), 10);
+        QCOMPARE(stems.classes.back(), 40);
         QCOMPARE(stems.species, (QStringList{"Roble", "Pino"}));
-        QCOMPARE(stems.trees, (std::vector<std::vector<double>>{{0, 2}, {3, 0}, {0, 1}}));
+        QCOMPARE(stems.trees[0], (std::vector<double>{0, 2}));
+        QCOMPARE(stems.trees[15], (std::vector<double>{3, 0}));
+        QCOMPARE(stems.trees[30], (std::vector<double>{0, 1}));
+        QCOMPARE(stems.trees[1], (std::vector<double>{0, 0}));
     }
 
     void inventoryWorkbookCharts()
@@ -295,17 +301,19 @@ private slots:
         // The table the chart draws: classes down, species across.
         const QJsonObject table = Sheet(dump, 1);
         QCOMPARE(table["name"].toString(), QString("Stems"));
-        const QList<QVariantList> expected = {{"Diametro", "Pino", "Roble", "Haya", "Total"},
-                                              {10, 1, 0, 0, "=SUM(B2:D2)"},
-                                              {25, 0, 3, 0, "=SUM(B3:D3)"},
-                                              {30, 0, 0, 1, "=SUM(B4:D4)"},
-                                              {70, 1, 0, 0, "=SUM(B5:D5)"}};
-        for (int r = 0; r < expected.size(); ++r)
-            for (int c = 0; c < expected[r].size(); ++c) {
-                const QString ref = QString("%1%2").arg(QChar('A' + c)).arg(r + 1);
-                QCOMPARE(Value(table, ref).toVariant().toString(), expected[r][c].toString());
+        // Rows: the heading, then every class 10 to 70 (row 2 + class - 10).
+        const QList<QPair<int, QVariantList>> expected = {{1, {"Diametro", "Pino", "Roble", "Haya", "Total"}},
+                                                          {2, {10, 1, 0, 0, "=SUM(B2:D2)"}},
+                                                          {3, {11, 0, 0, 0, "=SUM(B3:D3)"}},
+                                                          {17, {25, 0, 3, 0, "=SUM(B17:D17)"}},
+                                                          {22, {30, 0, 0, 1, "=SUM(B22:D22)"}},
+                                                          {62, {70, 1, 0, 0, "=SUM(B62:D62)"}}};
+        for (const auto& [row, cells] : expected)
+            for (int c = 0; c < cells.size(); ++c) {
+                const QString ref = QString("%1%2").arg(QChar('A' + c)).arg(row);
+                QCOMPARE(Value(table, ref).toVariant().toString(), cells[c].toString());
             }
-        QVERIFY(Value(table, "A6").isNull());
+        QVERIFY(Value(table, "A63").isNull());
         QVERIFY(Value(table, "F1").isNull());
 
         // One stacked column chart on its own sheet, a series per species
@@ -324,8 +332,8 @@ private slots:
         QJsonArray series;
         for (const char* column : {"B", "C", "D"})
             series.append(QJsonObject{{"name", QString("Stems!$%1$1").arg(column)},
-                                      {"cat", "Stems!$A$2:$A$5"},
-                                      {"val", QString("Stems!$%1$2:$%1$5").arg(column)}});
+                                      {"cat", "Stems!$A$2:$A$62"},
+                                      {"val", QString("Stems!$%1$2:$%1$62").arg(column)}});
         QCOMPARE(chart["series"].toArray(), series);
     }
 

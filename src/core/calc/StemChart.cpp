@@ -42,6 +42,11 @@ StemCounts CountStems(const ResultGrid& grid, const SpeciesRows& rows)
             counts[static_cast<size_t>(species)] += count;
         }
     }
+    // Every class between the smallest and the largest, empty ones too: the
+    // chart's axis then runs evenly, as the diameters do.
+    if (!byClass.empty())
+        for (int label = byClass.begin()->first; label < byClass.rbegin()->first; ++label)
+            byClass[label];
     for (auto& [label, counts] : byClass) {
         counts.resize(static_cast<size_t>(stems.species.size()));
         stems.classes.push_back(label);
@@ -57,6 +62,8 @@ bool AddStemChart(WorkbookWriter& book, const StemCounts& stems, const QString& 
     lxw_workbook* wb = book.workbook();
     // The chart sheet before the table it draws: the picture is what is looked at.
     lxw_chartsheet* chartSheet = workbook_add_chartsheet(wb, "Stems chart");
+    if (chartSheet)
+        chartsheet_set_landscape(chartSheet);  // a wide chart fills the page
     lxw_worksheet* table = book.addWorksheet(QString::fromLatin1(kTableSheet));
     lxw_chart* chart = workbook_add_chart(wb, LXW_CHART_COLUMN_STACKED);
     if (chartSheet == nullptr || table == nullptr || chart == nullptr)

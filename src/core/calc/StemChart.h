@@ -12,8 +12,8 @@ class ResultGrid;
 class WorkbookWriter;
 
 // The trees of the inventory's species tables per diameter class and
-// species, forms and lots summed: the classes that have trees in rising
-// order (their labels, 10 to 70), the species in the order they first
+// species, forms and lots summed: every class from the smallest to the
+// largest with trees, in rising order (their labels, 10 to 70), the species in the order they first
 // appear. Rows whose class or count is no number are left out.
 struct StemCounts {
     std::vector<int> classes;
