@@ -58,13 +58,23 @@ private slots:
     {
         const TransferRecords records = Plots();
         const MapData data(records, {});
-        // Case does not tell names apart: "Tree" would meet the key "tree".
+        // A layer keeps its fields' names, told apart within it whatever the
+        // case; joined over the levels (the GeoJSON) they are told apart there.
         QCOMPARE(Names(data.columns(FieldLevel::Batch)), QStringList({"Plot", "Date", "Latitude", "Longitude"}));
         QCOMPARE(Names(data.columns(FieldLevel::Lot)),
-                 QStringList({"Lot", "Date_2", "Latitude_2", "Longitude_2", "lot_field_5"}));
+                 QStringList({"Lot", "Date", "Latitude", "Longitude", "lot_field_5"}));
         QCOMPARE(Names(data.columns(FieldLevel::Tree)),
-                 QStringList({"Species", "Diameter", "Height", "Tree_2", "Latitude_3", "Longitude_3", "UTC time",
+                 QStringList({"Species", "Diameter", "Height", "Tree", "Latitude", "Longitude", "UTC time",
                               "Satellites"}));
+        QStringList joined;
+        for (const MapColumn& column : data.columns(FieldLevel::Lot))
+            joined << column.joinedName;
+        QCOMPARE(joined, QStringList({"Lot", "Date_2", "Latitude_2", "Longitude_2", "lot_field_5"}));
+        joined.clear();
+        for (const MapColumn& column : data.columns(FieldLevel::Tree))
+            joined << column.joinedName;
+        QCOMPARE(joined, QStringList({"Species", "Diameter", "Height", "Tree", "Latitude_3", "Longitude_3", "UTC time",
+                                      "Satellites"}));
     }
 
     void typesAndValues_data()
@@ -81,18 +91,18 @@ private slots:
         QTest::newRow("not a number: null") << tree << "Diameter" << 1 << int(MapType::Integer) << null;
         QTest::newRow("missing: null") << tree << "Height" << 2 << int(MapType::Real) << null;
         QTest::newRow("decimals: real") << tree << "Height" << 0 << int(MapType::Real) << QVariant(21.5);
-        QTest::newRow("no decimals, one value not whole: real") << tree << "Tree_2" << 1 << int(MapType::Real)
+        QTest::newRow("no decimals, one value not whole: real") << tree << "Tree" << 1 << int(MapType::Real)
                                                                  << QVariant(2.5);
-        QTest::newRow("latitude in degrees") << tree << "Latitude_3" << 0 << int(MapType::Real)
+        QTest::newRow("latitude in degrees") << tree << "Latitude" << 0 << int(MapType::Real)
                                              << QVariant(60 + 13.0 / 60);
-        QTest::newRow("latitude 0: null, not 0") << tree << "Latitude_3" << 1 << int(MapType::Real) << null;
-        QTest::newRow("latitude of 70 minutes: null") << tree << "Latitude_3" << 3 << int(MapType::Real) << null;
+        QTest::newRow("latitude 0: null, not 0") << tree << "Latitude" << 1 << int(MapType::Real) << null;
+        QTest::newRow("latitude of 70 minutes: null") << tree << "Latitude" << 3 << int(MapType::Real) << null;
         QTest::newRow("UTC time hhmmss") << tree << "UTC time" << 0 << int(MapType::String) << QVariant("12:34:56");
         QTest::newRow("UTC time with colons") << tree << "UTC time" << 1 << int(MapType::String)
                                               << QVariant("12:34:56");
         QTest::newRow("UTC time that is none") << tree << "UTC time" << 3 << int(MapType::String) << null;
         QTest::newRow("satellites") << tree << "Satellites" << 0 << int(MapType::Integer) << QVariant(7);
-        QTest::newRow("date") << int(FieldLevel::Lot) << "Date_2" << 1 << int(MapType::Date)
+        QTest::newRow("date") << int(FieldLevel::Lot) << "Date" << 1 << int(MapType::Date)
                               << QVariant(QDate(2024, 2, 2));
         QTest::newRow("empty text: null") << int(FieldLevel::Lot) << "lot_field_5" << 1 << int(MapType::String) << null;
         QTest::newRow("text") << int(FieldLevel::Lot) << "lot_field_5" << 2 << int(MapType::String) << QVariant("Dry");
@@ -176,7 +186,7 @@ private slots:
         const MapData data(records, southWest);
         const std::optional<MapPlace> place = data.place(FieldLevel::Tree, 0);
         QVERIFY(place && Near(place->longitude, -24.525) && Near(place->latitude, -(60 + 13.0 / 60)));
-        const MapValue latitude = data.value(Column(data, FieldLevel::Tree, "Latitude_3"), records.trees[0].values);
+        const MapValue latitude = data.value(Column(data, FieldLevel::Tree, "Latitude"), records.trees[0].values);
         QVERIFY(Near(std::get<double>(latitude), -(60 + 13.0 / 60)));
     }
 
@@ -184,7 +194,7 @@ private slots:
     {
         const TransferRecords records = Plots();
         const MapData data(records, {});
-        QCOMPARE(MapKeyNames(FieldLevel::Tree), QStringList({"batch_id", "lot_id", "tree", "line", "position_of"}));
+        QCOMPARE(MapKeyNames(FieldLevel::Tree), QStringList({"batch_id", "lot_id", "tree_in_lot", "line", "position_of"}));
         const std::vector<MapValue> keys = data.keyValues(FieldLevel::Tree, 2, data.place(FieldLevel::Tree, 2));
         QCOMPARE(std::get<qint64>(keys[0]), 1);
         QCOMPARE(std::get<qint64>(keys[1]), 2);

@@ -22,13 +22,14 @@ for layer in "batches|2" "lots|3" "trees|4"; do
 done
 [ "$(grep -c 'ID\["EPSG",4326\]\]$' <<<"$summary")" -eq 3 ] || fail "not every layer is in EPSG:4326"
 trees=$(sed -n '/^Layer name: trees$/,$p' <<<"$summary")
-for field in "batch_id: Integer64" "lot_id: Integer64" "tree: Integer64" "line: Integer64" \
+for field in "batch_id: Integer64" "lot_id: Integer64" "tree_in_lot: Integer64" "line: Integer64" \
              "position_of: String" "Species: String" "Diameter: Integer64" "Height: Real" \
-             "Latitude_3: Real" "UTC time: String" "Satellites: Integer64"; do
+             "Latitude: Real" "UTC time: String" "Satellites: Integer64"; do
   grep -q "^$field " <<<"$trees" || fail "trees has no field $field"
 done
-grep -q "^Date: Date " <<<"$summary" && grep -q "^Date_2: Date " <<<"$summary" \
-  || fail "the two Date fields are not two dates"
+lots=$(sed -n '/^Layer name: lots$/,/^Layer name: trees$/p' <<<"$summary")
+grep -q "^Date: Date " <<<"$summary" && grep -q "^Date: Date " <<<"$lots" \
+  || fail "the batch's and the lot's Date fields are not dates under their own names"
 
 # A point's coordinates in the GIS order (x longitude, y latitude), and a
 # point for tree 2 from its batch, none for tree 4.
@@ -51,7 +52,7 @@ assert len(f) == 4, len(f)
 assert f[0]["geometry"] == {"type": "Point", "coordinates": [24.525, 60.2166666667]}, f[0]["geometry"]
 p = f[0]["properties"]
 assert (p["Plot"], p["Date"], p["Lot"], p["lot_field_5"]) == (1, "2024-01-31", 1, "Moist"), p
-assert (p["Species"], p["Diameter"], p["tree"], p["line"]) == ("Spruce", 245, 1, 21), p
+assert (p["Species"], p["Diameter"], p["tree_in_lot"], p["line"]) == ("Spruce", 245, 1, 21), p
 assert f[1]["properties"]["Latitude_3"] is None and f[1]["properties"]["Diameter"] is None
 assert f[2]["properties"]["Lot"] == 2 and f[2]["properties"]["position_of"] == "lot"
 assert f[3]["geometry"] is None and f[3]["properties"]["position_of"] is None

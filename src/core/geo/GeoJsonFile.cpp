@@ -63,7 +63,7 @@ void AppendProperty(QByteArray& out, const QString& name, const MapValue& value)
 void AppendColumns(QByteArray& out, const MapData& data, FieldLevel level, const QStringList* values)
 {
     for (const MapColumn& column : data.columns(level))
-        AppendProperty(out, column.name, values ? data.value(column, *values) : MapValue());
+        AppendProperty(out, column.joinedName, values ? data.value(column, *values) : MapValue());
 }
 
 }  // namespace

@@ -163,16 +163,20 @@ QString LevelName(FieldLevel level)
 MapData::MapData(const TransferRecords& records, const Hemispheres& hemispheres)
     : records_(records), hemispheres_(hemispheres)
 {
-    // One naming for every layer: a tree joined with its lot and batch
-    // (the GeoJSON) keeps the names the layers have.
-    QSet<QString> taken;
+    // A layer keeps its fields' own names; a tree joined with its lot and
+    // batch (the GeoJSON) needs them told apart over the levels.
+    QSet<QString> reserved;
     for (const QString& name : ReservedNames())
-        taken.insert(name.toCaseFolded());
+        reserved.insert(name.toCaseFolded());
+    QSet<QString> joined = reserved;
     for (const FieldLevel level : kLevels) {
+        QSet<QString> layer = reserved;
         const std::vector<TransferField>& fields = records.fields(level);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            columns_[Slot(level)].push_back({UniqueName(CleanName(fields[i].name, level, i), taken),
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const QString clean = CleanName(fields[i].name, level, i);
+            columns_[Slot(level)].push_back({UniqueName(clean, layer), UniqueName(clean, joined),
                                              ColumnType(records, fields[i], level, i), level, i});
+        }
     }
 
     batchPlaces_.reserve(records.batches.size());

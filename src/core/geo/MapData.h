@@ -18,7 +18,8 @@ using MapValue = std::variant<std::monostate, qint64, double, QString, QDate>;
 
 // An attribute made of one field of the transfer.
 struct MapColumn {
-    QString name;  // unique among every level's attributes and the keys, whatever the case
+    QString name;        // unique among its layer's attributes and keys, whatever the case
+    QString joinedName;  // unique among every level's too: a tree joined with its lot and batch
     MapType type = MapType::String;
     FieldLevel level = FieldLevel::Tree;
     std::size_t field = 0;  // the field's index in its level
@@ -28,7 +29,7 @@ struct MapColumn {
 namespace MapKey {
 inline const QString kBatchId = QStringLiteral("batch_id");
 inline const QString kLotId = QStringLiteral("lot_id");
-inline const QString kTree = QStringLiteral("tree");
+inline const QString kTree = QStringLiteral("tree_in_lot");
 inline const QString kLine = QStringLiteral("line");
 inline const QString kPositionOf = QStringLiteral("position_of");
 }  // namespace MapKey
