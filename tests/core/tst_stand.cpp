@@ -74,6 +74,18 @@ private slots:
         QVERIFY(StandTableKey(records) != StandTableKey(Records({"V,2.5.1", "M,Tree,0,4,0,1,9999,1,,0,0,"})));
     }
 
+    void fieldsFitTheirUseAndTheTableMayNumberItsTrees()
+    {
+        const TransferRecords records = PlantedMistakes();  // Tree, Species, Diameter, Height
+        const auto& f = records.measureFields;
+        QVERIFY(FitsAsSpecies(f[1]) && !FitsAsSpecies(f[2]));
+        QVERIFY(FitsAsMeasurement(f[2]) && FitsAsMeasurement(f[3]) && !FitsAsMeasurement(f[1]));
+        // The first field numbers the trees unless it is read as a diameter or height.
+        QCOMPARE(TreeNumberField(records, DefaultStandFields(records)), 0);
+        QCOMPARE(TreeNumberField(records, StandFields{1, 0, 3}), -1);
+        QCOMPARE(TreeNumberField(Records({"V,2.5.1", "M,Species,1,8,,,,,,,1,,Pine"}), StandFields{0, -1, -1}), -1);
+    }
+
     void countsStemsPerInventoryClassAndSpecies()
     {
         // 104 and 105 mm are class 1 (10 cm), 106 class 2, 115 class 3,

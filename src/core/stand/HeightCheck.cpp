@@ -37,6 +37,22 @@ struct Measured {
     DiameterHeight at;
 };
 
+constexpr double kNoHeight = std::numeric_limits<double>::quiet_NaN();
+
+// Further from the curve than limit, or below breast height, where no tree
+// has a breast-height diameter.
+bool FarFrom(const NaslundCurve& curve, const DiameterHeight& t, double limit)
+{
+    const double expected = curve.heightAt(t.diameterCm);
+    return !std::isfinite(expected) || std::abs(t.heightM - expected) > limit || t.heightM <= kBreastHeightM;
+}
+
+HeightCheck::Flag FlagOf(const NaslundCurve& curve, const Measured& m)
+{
+    const double expected = curve.heightAt(m.at.diameterCm);
+    return {m.tree, expected, m.at.heightM - expected};
+}
+
 double LinearForm(const DiameterHeight& t)
 {
     return t.diameterCm / std::sqrt(t.heightM - kBreastHeightM);
@@ -77,7 +93,7 @@ std::vector<char> FarInLinearForm(const std::vector<Measured>& trees)
         intercepts.push_back(LinearForm(trees[i].at) - b * trees[i].at.diameterCm);
     const double a = Median(std::move(intercepts));
 
-    std::vector<double> residuals(trees.size(), NAN);
+    std::vector<double> residuals(trees.size(), kNoHeight);
     std::vector<double> finite;
     for (std::size_t i : usable) {
         residuals[i] = LinearForm(trees[i].at) - (a + b * trees[i].at.diameterCm);
@@ -122,19 +138,13 @@ std::optional<HeightCheck::Curve> FitAndFlag(const std::vector<Measured>& trees,
         result.spread = RobustSpread(residuals);
         const double limit = HeightCheck::kSpreads * std::max(result.spread, HeightCheck::kMinSpreadM);
         for (std::size_t i = 0; i < trees.size(); ++i) {
-            const DiameterHeight& t = trees[i].at;
-            const double expected = curve->heightAt(t.diameterCm);
-            // Below breast height no tree has a breast-height diameter.
-            far[i] = !std::isfinite(expected) || std::abs(t.heightM - expected) > limit
-                     || t.heightM <= kBreastHeightM;
+            far[i] = FarFrom(*curve, trees[i].at, limit);
             excluded[i] = excluded[i] || far[i];
         }
     }
     for (std::size_t i = 0; i < trees.size(); ++i)
-        if (far[i]) {
-            const double expected = result.curve.heightAt(trees[i].at.diameterCm);
-            flags.push_back({trees[i].tree, expected, trees[i].at.heightM - expected});
-        }
+        if (far[i])
+            flags.push_back(FlagOf(result.curve, trees[i]));
     return result;
 }
 
@@ -221,12 +231,9 @@ HeightCheck CheckHeights(const StandData& stand)
                 curve.species = int(s);
                 curve.trees = int(bySpecies[s].size());
                 check.curves.push_back(curve);
-                for (const Measured& m : bySpecies[s]) {
-                    const double expected = curve.curve.heightAt(m.at.diameterCm);
-                    if (!std::isfinite(expected) || std::abs(m.at.heightM - expected) > limit
-                        || m.at.heightM <= kBreastHeightM)
-                        check.flagged.push_back({m.tree, expected, m.at.heightM - expected});
-                }
+                for (const Measured& m : bySpecies[s])
+                    if (FarFrom(curve.curve, m.at, limit))
+                        check.flagged.push_back(FlagOf(curve.curve, m));
             }
         }
     }
@@ -236,7 +243,7 @@ HeightCheck CheckHeights(const StandData& stand)
         flagged[flag.tree] = 1;
     for (const Measured& m : all)
         if (!flagged[m.tree] && m.at.heightM <= kBreastHeightM)
-            check.flagged.push_back({m.tree, std::numeric_limits<double>::quiet_NaN(), NAN});
+            check.flagged.push_back({m.tree, kNoHeight, kNoHeight});
     std::sort(check.flagged.begin(), check.flagged.end(),
               [](const HeightCheck::Flag& x, const HeightCheck::Flag& y) { return x.tree < y.tree; });
     std::sort(check.curves.begin(), check.curves.end(),

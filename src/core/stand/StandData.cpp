@@ -24,7 +24,6 @@ StandData CollectStand(const TransferRecords& records, const StandFields& fields
     if (byList)
         stand.species = species->list;
     QHash<QString, int> seen;
-    std::vector<int> speciesOfValue;
 
     stand.trees.reserve(records.trees.size());
     for (std::size_t i = 0; i < records.trees.size(); ++i) {
@@ -58,6 +57,13 @@ StandData CollectStand(const TransferRecords& records, const StandFields& fields
         if (tree.species < 0)
             tree.species = stand.noSpecies();
     return stand;
+}
+
+int TreeNumberField(const TransferRecords& records, const StandFields& fields)
+{
+    const bool numbers = !records.measureFields.empty() && FitsAsMeasurement(records.measureFields[0])
+                         && fields.diameter != 0 && fields.height != 0;
+    return numbers ? 0 : -1;
 }
 
 TreePlace PlaceOf(const TransferRecords& records, std::uint32_t record)

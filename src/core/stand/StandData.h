@@ -38,4 +38,9 @@ struct TreePlace {
 };
 TreePlace PlaceOf(const TransferRecords& records, std::uint32_t record);
 
+// The table's own tree number, when it has one: its first measure field,
+// a number the charts do not read (a caliper may number the trees through
+// the batch). -1 when there is none.
+int TreeNumberField(const TransferRecords& records, const StandFields& fields);
+
 }  // namespace caliprog

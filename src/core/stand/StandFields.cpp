@@ -31,6 +31,16 @@ int FirstField(const TransferRecords& records, auto matches, int skip = -1)
 
 }  // namespace
 
+bool FitsAsSpecies(const TransferField& field)
+{
+    return field.kind == FieldKind::Choice;
+}
+
+bool FitsAsMeasurement(const TransferField& field)
+{
+    return field.kind == FieldKind::Number;
+}
+
 double DiameterFactorToMm(const TransferField& field)
 {
     if (field.measuredByJaws)
@@ -51,12 +61,12 @@ StandFields DefaultStandFields(const TransferRecords& records)
     fields.diameter = FirstField(records, [](const TransferField& f) { return f.measuredByJaws; });
     if (fields.diameter < 0)
         fields.diameter = FirstField(records, [](const TransferField& f) {
-            return f.kind == FieldKind::Number && (Unit(f) == u"mm" || Unit(f) == u"cm");
+            return FitsAsMeasurement(f) && (Unit(f) == u"mm" || Unit(f) == u"cm");
         });
     // Heights by their unit first; a field in m named as a height in one of
     // the caliper's languages wins over another field in m (a length).
     const auto isHeightUnit = [](const TransferField& f) {
-        return f.kind == FieldKind::Number && (Unit(f) == u"m" || Unit(f) == u"dm");
+        return FitsAsMeasurement(f) && (Unit(f) == u"m" || Unit(f) == u"dm");
     };
     fields.height = FirstField(
         records,
@@ -68,7 +78,7 @@ StandFields DefaultStandFields(const TransferRecords& records)
     if (fields.height < 0)
         fields.height = FirstField(records, isHeightUnit, fields.diameter);
     fields.species = FirstField(records, [](const TransferField& f) {
-        return f.kind == FieldKind::Choice && !f.list.isEmpty();
+        return FitsAsSpecies(f) && !f.list.isEmpty();
     });
     return fields;
 }

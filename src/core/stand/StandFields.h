@@ -16,6 +16,11 @@ struct StandFields {
     bool operator==(const StandFields&) const = default;
 };
 
+// Which fields a choice may name: a species comes from a list; a diameter
+// and a height are numbers.
+bool FitsAsSpecies(const TransferField& field);
+bool FitsAsMeasurement(const TransferField& field);
+
 // A first guess from the definitions: the diameter the jaws measured (else
 // a number in mm or cm), the height a number in m (or dm), the species the
 // first choice field.

@@ -72,7 +72,9 @@ public:
             field.unit = record.field().toString();
         if (field.kind != FieldKind::Choice)
             return {};
-        for (int number = measure ? 10 : 9; number <= 11 + (measure ? 1 : 0); ++number)
+        // The three fields before the list: 9 to 11 of a batch or lot field,
+        // 10 to 12 (default, sample frequency, Ask If) of a measure field.
+        for (int skipped = 0; skipped < 3; ++skipped)
             record.field();
         while (record.hasField()) {
             const QStringView entry = TrimBlanks(record.field());

@@ -99,10 +99,11 @@ QChart* MakeDiameterChart(const StandData& stand, const DiameterDistribution& cl
     auto* stemsAxis = new QValueAxis;
     // Whole stems only: ticks at a round whole step, never at fractions.
     const int top = std::max(1, highest);
+    // The smallest 1-2-5 step that needs no more than eight ticks.
     int step = 1;
-    for (int candidate : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000})
-        if ((step = candidate) * 8 >= top)
-            break;
+    for (int next : {2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000})
+        if (step * 8 < top)
+            step = next;
     stemsAxis->setRange(0, (top + step - 1) / step * step);
     stemsAxis->setLabelFormat(QStringLiteral("%d"));
     RoundTicks(stemsAxis, step);

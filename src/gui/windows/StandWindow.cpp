@@ -155,20 +155,19 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
 
 void StandWindow::fillFieldBoxes()
 {
-    // Species come from a list; diameters and heights are numbers.
-    const auto fill = [this](QComboBox* box, FieldKind kind) {
+    const auto fill = [this](QComboBox* box, bool (*fits)(const TransferField&)) {
         box->addItem(Tx(TextId::NoFieldChosen), -1);
         for (std::size_t i = 0; i < records_.measureFields.size(); ++i) {
             const TransferField& field = records_.measureFields[i];
-            if (field.kind != kind)
+            if (!fits(field))
                 continue;
             const QString unit = field.unit.trimmed();
             box->addItem(unit.isEmpty() ? field.name : QStringLiteral("%1 (%2)").arg(field.name, unit), int(i));
         }
     };
-    fill(speciesBox_, FieldKind::Choice);
-    fill(diameterBox_, FieldKind::Number);
-    fill(heightBox_, FieldKind::Number);
+    fill(speciesBox_, FitsAsSpecies);
+    fill(diameterBox_, FitsAsMeasurement);
+    fill(heightBox_, FitsAsMeasurement);
 }
 
 bool StandWindow::eventFilter(QObject* watched, QEvent* event)
@@ -228,13 +227,11 @@ void StandWindow::showHeightCheck()
     delete old;
     marked_ = nullptr;  // went with the old chart
 
-    // The table's own first field, when it numbers the trees (a caliper may
-    // number them through the batch), beside their place in the lot.
-    const bool ownNumber = !records_.measureFields.empty() && records_.measureFields[0].kind == FieldKind::Number
-                           && fields_.diameter != 0 && fields_.height != 0;
+    // The table's own tree number beside the place in the lot.
+    const int ownNumber = TreeNumberField(records_, fields_);
     QStringList heads{Tx(TextId::BatchColumn), Tx(TextId::LotColumn)};
-    if (ownNumber)
-        heads << records_.measureFields[0].name;
+    if (ownNumber >= 0)
+        heads << records_.measureFields[std::size_t(ownNumber)].name;
     heads << Tx(TextId::PlaceInLotColumn) << Tx(TextId::StandSpecies) << Tx(TextId::DiameterAxis)
           << Tx(TextId::HeightAxis) << Tx(TextId::CurveHeightColumn);
     flaggedTable_->setRowCount(0);
@@ -248,8 +245,8 @@ void StandWindow::showHeightCheck()
         const QString species =
             tree.species == stand_.noSpecies() ? Tx(TextId::NoSpecies) : stand_.species[tree.species];
         QList<QTableWidgetItem*> cells{new QTableWidgetItem(place.batch), new QTableWidgetItem(place.lot)};
-        if (ownNumber)
-            cells << new QTableWidgetItem(records_.trees[tree.record].values.value(0));
+        if (ownNumber >= 0)
+            cells << new QTableWidgetItem(records_.trees[tree.record].values.value(ownNumber));
         cells << NumberItem(place.tree, 0) << new QTableWidgetItem(species) << NumberItem(tree.diameterMm / 10, 1)
               << NumberItem(tree.heightM, 1)
               << (std::isfinite(flag.expectedM) ? NumberItem(flag.expectedM, 1) : new QTableWidgetItem);
