@@ -15,16 +15,14 @@ MapFormat MapFormatOfPath(const QString& path)
 
 namespace {
 
-// The records, or why no map can be made of them. The hemispheres do not
-// change whether a record has a place.
-Result<TransferRecords, MapFailure> MappableRecords(QByteArrayView transfer, int languageBase)
+MapFailure Refused(const TransferFailure& failure)
 {
-    Result<TransferRecords, TransferFailure> records = ReadTransferRecords(transfer, languageBase);
-    if (!records)
-        return MapFailure{MapFailure::Refused, records.failure(), {}};
-    if (!MapData(*records, Hemispheres{}).anyPlace())
-        return MapFailure{MapFailure::NoPositions, {}, {}};
-    return std::move(records).value();
+    return MapFailure{MapFailure::Refused, failure, {}};
+}
+
+MapFailure NoPositions()
+{
+    return MapFailure{MapFailure::NoPositions, {}, {}};
 }
 
 // A device, a pipe or a folder of the target's name would be replaced by a
@@ -45,19 +43,26 @@ std::optional<MapFailure> UnfitTarget(const std::vector<MapTarget>& targets)
 
 std::optional<MapFailure> MapRefusal(QByteArrayView transfer, int languageBase)
 {
-    const Result<TransferRecords, MapFailure> records = MappableRecords(transfer, languageBase);
-    return records ? std::nullopt : std::optional<MapFailure>(records.failure());
+    const Result<TransferRecords, TransferFailure> records = ReadTransferRecords(transfer, languageBase);
+    if (!records)
+        return Refused(records.failure());
+    // The hemispheres do not change whether a record has a place.
+    if (!MapData(*records, Hemispheres{}).anyPlace())
+        return NoPositions();
+    return std::nullopt;
 }
 
 Result<void, MapFailure> ExportMap(QByteArrayView transfer, int languageBase, const Hemispheres& hemispheres,
                                    const std::vector<MapTarget>& targets, SaveProgress& progress)
 {
-    const Result<TransferRecords, MapFailure> records = MappableRecords(transfer, languageBase);
+    const Result<TransferRecords, TransferFailure> records = ReadTransferRecords(transfer, languageBase);
     if (!records)
-        return records.failure();
+        return Refused(records.failure());
+    const MapData data(*records, hemispheres);
+    if (!data.anyPlace())
+        return NoPositions();
     if (std::optional<MapFailure> unfit = UnfitTarget(targets))
         return *unfit;
-    const MapData data(*records, hemispheres);
     for (const MapTarget& target : targets) {
         const Result<void, SaveFailure> saved = target.format == MapFormat::GeoJson
                                                     ? WriteGeoJson(data, target.path, progress)
