@@ -6,10 +6,10 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QHash>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
@@ -125,7 +125,7 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
     double tallest = 1;
 
     std::vector<QScatterSeries*> points(std::size_t(speciesCount), nullptr);
-    QHash<quint64, char> drawn;
+    QSet<quint64> drawn;
     for (const StandTree& tree : stand.trees) {
         if (tree.diameterMm <= 0 || tree.heightM <= 0)
             continue;
@@ -137,7 +137,7 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
                              | quint64(std::lround(tree.heightM * kSpotsPerM) & 0x3fffff);
         if (drawn.contains(spot))
             continue;
-        drawn.insert(spot, 0);
+        drawn.insert(spot);
         QScatterSeries*& series = points[std::size_t(tree.species)];
         if (!series) {
             series = new QScatterSeries;
