@@ -11,7 +11,7 @@ cmake_options=("$@")
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
-  g++ make cmake pkg-config
+  g++ make cmake pkg-config ccache
   qt6-base-dev qt6-serialport-dev libqt6serialport6 qt6-svg-dev libqt6svg6
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev libgdal-dev gdal-bin
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev
