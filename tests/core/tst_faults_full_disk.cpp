@@ -7,8 +7,12 @@
 #include "TestSupport.h"
 #include "program/CaliperProgram.h"
 #include "program/ProgramFile.h"
+#include "messages/FailureTexts.h"
 #include "transfer/OutputWriters.h"
+#include "transfer/TransferOutputs.h"
+#include "transfer/TransferParser.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +27,8 @@ const QByteArray kEarlier = "what the user had before, longer than the limit\r\n
 class CoreFaultsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { SetLanguageBase(kEnglish); }
+
     void programSaveToAFullDisk()
     {
         QTemporaryDir dir;
@@ -48,12 +54,47 @@ private slots:
         const QString path = dir.filePath("stand.raw");
         test::WriteAll(path, kEarlier);
         const QByteArray transfer(4000, 'D');
-        bool written = true;
+        std::optional<FileWriteFailure> failure;
         {
             test::FullDisk full;
-            written = WriteRawFile(transfer, path);
+            if (const auto written = WriteRawFile(transfer, path); !written)
+                failure = written.failure();
         }
-        QVERIFY(!written);
+        QVERIFY(failure);
+        QVERIFY(failure->noRoom);
+        QCOMPARE(test::ReadAll(path), kEarlier);
+    }
+
+    // Each output of a transfer names a full disk as such, from the write's
+    // own error: the disk itself has room left here.
+    void outputsToAFullDisk_data()
+    {
+        QTest::addColumn<int>("storingType");
+        for (const OutputType& type : OutputTypes())
+            QTest::newRow(type.option) << type.storingType;
+    }
+
+    void outputsToAFullDisk()
+    {
+        QFETCH(int, storingType);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stand.out");
+        test::WriteAll(path, kEarlier);
+        const QByteArray transfer = test::ReadAll(test::TestDataFile("transfer/example.trf"));
+        const ParsedTransfer parsed =
+            ParseTransfer(transfer, OutputTypeOf(storingType).layout, LanguageBase()).value();
+        SaveProgress unseen;
+        std::optional<SaveFailure> failure;
+        {
+            test::FullDisk full(static_cast<rlim_t>(kEarlier.size()));
+            if (const auto saved = SaveOutput(storingType, parsed, transfer, path, unseen); !saved)
+                failure = saved.failure();
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->kind, SaveFailure::DiskFull);
+        QCOMPARE(SaveFailureText(*failure), QDir::toNativeSeparators(path)
+                                                + " was not saved: the disk is full. An earlier file of that "
+                                                  "name is as it was.");
         QCOMPARE(test::ReadAll(path), kEarlier);
     }
 };

@@ -10,10 +10,14 @@
 #include "transfer/TransferArchive.h"
 #include "transfer/TransferConversion.h"
 #include "transfer/TransferParser.h"
+#include "transfer/TransferOutputs.h"
 #include "transfer/TransferValues.h"
 
 #include <QDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace caliprog;
 
@@ -84,8 +88,22 @@ private slots:
         QTest::newRow("plus letter") << "+A1" << QByteArray("+A1") << QByteArray("'+A1");
         QTest::newRow("minus letter") << "-cmd" << QByteArray("-cmd") << QByteArray("'-cmd");
         QTest::newRow("negative number") << "-12.5" << QByteArray("-12.5") << QByteArray("-12.5");
-        QTest::newRow("plus digit") << "+3 trees" << QByteArray("+3 trees") << QByteArray("+3 trees");
-        QTest::newRow("a lone sign") << "-" << QByteArray("-") << QByteArray("-");
+        QTest::newRow("plus digit") << "+3 trees" << QByteArray("+3 trees") << QByteArray("'+3 trees");
+        QTest::newRow("a lone sign") << "-" << QByteArray("-") << QByteArray("'-");
+        // A digit after the sign does not make it a number.
+        QTest::newRow("sum") << "+1+1" << QByteArray("+1+1") << QByteArray("'+1+1");
+        QTest::newRow("command")
+            << "-2+3+cmd|' /C calc'!A0" << QByteArray("-2+3+cmd|' /") << QByteArray("'-2+3+cmd|' /C calc'!A0");
+        QTest::newRow("minus sign") << QString::fromUtf8("\u22122+3") << QByteArray("?2+3") << QByteArray("'?2+3");
+        QTest::newRow("leading tab") << "\t=1" << QByteArray(" =1") << QByteArray("' =1");
+        QTest::newRow("leading CR") << "\r=1" << QByteArray(" =1") << QByteArray("' =1");
+        // Plain numbers stay as they are.
+        QTest::newRow("plus number") << "+12" << QByteArray("+12") << QByteArray("+12");
+        QTest::newRow("exponent") << "-1.5e-3" << QByteArray("-1.5e-3") << QByteArray("-1.5e-3");
+        QTest::newRow("decimal comma") << "-0,25" << QByteArray("-0,25") << QByteArray("-0,25");
+        QTest::newRow("leading zeros") << "-007" << QByteArray("-007") << QByteArray("-007");
+        QTest::newRow("no digit before the point") << "-.5" << QByteArray("-.5") << QByteArray("-.5");
+        QTest::newRow("exponent without digits") << "+1e" << QByteArray("+1e") << QByteArray("'+1e");
         QTest::newRow("inside") << "a=b" << QByteArray("a=b") << QByteArray("a=b");
     }
 
@@ -255,7 +273,114 @@ private slots:
         QCOMPARE(missing.folder, dir.filePath("gone"));
         const SaveFailure other = FailureOfWrite(dir.filePath("x.TXT"), "Permission denied");
         QCOMPARE(other.kind, SaveFailure::CannotWrite);
-        QVERIFY(SaveFailureText(other).endsWith("\nPermission denied"));
+        QCOMPARE(SaveFailureText(other),
+                 QDir::toNativeSeparators(dir.filePath("x.TXT")) + " cannot be written: Permission denied");
+        // The write's own error decides a full disk, whatever room is left.
+        const SaveFailure full = FailureOfWrite(FileWriteFailure{dir.filePath("x.TXT"), "No space left on device", true});
+        QCOMPARE(full.kind, SaveFailure::DiskFull);
+    }
+
+    // Which targets a save writes into instead of renaming a file over.
+    void targetsWrittenInto()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("stand.csv");
+        test::WriteAll(file, "earlier");
+        QFile link(file);
+        QVERIFY(link.link(dir.filePath("link.csv")));
+        const QString fifo = dir.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QFile open(file);
+        QVERIFY(open.open(QIODevice::ReadOnly));
+
+        QVERIFY(!WritesIntoTarget(file));
+        QVERIFY(!WritesIntoTarget(dir.filePath("link.csv")));
+        QVERIFY(!WritesIntoTarget(dir.filePath("new.csv")));
+        QVERIFY(!WritesIntoTarget(dir.path()));
+        QVERIFY(WritesIntoTarget("/dev/null"));
+        QVERIFY(WritesIntoTarget(fifo));
+        // A file reached through an open descriptor, as /dev/stdout is.
+        QVERIFY(WritesIntoTarget(QString("/proc/self/fd/%1").arg(open.handle())));
+        QVERIFY(WritesIntoTarget(QString("/dev/fd/%1").arg(open.handle())));
+    }
+
+    // Every output into a pipe: the bytes a file of its own would hold, and
+    // the pipe still a pipe. A device takes them the same way.
+    void outputsIntoAPipe_data()
+    {
+        QTest::addColumn<int>("storingType");
+        for (const OutputType& type : OutputTypes())
+            QTest::newRow(type.option) << type.storingType;
+    }
+
+    void outputsIntoAPipe()
+    {
+        QFETCH(int, storingType);
+        QTemporaryDir dir;
+        const QByteArray transfer = test::ReadAll(test::TestDataFile("transfer/example.trf"));
+        const ParsedTransfer parsed =
+            ParseTransfer(transfer, OutputTypeOf(storingType).layout, LanguageBase()).value();
+        SaveProgress unseen;
+        QVERIFY(SaveOutput(storingType, parsed, transfer, dir.filePath("file"), unseen).ok());
+
+        const QString fifo = dir.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // The reader is there first, and the outputs are smaller than the
+        // pipe holds: the save neither waits nor blocks.
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        QVERIFY(SaveOutput(storingType, parsed, transfer, fifo, unseen).ok());
+        QByteArray received(1 << 16, '\0');
+        const ssize_t n = ::read(reader, received.data(), static_cast<size_t>(received.size()));
+        ::close(reader);
+        QVERIFY(n > 0);
+        received.truncate(n);
+        const QByteArray expected = test::ReadAll(dir.filePath("file"));
+        if (storingType == kStoreXls) {  // the package carries the time it was made
+            QCOMPARE(received.size(), expected.size());
+            QVERIFY(received.startsWith("PK\x03\x04"));
+        } else {
+            QCOMPARE(received, expected);
+        }
+        QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{"file", "pipe"}));
+
+        QVERIFY(SaveOutput(storingType, parsed, transfer, "/dev/null", unseen).ok());
+        QVERIFY(!QFileInfo("/dev/null").isFile());
+    }
+
+    // Standard output sent to a file: the save lands in that very file,
+    // after what was written to it before, never in a new one renamed over.
+    void outputThroughADescriptor()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        QFile held(path);
+        QVERIFY(held.open(QIODevice::ReadWrite));
+        QCOMPARE(held.write("before\r\n"), qint64(8));
+        QVERIFY(held.flush());
+        ResultGrid grid;
+        grid.reset(1, 1);
+        grid.setText(1, 1, u"row");
+        QVERIFY(WriteTabSeparatedFile(grid, QString("/proc/self/fd/%1").arg(held.handle()), LanguageBase()).ok());
+        QVERIFY(held.seek(0));
+        QCOMPARE(held.readAll(), QByteArray("before\r\nrow\r\n"));
+    }
+
+    // A device with no room: the write's own error says so.
+    void deviceWithoutRoomIsAFullDisk()
+    {
+        const QByteArray transfer = test::ReadAll(test::TestDataFile("transfer/example.trf"));
+        SaveProgress unseen;
+        for (const OutputType& type : OutputTypes()) {
+            const ParsedTransfer parsed = ParseTransfer(transfer, type.layout, LanguageBase()).value();
+            const Result<void, SaveFailure> saved = SaveOutput(type.storingType, parsed, transfer, "/dev/full", unseen);
+            QVERIFY2(!saved, type.option);
+            QCOMPARE(saved.failure().kind, SaveFailure::DiskFull);
+            QCOMPARE(SaveFailureText(saved.failure()),
+                     QString("/dev/full was not saved: the disk is full. An earlier file of that name is as it was."));
+        }
     }
 
     void proposedTransferNames_data()

@@ -140,6 +140,73 @@ private slots:
         QVERIFY(t->batchStartCols.isEmpty());
     }
 
+    // Record orders the flat layout meets: no record is lost or covered,
+    // and a name row holds names only.
+    void flatRecordOrders_data()
+    {
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QStringList>("rows");  // from the name row on
+        const QString d = ShortDate(2008, 3, 12);
+        const QString names = "Batch|Stand|Felled|Lot|Species|Diameter";
+        QTest::newRow("a lot after trees of the batch")
+            << QStringList{"H,0,1,1,20080312", "D,0,0,1,250", "W,0,0,7", "D,0,6,1,310", "D,0,6,1,320"}
+            << QStringList{names, "1|North|" + d + "||Pine|250", "1|North|" + d + "|7|Pine|310",
+                           "1|North|" + d + "|7|Pine|320"};
+        QTest::newRow("a lot after trees, the keys unchanged")
+            << QStringList{"H,0,1,1,20080312", "D,0,0,1,250", "W,0,0,7", "D,0,0,1,310"}
+            << QStringList{names, "1|North|" + d + "||Pine|250", "1|North|" + d + "|7|Pine|310"};
+        QTest::newRow("a lot before any batch")
+            << QStringList{"W,0,0,7", "D,0,6,1,250", "D,0,6,2,260"}
+            << QStringList{names, "|||7|Pine|250", "|||7|Spruce|260"};
+        QTest::newRow("a lot before any batch, then a batch")
+            << QStringList{"W,0,0,7", "D,0,6,1,250", "H,1,2,2,20080312", "W,0,0,8", "D,1,7,1,260"}
+            << QStringList{names, "|||7|Pine|250", "2|South|" + d + "|8|Pine|260"};
+        QTest::newRow("two lots, then trees with new keys")
+            << QStringList{"H,0,1,1,20080312", "W,0,0,1", "W,0,0,2", "D,0,1,2,20"}
+            << QStringList{names, "1|North|" + d + "|1", "1|North|" + d + "|2|Spruce|20"};
+        QTest::newRow("a batch without trees between others")
+            << QStringList{"H,0,1,1,20080312", "H,1,2,2,20080312", "D,1,0,1,30"}
+            << QStringList{"Batch|Stand|Felled||Species|Diameter", "1|North|" + d,
+                           "2|South|" + d + "||Pine|30"};
+        // Values beyond the fields widen their block in every row.
+        QTest::newRow("a batch with a value beyond its fields")
+            << QStringList{"H,0,1,1,20080312,x", "W,0,0,7", "D,0,6,1,250", "H,1,2,2,20080312", "D,1,0,1,30"}
+            << QStringList{"Batch|Stand|Felled||Lot|Species|Diameter", "1|North|" + d + "|x|7|Pine|250",
+                           "2|South|" + d + "|||Pine|30"};
+        QTest::newRow("a wider batch later")
+            << QStringList{"H,0,1,1,20080312", "W,0,0,7", "D,0,6,1,250", "H,1,2,2,20080312,x,y", "D,1,0,1,30"}
+            << QStringList{"Batch|Stand|Felled|||Lot|Species|Diameter", "1|North|" + d + "|||7|Pine|250",
+                           "2|South|" + d + "|x|y||Pine|30"};
+        QTest::newRow("a lot with a value beyond its fields")
+            << QStringList{"H,0,1,1,20080312", "W,0,0,7,x", "D,0,6,1,250", "W,0,0,8", "D,0,7,2,260"}
+            << QStringList{"Batch|Stand|Felled|Lot||Species|Diameter", "1|North|" + d + "|7|x|Pine|250",
+                           "1|North|" + d + "|8||Spruce|260"};
+        QTest::newRow("trees first, then a lot")
+            << QStringList{"D,0,0,1,10", "W,0,0,7", "D,0,6,2,20"}
+            << QStringList{"|Species|Diameter", "|Pine|10", "7|Spruce|20"};
+    }
+
+    void flatRecordOrders()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QStringList, rows);
+        const auto t = Parse(records, TransferLayout::Flat);
+        QVERIFY2(t.ok(), qPrintable(t ? QString() : t.failure().detail));
+        QCOMPARE(Rows(t->grid).mid(1), rows);
+    }
+
+    // The workbook's date columns follow the names, however wide the
+    // values before them.
+    void lotDateColumnAfterAWideBatch()
+    {
+        const QStringList definitions{"V,2.5.1", "T,Batch,0", "E,Lot,0", "E,Felled,3"};
+        const auto t = Parse({"H,0,1,x,y", "W,0,0,7,20080312"}, TransferLayout::Flat, definitions);
+        QVERIFY(t.ok());
+        QCOMPARE(Rows(t->grid).mid(1), (QStringList{"Batch|||Lot|Felled", "1|x|y|7|" + ShortDate(2008, 3, 12)}));
+        QCOMPARE(DateColumns(*t), QList<int>{5});
+        QCOMPARE(t->grid.date(5, 3), QDate(2008, 3, 12));
+    }
+
     void values_data()
     {
         QTest::addColumn<QString>("record");

@@ -148,7 +148,7 @@ private slots:
         qputenv("TMPDIR", dir.filePath("no-such-folder").toLocal8Bit());
         const ParsedTransfer good =
             ParseTransfer("V,2.5.1\r\nT,Stand,0\r\nH,0,North\r\n", TransferLayout::Flat, LanguageBase()).value();
-        const bool written = WriteTransferWorkbook(good, dir.filePath("stand.xlsx"));
+        const bool written = WriteTransferWorkbook(good, dir.filePath("stand.xlsx")).ok();
         qputenv("TMPDIR", earlier);
         QVERIFY(written);
         const QJsonObject cells = test::ReadWorkbookCells(dir.filePath("stand.xlsx"))["cells"].toObject();

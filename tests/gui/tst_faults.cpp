@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(result, TransferSaver::Result::WriteFailed);
         QCOMPARE(dialogs_.messages().size(), 1);
         QCOMPARE(dialogs_.messages()[0].text,
-                 QString("%1 cannot be written. Check that its folder exists and that the disk has room.")
+                 QString("%1 was not saved: the disk is full. An earlier file of that name is as it was.")
                      .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(test::ReadAll(path), kEarlier);
         // The transfer is kept for another try.

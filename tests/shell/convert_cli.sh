@@ -80,4 +80,21 @@ echo earlier > "$work/kept.xlsx"
 # An output that cannot be written: a file that cannot be used, exit 2.
 "$cli" convert "$data/example.trf" --txt "$work/no/such/dir/f.txt" 2>/dev/null; rc=$?
 [ $rc -eq 2 ] || fail "unwritable output exited $rc"
+
+# A target that is not a file is written into, never replaced by a file.
+"$cli" convert "$data/example.trf" --csv /dev/stdout > "$work/stdout.csv" || fail "--csv /dev/stdout exited $?"
+cmp -s "$work/stdout.csv" "$work/crlf.csv" || fail "--csv /dev/stdout differs from a file"
+"$cli" convert "$data/example.trf" --txt /dev/null || fail "--txt /dev/null exited $?"
+[ -c /dev/null ] || fail "/dev/null is no longer a device"
+mkfifo "$work/pipe"
+timeout 60 cat "$work/pipe" > "$work/piped.csv" & reader=$!
+"$cli" convert "$data/example.trf" --csv "$work/pipe" || fail "--csv into a pipe exited $?"
+wait "$reader"
+[ -p "$work/pipe" ] || fail "the pipe is no longer a pipe"
+cmp -s "$work/piped.csv" "$work/crlf.csv" || fail "the pipe's reader got other bytes"
+# A full device is a full disk, said on one line.
+err=$("$cli" convert "$data/example.trf" --raw /dev/full 2>&1); rc=$?
+[ $rc -eq 2 ] || fail "--raw /dev/full exited $rc"
+[ "$err" = "caliprog-cli: /dev/full was not saved: the disk is full. An earlier file of that name is as it was." ] \
+  || fail "/dev/full message: $err"
 echo "convert: ok"

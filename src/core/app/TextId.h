@@ -236,7 +236,8 @@
     X(MapSaved, 450) /* The map was saved in %1. */ \
     X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */ \
     X(PlaceInLotColumn, 452) /* No. in lot */ \
-    X(AllTrees, 453) /* all trees */
+    X(AllTrees, 453) /* all trees */ \
+    X(CannotWriteFileBecause, 460) /* %1 cannot be written: %2 */
 
 namespace caliprog {
 

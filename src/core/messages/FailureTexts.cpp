@@ -225,10 +225,9 @@ QString SaveFailureText(const SaveFailure& failure)
     case SaveFailure::Cancelled: return Tx(TextId::Cancelled);
     case SaveFailure::CannotWrite: break;
     }
-    QString text = Tx(TextId::CannotWriteFile).arg(file);
     if (!failure.reason.isEmpty())
-        text += QLatin1Char('\n') + failure.reason;
-    return text;
+        return Tx(TextId::CannotWriteFileBecause).arg(file, failure.reason);
+    return Tx(TextId::CannotWriteFile).arg(file);
 }
 
 QString MapFailureText(const MapFailure& failure)

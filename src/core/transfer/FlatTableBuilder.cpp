@@ -1,6 +1,14 @@
 #include "transfer/FlatTableBuilder.h"
 
+#include <algorithm>
+
 namespace caliprog {
+
+void FlatTableBuilder::startWithNames()
+{
+    table_.addRows(1);
+    table_.writeBatchNames(1, 1);
+}
 
 int FlatTableBuilder::repeatRow(int lastColumn)
 {
@@ -10,64 +18,91 @@ int FlatTableBuilder::repeatRow(int lastColumn)
     return row;
 }
 
+void FlatTableBuilder::widen(int& width, int firstColumn)
+{
+    const int current = width < 0 ? 0 : width;
+    width = std::max(current, table_.valuesWritten());
+    if (width > current)
+        table_.insertColumns(firstColumn + current, width - current, table_.rows() - 1);
+}
+
 // The first batch writes the name row above its values.
 TransferTable::Step FlatTableBuilder::batch(RecordReader& record)
 {
+    if (table_.rows() == 0)
+        startWithNames();
     table_.addRows(1);
-    int row = table_.rows();
+    const int row = table_.rows();
     lotRowOpen_ = true;
     rowHasTree_ = false;
     record.field();  // the batch key
-    if (row == 1) {
-        table_.addRows(1);
-        table_.writeBatchNames(row, 1);
-        row = table_.rows();
-    }
-    return table_.writeBatchValues(record, row, 1);
+    batchWidth_ = batchWidth();
+    const TransferTable::Step written = table_.writeBatchValues(record, row, 1);
+    if (written)
+        widen(batchWidth_, 1);
+    return written;
 }
 
-// The first lot of a batch fills the batch's row; the others repeat it.
+// The first lot of a batch fills the batch's row; the others, and a lot
+// after a tree, open a row that repeats the batch values.
 TransferTable::Step FlatTableBuilder::lot(RecordReader& record)
 {
-    int row = table_.rows();
-    if (lotRowOpen_)
-        lotRowOpen_ = false;
-    else
-        row = repeatRow(table_.batchFields());
+    int row = 0;
+    if (table_.rows() == 0) {
+        // No batch record: its columns stay, empty, under their names.
+        startWithNames();
+        table_.addRows(1);
+        row = 2;
+    } else if (lotRowOpen_) {
+        row = table_.rows();
+    } else {
+        row = repeatRow(batchWidth());
+    }
+    lotRowOpen_ = false;
     rowHasTree_ = false;
-    const int column = table_.batchFields() + 1;
-    if (onFirstRow())
-        table_.writeLotNames(row - 1, column);
+    batchWidth_ = batchWidth();
+    lotWidth_ = lotWidth();
+    const int column = batchWidth_ + 1;
+    if (!lotNamesWritten_ && table_.lotFields() > 0) {
+        table_.writeLotNames(1, column);
+        lotNamesWritten_ = true;
+    }
     record.field();  // the batch and lot keys
     record.field();
-    return table_.writeLotValues(record, row, column);
+    const TransferTable::Step written = table_.writeLotValues(record, row, column);
+    if (written)
+        widen(lotWidth_, column);
+    return written;
 }
 
 // A tree fills the row its batch or lot record opened, or a row of its own
-// that repeats the batch and lot values.
+// that repeats the batch and lot values: a row holds one tree at most.
 TransferTable::Step FlatTableBuilder::tree(RecordReader& record)
 {
+    lastTree_.readAndCompare(record);  // the keys: the flat layout goes by the rows
     int row = 0;
-    if (lastTree_.readAndCompare(record)) {
-        if (table_.rows() == 0) {
-            // No batch record: the trees start the table. Without the lot
-            // fields dropped too, the values would stand one lot block to
-            // the right of their names.
-            table_.addRows(2);
-            row = 2;
-            table_.dropBatchAndLotFields();
-        } else if (rowHasTree_) {
-            row = repeatRow(table_.batchFields() + table_.lotFields());
-        } else {
-            row = table_.rows();
-        }
-        if (onFirstRow())
-            table_.writeMeasureNames(row - 1, table_.batchFields() + table_.lotFields() + 1);
+    if (table_.rows() == 0) {
+        // No batch record: the trees start the table. Without the lot
+        // fields dropped too, the values would stand one lot block to the
+        // right of their names.
+        table_.addRows(2);
+        row = 2;
+        table_.dropBatchAndLotFields();
+        batchWidth_ = 0;
+        lotWidth_ = 0;
+    } else if (rowHasTree_) {
+        row = repeatRow(batchWidth() + lotWidth());
     } else {
-        row = repeatRow(table_.batchFields() + table_.lotFields());
+        row = table_.rows();
     }
+    const int column = batchWidth() + lotWidth() + 1;
+    if (!measureNamesWritten_) {
+        table_.writeMeasureNames(1, column);
+        measureNamesWritten_ = true;
+    }
+    lotRowOpen_ = false;  // a lot after this tree opens its own row
     rowHasTree_ = true;
-    return table_.writeTreeValues(record, row, table_.batchFields() + table_.lotFields() + 1);
+    return table_.writeTreeValues(record, row, column);
 }
 
 }  // namespace caliprog

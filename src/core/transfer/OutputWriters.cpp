@@ -3,28 +3,59 @@
 
 #include "text/CodePage.h"
 
-#include "transfer/TransferValues.h"
-
 #include <QIODevice>
 #include <algorithm>
-#include <QSaveFile>
 #include <functional>
 
 namespace caliprog {
+
+namespace {
+
+bool IsSign(QChar c)
+{
+    return c == u'+' || c == u'-' || c == u'\u2212';
+}
+
+// A number as a spreadsheet reads one: a sign, digits with one decimal
+// point or comma, an exponent. Nothing else may follow.
+bool IsPlainNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+        return i - from;
+    };
+    if (i < text.size() && IsSign(text[i]))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < text.size() && (text[i] == u'.' || text[i] == u','))
+        ++i, mantissa += digits();
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+}  // namespace
 
 bool RunsAsFormula(QStringView text)
 {
     if (text.isEmpty())
         return false;
     const QChar first = text.front();
-    if (first == u'=' || first == u'@')
+    if (first == u'=' || first == u'@' || first == u'\t' || first == u'\r')
         return true;
-    if (first != u'+' && first != u'-' && first != u'\u2212')
-        return false;
-    double number = 0;
-    if (CellNumber(text, number))
-        return false;
-    return text.size() >= 2 && !text[1].isDigit();
+    // A sign may start a formula too (+1+1, -2+3+cmd|...): only a plain
+    // number is safe.
+    return IsSign(first) && !IsPlainNumber(text);
 }
 
 namespace {
@@ -88,17 +119,13 @@ bool WriteRows(const ResultGrid& grid, QIODevice& device, RowWriter appendRow, i
     return true;
 }
 
-bool SaveThrough(const QString& path, const std::function<bool(QIODevice&)>& write,
-                 const std::function<bool()>& keep)
+Result<void, FileWriteFailure> SaveThrough(const QString& path, const std::function<bool(QIODevice&)>& write,
+                                           const std::function<bool()>& keep)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!write(file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return CommitChecked(file, keep);
+    SafeSaveFile file(path);
+    if (!file.open() || !write(file.device()))
+        return file.cancel();
+    return file.commit(keep);
 }
 
 }  // namespace
@@ -121,19 +148,20 @@ QString TabSeparatedText(const ResultGrid& grid)
     return text;
 }
 
-bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase,
-                         const std::function<bool()>& keep)
+Result<void, FileWriteFailure> WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase,
+                                                   const std::function<bool()>& keep)
 {
     return SaveThrough(path, [&](QIODevice& d) { return WriteFixedWidth(grid, d, languageBase); }, keep);
 }
 
-bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase,
-                           const std::function<bool()>& keep)
+Result<void, FileWriteFailure> WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase,
+                                                     const std::function<bool()>& keep)
 {
     return SaveThrough(path, [&](QIODevice& d) { return WriteTabSeparated(grid, d, languageBase); }, keep);
 }
 
-bool WriteRawFile(QByteArrayView transfer, const QString& path, const std::function<bool()>& keep)
+Result<void, FileWriteFailure> WriteRawFile(QByteArrayView transfer, const QString& path,
+                                            const std::function<bool()>& keep)
 {
     return SaveThrough(
         path, [&](QIODevice& d) { return d.write(transfer.data(), transfer.size()) == transfer.size(); }, keep);

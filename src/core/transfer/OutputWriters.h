@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SafeSave.h"
 #include "transfer/ResultGrid.h"
 
 #include <QByteArrayView>
@@ -16,9 +17,9 @@ namespace caliprog {
 // One line per row: each cell padded with blanks or cut to 12 characters.
 inline constexpr int kFixedColumnWidth = 12;
 bool WriteFixedWidth(const ResultGrid& grid, QIODevice& device, int languageBase);
-// A text a spreadsheet would run as a formula when it imports the file: one
-// that begins with = or @, or with + or - and no digit after it. Numbers
-// never are. The tab-separated output writes these with an apostrophe in
+// A text a spreadsheet could run as a formula when it imports the file: one
+// that begins with =, @, a tab or a CR, or with + or - and is not a plain
+// number. The tab-separated output writes these with an apostrophe in
 // front, the usual guard.
 bool RunsAsFormula(QStringView text);
 
@@ -30,11 +31,12 @@ QString TabSeparatedText(const ResultGrid& grid);
 
 // The same into a file, written whole or not at all (the file that was
 // there stays as it was when writing fails, or when keep, asked just before
-// the file is put in place, says no).
-bool WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase,
-                         const std::function<bool()>& keep = {});
-bool WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase,
-                           const std::function<bool()>& keep = {});
-bool WriteRawFile(QByteArrayView transfer, const QString& path, const std::function<bool()>& keep = {});
+// the file is put in place, says no); a device or pipe is written into.
+Result<void, FileWriteFailure> WriteFixedWidthFile(const ResultGrid& grid, const QString& path, int languageBase,
+                                                   const std::function<bool()>& keep = {});
+Result<void, FileWriteFailure> WriteTabSeparatedFile(const ResultGrid& grid, const QString& path, int languageBase,
+                                                     const std::function<bool()>& keep = {});
+Result<void, FileWriteFailure> WriteRawFile(QByteArrayView transfer, const QString& path,
+                                            const std::function<bool()>& keep = {});
 
 }  // namespace caliprog

@@ -156,4 +156,19 @@ void ResultGrid::insertRow(int before)
     rows_.pop_back();
 }
 
+void ResultGrid::insertColumns(int before, int count, int lastRow)
+{
+    if (before < 1 || count < 1)
+        return;
+    for (int row = 1; row <= std::min(lastRow, rowCount_); ++row) {
+        const int size = static_cast<int>(rows_[static_cast<std::size_t>(row - 1)].size);
+        if (size < before)
+            continue;
+        reserveCell(size + count, row);
+        const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(rows_[static_cast<std::size_t>(row - 1)].begin);
+        std::copy_backward(first + (before - 1), first + size, first + (size + count));
+        std::fill_n(first + (before - 1), count, Cell{});
+    }
+}
+
 }  // namespace caliprog

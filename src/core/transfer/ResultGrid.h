@@ -49,6 +49,9 @@ public:
     // Inserts an empty row before the given one; the row count stays, so the
     // last row falls off.
     void insertRow(int before);
+    // Inserts count empty columns before the given one in rows 1 to
+    // lastRow; the cells there move right.
+    void insertColumns(int before, int count, int lastRow);
 
 private:
     using Cell = TextRef;  // size 0: empty

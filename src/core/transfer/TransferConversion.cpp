@@ -52,7 +52,7 @@ ConversionResult ReceivedTransfer::save(const std::vector<OutputRequest>& output
     std::optional<SaveFailure> workbookFailure;
     if (workbookRequest && flat->ok())
         workbookFailure = WorkbookLimitFailure(flat->value(), workbookRequest->path);
-    std::future<bool> workbook;
+    std::future<Result<void, FileWriteFailure>> workbook;
     if (workbookRequest && flat->ok() && !workbookFailure)
         workbook = std::async(std::launch::async, [flat, workbookRequest, parsedOk, &progress] {
             return WriteTransferWorkbook(flat->value(), workbookRequest->path, progress, [&] { return parsedOk.get(); });
@@ -69,7 +69,7 @@ ConversionResult ReceivedTransfer::save(const std::vector<OutputRequest>& output
     parsedPromise.set_value(!result.refused);
     if (result.refused) {
         if (workbook.valid())
-            workbook.get();
+            (void)workbook.get();  // nothing is put in place: keep() said no
         return result;
     }
 
@@ -85,8 +85,10 @@ ConversionResult ReceivedTransfer::save(const std::vector<OutputRequest>& output
     }
     if (workbookFailure)
         result.failures.push_back(*workbookFailure);
-    else if (workbook.valid() && !workbook.get())
-        result.failures.push_back(FailureOfSave(workbookRequest->path, progress));
+    else if (workbook.valid()) {
+        if (const Result<void, FileWriteFailure> written = workbook.get(); !written)
+            result.failures.push_back(FailureOfSave(written.failure(), progress));
+    }
     return result;
 }
 

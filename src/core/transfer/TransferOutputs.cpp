@@ -40,31 +40,46 @@ const OutputType& OutputTypeOf(int storingType)
 
 SaveFailure FailureOfWrite(const QString& path, const QString& reason)
 {
+    return FailureOfWrite(WriteFailureWithReason(path, reason));
+}
+
+SaveFailure FailureOfWrite(const FileWriteFailure& write)
+{
     SaveFailure failure;
-    failure.path = path;
-    failure.reason = reason;
-    const QString folder = QFileInfo(path).absolutePath();
+    failure.path = write.path;
+    failure.reason = write.reason;
+    if (write.noRoom) {
+        failure.kind = SaveFailure::DiskFull;
+        return failure;
+    }
+    const QString folder = QFileInfo(write.path).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         failure.kind = SaveFailure::FolderMissing;
         failure.folder = folder;
         return failure;
     }
-    // Only a real, writable disk can be full (/proc and the like have no room
-    // at all and refuse new files for other reasons).
+    // A write cut short without a reason: only a real, writable disk can be
+    // full (/proc and the like have no room at all and refuse new files for
+    // other reasons).
     const QStorageInfo storage(folder);
-    if (storage.isValid() && storage.isReady() && !storage.isReadOnly() && storage.bytesTotal() > 0
-        && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kNearlyFull)
+    if (write.reason.isEmpty() && storage.isValid() && storage.isReady() && !storage.isReadOnly()
+        && storage.bytesTotal() > 0 && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kNearlyFull)
         failure.kind = SaveFailure::DiskFull;
     return failure;
 }
 
 SaveFailure FailureOfSave(const QString& path, const SaveProgress& progress)
 {
+    return FailureOfSave(FileWriteFailure{path, {}, false}, progress);
+}
+
+SaveFailure FailureOfSave(const FileWriteFailure& write, const SaveProgress& progress)
+{
     if (!progress.cancelled())
-        return FailureOfWrite(path);
+        return FailureOfWrite(write);
     SaveFailure failure;
     failure.kind = SaveFailure::Cancelled;
-    failure.path = path;
+    failure.path = write.path;
     return failure;
 }
 
@@ -95,7 +110,7 @@ Result<void, SaveFailure> SaveOutput(int storingType, const ParsedTransfer& pars
                                      const QString& path, SaveProgress& progress)
 {
     const auto keep = [&progress] { return !progress.cancelled(); };
-    bool written = false;
+    Result<void, FileWriteFailure> written;
     switch (storingType) {
     case kStoreTxt: written = WriteFixedWidthFile(parsed.grid, path, parsed.languageBase, keep); break;
     case kStoreRaw: written = WriteRawFile(transfer, path, keep); break;
@@ -108,7 +123,7 @@ Result<void, SaveFailure> SaveOutput(int storingType, const ParsedTransfer& pars
     }
     if (written)
         return {};
-    return FailureOfSave(path, progress);
+    return FailureOfSave(written.failure(), progress);
 }
 
 }  // namespace caliprog

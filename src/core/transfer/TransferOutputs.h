@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Result.h"
+#include "app/SafeSave.h"
 #include "app/SaveProgress.h"
 #include "transfer/TransferParser.h"
 
@@ -55,7 +56,9 @@ Result<void, SaveFailure> SaveOutput(int storingType, const ParsedTransfer& pars
 // What went wrong with a write that failed: a folder that is not there, a
 // full disk, or the system's reason.
 SaveFailure FailureOfWrite(const QString& path, const QString& reason = {});
+SaveFailure FailureOfWrite(const FileWriteFailure& write);
 // Why a save under progress put nothing in place: cancelled, or as above.
 SaveFailure FailureOfSave(const QString& path, const SaveProgress& progress);
+SaveFailure FailureOfSave(const FileWriteFailure& write, const SaveProgress& progress);
 
 }  // namespace caliprog

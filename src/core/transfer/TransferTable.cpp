@@ -110,6 +110,7 @@ void TransferTable::writeNames(const Definitions& defs, int row, int column)
 {
     for (int i = 0; i < defs.count; ++i) {
         grid_.setText(column + i, row, defs.defs[static_cast<std::size_t>(i)].name);
+        nameColumns_ = std::max(nameColumns_, column + i + 1);
         if (grid_.columnCount() < column + i + 1)
             grid_.setColumnCount(column + i + 1);
     }
@@ -117,14 +118,26 @@ void TransferTable::writeNames(const Definitions& defs, int row, int column)
 
 void TransferTable::writeBatchNames(int row, int column)
 {
-    out_.batchStartCols.append(static_cast<int16_t>(grid_.columnCount()));
+    out_.batchStartCols.append(static_cast<int16_t>(nameColumns_));
     writeNames(batch_, row, column);
 }
 
 void TransferTable::writeLotNames(int row, int column)
 {
-    out_.lotStartCols.append(static_cast<int16_t>(grid_.columnCount()));
+    out_.lotStartCols.append(static_cast<int16_t>(nameColumns_));
     writeNames(lot_, row, column);
+}
+
+void TransferTable::insertColumns(int before, int count, int lastRow)
+{
+    grid_.insertColumns(before, count, lastRow);
+    for (QList<int16_t>* starts : {&out_.batchStartCols, &out_.lotStartCols})
+        for (int16_t& start : *starts)
+            if (start >= before)
+                start = static_cast<int16_t>(start + count);
+    if (nameColumns_ >= before)
+        nameColumns_ += count;
+    grid_.setColumnCount(std::max(grid_.columnCount(), nameColumns_));
 }
 
 void TransferTable::writeMeasureNames(int row, int column)
@@ -181,6 +194,7 @@ template <typename ValueOf>
 TransferTable::Step TransferTable::writeValues(RecordReader& record, int row, int column, int max,
                                                const char* tooMany, ValueOf valueOf)
 {
+    valuesWritten_ = 0;
     for (int k = 1; record.hasField(); ++k) {
         if (k > max)
             return BadRecord(tooMany);
@@ -188,6 +202,7 @@ TransferTable::Step TransferTable::writeValues(RecordReader& record, int row, in
         if (!value)
             return value.failure();
         grid_.setText(column + k - 1, row, *value);
+        valuesWritten_ = k;
     }
     return {};
 }

@@ -58,6 +58,13 @@ public:
     Step writeBatchValues(RecordReader& record, int row, int column);
     Step writeLotValues(RecordReader& record, int row, int column);
     Step writeTreeValues(RecordReader& record, int row, int column);
+    // How many values the last of these wrote.
+    int valuesWritten() const { return valuesWritten_; }
+
+    // Makes room for a block grown wider than its fields: count empty
+    // columns before the given one in rows 1 to lastRow, the name rows and
+    // the date columns moved along.
+    void insertColumns(int before, int count, int lastRow);
 
     // The banner row and the type codes: the table as parsed.
     ParsedTransfer finish() &&;
@@ -96,6 +103,10 @@ private:
     Definitions batch_, lot_, measure_;
     ResultGrid::TextRef blank_;
     bool reserved_ = false;
+    // The columns the names take, and one more: where the next block of
+    // names is counted from (values beyond their names do not count).
+    int nameColumns_ = 1;
+    int valuesWritten_ = 0;
     std::unordered_map<qint64, ResultGrid::TextRef> dates_;
 };
 

@@ -15,14 +15,14 @@ constexpr int kRowsPerReport = 4096;
 
 }  // namespace
 
-bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path)
+Result<void, FileWriteFailure> WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path)
 {
     SaveProgress unseen;
     return WriteTransferWorkbook(transfer, path, unseen);
 }
 
-bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path, SaveProgress& progress,
-                           const std::function<bool()>& keep)
+Result<void, FileWriteFailure> WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path,
+                                                     SaveProgress& progress, const std::function<bool()>& keep)
 {
     const ResultGrid& grid = transfer.grid;
     StreamingWorkbook::Layout layout;
@@ -62,7 +62,7 @@ bool WriteTransferWorkbook(const ParsedTransfer& transfer, const QString& path, 
     }
     // An abandoned book leaves nothing behind: its scratch file goes with it.
     if (progress.cancelled())
-        return false;
+        return FileWriteFailure{path, {}, false};
     progress.report(grid.rowCount(), grid.rowCount());
     return book.commit([&] { return !progress.cancelled() && (!keep || keep()); });
 }

@@ -330,7 +330,7 @@ std::optional<QByteArray> WritePackage(const std::vector<std::pair<const char*, 
 StreamingWorkbook::StreamingWorkbook(const QString& path, const Layout& layout)
     : path_(path), dateFormat_(layout.dateFormat)
 {
-    scratch_ = OpenScratchFile(QFileInfo(path).absolutePath());
+    scratch_ = OpenScratchFile(ScratchFolderFor(path));
     if (!scratch_) {
         ok_ = false;
         return;
@@ -491,11 +491,15 @@ bool StreamingWorkbook::finish()
     return package_.has_value();
 }
 
-bool StreamingWorkbook::commit(const std::function<bool()>& keep)
+Result<void, FileWriteFailure> StreamingWorkbook::commit(const std::function<bool()>& keep)
 {
-    const bool done = finish() && keep() && SaveBytes(path_, *package_, keep);
+    if (!finish() || !keep()) {
+        // A scratch file the disk had no room for says so.
+        return scratch_ ? WriteFailureOf(path_, *scratch_) : FileWriteFailure{path_, {}, false};
+    }
+    Result<void, FileWriteFailure> saved = SaveBytes(path_, *package_, keep);
     package_.reset();
-    return done;
+    return saved;
 }
 
 }  // namespace caliprog

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SafeSave.h"
+
 #include <QString>
 #include <QByteArray>
 #include <QFile>
@@ -15,7 +17,8 @@ namespace caliprog {
 // the worksheet is deflated on a second thread while its rows are still
 // being made. Numbers are written with the shortest text that reads back as
 // the same double. The deflated worksheet waits in a scratch file beside the
-// target (unnamed where the system allows, so a kill leaves nothing), the
+// target (unnamed where the system allows, so a kill leaves nothing; in the
+// temporary folder for a device or pipe), the
 // finished package in memory (about a tenth of the worksheet), and commit()
 // puts it in place through the safe save: a failed export leaves an earlier
 // file as it was, and needs no room on any other disk.
@@ -50,7 +53,7 @@ public:
     // Finishes the workbook; asks keep() once every byte is made, and again
     // just before the file is put in place (a save may be cancelled while
     // the file is written): puts it under the path only when it says yes.
-    bool commit(const std::function<bool()>& keep = [] { return true; });
+    Result<void, FileWriteFailure> commit(const std::function<bool()>& keep = [] { return true; });
 
 private:
     class Pipe;

@@ -108,7 +108,7 @@ bool WorkbookWriter::commit(const std::function<bool()>& keep)
     workbook_ = nullptr;
     if (!ok_ || closed != LXW_NO_ERROR)
         return false;
-    return SaveCopyOf(QFile::decodeName(tempFile_.c_str()), path_, keep);
+    return SaveCopyOf(QFile::decodeName(tempFile_.c_str()), path_, keep).ok();
 }
 
 }  // namespace caliprog
