@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -70,24 +71,35 @@ bool LeadsThroughDescriptor(fs::path path)
     return false;
 }
 
-Result<void, FileWriteFailure> CommitSaveFile(QSaveFile& file, const QString& path,
-                                              const std::function<bool()>& keep)
+std::optional<QString> WriteToHandle(int handle, const char* data, qint64 size)
 {
-    const bool flushed = file.flush() && file.error() == QFileDevice::NoError;
-    const bool complete = flushed && file.size() == file.pos();
-    if (!complete || (keep && !keep())) {
-        // A write cut short, or a cancel, has no reason to tell.
-        const FileWriteFailure failure = flushed ? FileWriteFailure{path, {}, false} : WriteFailureOf(path, file);
-        file.cancelWriting();
-        file.commit();  // removes the temporary file, keeps the earlier one
-        return failure;
+    qint64 done = 0;
+    while (done < size) {
+#ifdef Q_OS_UNIX
+        const qint64 n = ::write(handle, data + done, static_cast<size_t>(size - done));
+#else
+        const qint64 n = -1;
+        errno = ENOSYS;
+#endif
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return qt_error_string(errno);
+        if (n == 0)
+            return QString();
+        done += n;
     }
-    if (!file.commit())
-        return WriteFailureOf(path, file);
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<QString> WriteWhole(QFileDevice& file, QByteArrayView data)
+{
+    if (!file.flush())
+        return file.errorString();
+    return WriteToHandle(file.handle(), data.data(), data.size());
+}
 
 FileWriteFailure WriteFailureWithReason(const QString& path, const QString& reason)
 {
@@ -112,11 +124,39 @@ bool WritesIntoTarget(const QString& target)
     return LeadsThroughDescriptor(PathOf(target));
 }
 
+// Writes straight to a descriptor and keeps the system's reason for a write
+// that fails, also after part of it went through (where QFile drops it:
+// a disk that fills up in the middle of a write is then told as full).
+class SafeSaveFile::Writer final : public QIODevice {
+public:
+    explicit Writer(int handle) : handle_(handle) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    bool failed() const { return failed_; }
+    // The system's reason; empty for a write cut short without one.
+    const QString& reason() const { return reason_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (std::optional<QString> failure = WriteToHandle(handle_, data, size)) {
+            failed_ = true;
+            reason_ = *failure;
+            setErrorString(reason_);
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    int handle_;
+    bool failed_ = false;
+    QString reason_;
+};
+
 SafeSaveFile::SafeSaveFile(const QString& target) : target_(target)
 {
-    if (WritesIntoTarget(target))
-        stream_ = std::make_unique<QFile>();
-    else
+    if (!WritesIntoTarget(target))
         file_ = std::make_unique<QSaveFile>(target);
 }
 
@@ -128,69 +168,89 @@ SafeSaveFile::~SafeSaveFile()
 
 bool SafeSaveFile::open()
 {
-    if (file_)
-        return file_->open(QIODevice::WriteOnly);
+    if (file_) {
+        if (!file_->open(QIODevice::WriteOnly)) {
+            openFailure_ = file_->errorString();
+            return false;
+        }
+        writer_ = std::make_unique<Writer>(file_->handle());
+        return true;
+    }
 #ifdef Q_OS_UNIX
     // Appending, never truncating: a file behind a descriptor keeps what
     // was written to it before, and a device or pipe knows no end.
-    const int fd = ::open(QFile::encodeName(target_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        streamOpenFailure_ = qt_error_string(code);
+    streamHandle_ = ::open(QFile::encodeName(target_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (streamHandle_ < 0) {
+        openFailure_ = qt_error_string(errno);
         return false;
     }
-    if (stream_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
-        return true;
-    ::close(fd);
-    streamOpenFailure_ = stream_->errorString();
-    return false;
+    writer_ = std::make_unique<Writer>(streamHandle_);
+    return true;
 #else
-    stream_->setFileName(target_);
-    return stream_->open(QIODevice::WriteOnly | QIODevice::Append);
+    openFailure_ = qt_error_string(ENOSYS);
+    return false;
 #endif
 }
 
 QIODevice& SafeSaveFile::device()
 {
-    if (file_)
-        return *file_;
-    return *stream_;
+    return *writer_;
 }
 
 Result<void, FileWriteFailure> SafeSaveFile::commit(const std::function<bool()>& keep)
 {
+    if (writer_->failed())
+        return cancel();
+    if (keep && !keep()) {
+        // What went into a device or pipe is gone: a cancel only says so.
+        cancel();
+        return FileWriteFailure{target_, {}, false};
+    }
     done_ = true;
-    if (file_)
-        return CommitSaveFile(*file_, target_, keep);
-    const bool written = stream_->flush() && stream_->error() == QFileDevice::NoError;
-    const FileWriteFailure failure = WriteFailureOf(target_, *stream_);
-    stream_->close();
-    // What went into a device or pipe is gone: a cancel only says so.
-    if (!written || (keep && !keep()))
-        return failure;
+    writer_.reset();
+    if (file_) {
+        if (!file_->commit())
+            return WriteFailureOf(target_, *file_);
+        return {};
+    }
+#ifdef Q_OS_UNIX
+    const int closed = ::close(std::exchange(streamHandle_, -1));
+    if (closed != 0 && errno != EINTR)
+        return WriteFailureWithReason(target_, qt_error_string(errno));
+#endif
     return {};
 }
 
 FileWriteFailure SafeSaveFile::cancel()
 {
     done_ = true;
-    if (file_) {
-        const FileWriteFailure failure = WriteFailureOf(target_, *file_);
+    FileWriteFailure failure{target_, {}, false};
+    if (!openFailure_.isEmpty())
+        failure = WriteFailureWithReason(target_, openFailure_);
+    else if (writer_ && writer_->failed())
+        failure = WriteFailureWithReason(target_, writer_->reason());
+    writer_.reset();
+    if (file_ && file_->isOpen()) {
         file_->cancelWriting();
-        if (file_->isOpen())
-            file_->commit();  // removes the temporary file
-        return failure;
+        file_->commit();  // removes the temporary file, keeps the earlier one
     }
-    if (!streamOpenFailure_.isEmpty())
-        return WriteFailureWithReason(target_, streamOpenFailure_);
-    const FileWriteFailure failure = WriteFailureOf(target_, *stream_);
-    stream_->close();
+#ifdef Q_OS_UNIX
+    if (streamHandle_ >= 0)
+        ::close(std::exchange(streamHandle_, -1));
+#endif
     return failure;
 }
 
 bool CommitChecked(QSaveFile& file, const std::function<bool()>& keep)
 {
-    return CommitSaveFile(file, file.fileName(), keep).ok();
+    const bool complete = file.flush() && file.error() == QFileDevice::NoError
+                          && file.size() == file.pos();
+    if (!complete || (keep && !keep())) {
+        file.cancelWriting();
+        file.commit();  // removes the temporary file, keeps the earlier one
+        return false;
+    }
+    return file.commit();
 }
 
 Result<void, FileWriteFailure> SaveCopyOf(const QString& built, const QString& target,

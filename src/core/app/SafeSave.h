@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QFile;
 class QFileDevice;
@@ -25,6 +26,12 @@ struct FileWriteFailure {
 FileWriteFailure WriteFailureOf(const QString& path, const QFileDevice& file);
 // A failure with the system's words for it.
 FileWriteFailure WriteFailureWithReason(const QString& path, const QString& reason);
+
+// Writes all of data into an open file, past any buffer of its own. QFile
+// drops the system's reason when a write fails after part of it went
+// through (a disk that fills up); this keeps it. Empty when all is written;
+// the reason, or an empty text for a write cut short without one.
+std::optional<QString> WriteWhole(QFileDevice& file, QByteArrayView data);
 
 // Whether a save writes straight into its target instead of renaming a
 // finished file over it: a device, a pipe or an open descriptor
@@ -52,10 +59,13 @@ public:
     FileWriteFailure cancel();
 
 private:
+    class Writer;
+
     QString target_;
-    std::unique_ptr<QSaveFile> file_;
-    std::unique_ptr<QFile> stream_;
-    QString streamOpenFailure_;
+    std::unique_ptr<QSaveFile> file_;  // for a file: put in place by commit()
+    int streamHandle_ = -1;            // for a target written into
+    std::unique_ptr<Writer> writer_;
+    QString openFailure_;
     bool done_ = false;
 };
 

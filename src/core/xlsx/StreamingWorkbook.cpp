@@ -188,6 +188,7 @@ public:
     }
 
     // Known once finish() is done.
+    const QString& failureReason() const { return reason_; }
     zip_uint64_t size() const { return size_; }
     zip_uint64_t compressedSize() const { return compressed_; }
     zip_uint32_t crc() const { return crc_; }
@@ -238,8 +239,11 @@ private:
             if (result == Z_STREAM_ERROR)
                 return false;
             const qint64 produced = static_cast<qint64>(sizeof out - stream_.avail_out);
-            if (file_.write(reinterpret_cast<const char*>(out), produced) != produced)
+            if (std::optional<QString> failure =
+                    WriteWhole(file_, QByteArrayView(reinterpret_cast<const char*>(out), produced))) {
+                reason_ = *failure;
                 return false;
+            }
             compressed_ += static_cast<zip_uint64_t>(produced);
         } while (stream_.avail_out == 0 || (last && result != Z_STREAM_END));
         return true;
@@ -255,6 +259,7 @@ private:
     bool ended_ = false;
     bool abandoned_ = false;
     bool failed_ = false;
+    QString reason_;  // why the scratch file took no more, when the system said
     zip_uint64_t size_ = 0;
     zip_uint64_t compressed_ = 0;
     zip_uint32_t crc_ = 0;
@@ -495,7 +500,7 @@ Result<void, FileWriteFailure> StreamingWorkbook::commit(const std::function<boo
 {
     if (!finish() || !keep()) {
         // A scratch file the disk had no room for says so.
-        return scratch_ ? WriteFailureOf(path_, *scratch_) : FileWriteFailure{path_, {}, false};
+        return WriteFailureWithReason(path_, pipe_ ? pipe_->failureReason() : QString());
     }
     Result<void, FileWriteFailure> saved = SaveBytes(path_, *package_, keep);
     package_.reset();
