@@ -454,6 +454,32 @@ private slots:
         }
     }
 
+    // The caliper sends a second transfer right after the first: what came
+    // with the end byte stays with the first (kept, and told as following
+    // it), and what waited in the port is no start of the next receive.
+    void secondTransferRightAfterTheFirst()
+    {
+        test::TempUserData dir;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(true));  // the line holds what comes while no receive listens
+        ReceiveSession session;
+        QSignalSpy finished(&session, &ReceiveSession::finished);
+        QVERIFY(session.start(pty.slavePath()));
+        pty.write("V,2.5.1\r\nH,0,1\r\n\x13V,2.5.1\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
+        QCOMPARE(session.received(), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
+        QCOMPARE(test::ReadAll(session.archivePath()), QByteArray("V,2.5.1\r\nH,0,1\r\n\x13V,2.5.1\r\n"));
+        pty.write("H,0,2\r\nD,0,0,7\r\n\x13");
+        QTest::qWait(100);
+
+        QVERIFY(session.start(pty.slavePath()));
+        QTest::qWait(200);
+        QCOMPARE(session.state(), ReceiveSession::State::Waiting);
+        pty.write("V,2.5.1\r\nH,0,3\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kWait);
+        QCOMPARE(session.received(), QByteArray("V,2.5.1\r\nH,0,3\r\n"));
+    }
+
     void receiveFromAPortThatDoesNotOpen()
     {
         test::TempUserData dir;

@@ -1,4 +1,5 @@
 #include "text/LanguageBases.h"
+#include "transfer/ReceiveCheck.h"
 #include "transfer/RecordReader.h"
 
 #include <QtTest>
@@ -96,6 +97,58 @@ private slots:
         reader.fieldsAfterFirstComma();
         QVERIFY(!reader.hasField());
         QVERIFY(!reader.next());
+    }
+
+    // What the bytes of a receive say: a cut last record only where no end
+    // byte came, what came after the end byte, and a start without V.
+    void receiveCheck_data()
+    {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<int>("wholeRecords");
+        QTest::addColumn<int>("cutBytes");
+        QTest::addColumn<int>("bytesAfterEnd");
+        QTest::addColumn<bool>("beginsWithVersion");
+        QTest::addColumn<QByteArray>("wholePart");  // what a broken-off receive saves; "-" for an ended one
+        QTest::newRow("whole") << QByteArray("V,2.5.1\r\nD,0,0,244\r\n\x13\r\n") << true << 2 << 0 << 0 << true
+                               << QByteArray("-");
+        // The caliper's last line needs no line end before the end byte.
+        QTest::newRow("ended without a last line end")
+            << QByteArray("V,2.5.1\r\nD,0,0,244\x13") << true << 2 << 0 << 0 << true << QByteArray("-");
+        QTest::newRow("cut inside a record") << QByteArray("V,2.5.1\r\nD,0,0,1\r\nD,0,0,2") << false << 2 << 7 << 0
+                                             << true << QByteArray("V,2.5.1\r\nD,0,0,1\r\n");
+        // A CR alone ends the line: the record came whole.
+        QTest::newRow("broke off after a CR") << QByteArray("V,2.5.1\r\nD,0,0,2\r") << false << 2 << 0 << 0 << true
+                                              << QByteArray("V,2.5.1\r\nD,0,0,2\r");
+        QTest::newRow("cut in the first line") << QByteArray("V,2.") << false << 0 << 4 << 0 << true << QByteArray();
+        QTest::newRow("nothing") << QByteArray() << false << 0 << 0 << 0 << true << QByteArray();
+        QTest::newRow("a second transfer after the end byte")
+            << QByteArray("V,2.5.1\r\nH,0,1\r\n\x13\r\nV,2.5.1\r\n") << true << 2 << 0 << 7 << true
+            << QByteArray("-");
+        // The rest of a transfer whose start went elsewhere.
+        QTest::newRow("no V record first") << QByteArray("\r\nD,0,0,5\r\nV,2.5.1\r\n\x13") << true << 2 << 0 << 0
+                                           << false << QByteArray("-");
+        QTest::newRow("only junk") << QByteArray("\x11\r\n\x13") << true << 0 << 0 << 0 << true
+                                   << QByteArray("-");
+    }
+    void receiveCheck()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(bool, ended);
+        QFETCH(int, wholeRecords);
+        QFETCH(int, cutBytes);
+        QFETCH(int, bytesAfterEnd);
+        QFETCH(bool, beginsWithVersion);
+        QFETCH(QByteArray, wholePart);
+        const ReceiveCheck check = CheckReceived(received, kEnglish);
+        QCOMPARE(check.ended, ended);
+        QCOMPARE(check.wholeRecords, wholeRecords);
+        QCOMPARE(check.cutBytes, qsizetype(cutBytes));
+        QCOMPARE(check.cut(), cutBytes > 0);
+        QCOMPARE(check.bytesAfterEnd, qsizetype(bytesAfterEnd));
+        QCOMPARE(check.beginsWithVersion, beginsWithVersion);
+        if (!ended)
+            QCOMPARE(WholeRecordsOf(received).toByteArray(), wholePart);
     }
 };
 

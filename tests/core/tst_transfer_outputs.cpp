@@ -1,6 +1,8 @@
 // Text, tab-separated and raw outputs, the names the save dialogs propose,
 // and the archive of received transfers.
+#include "FullDisk.h"
 #include "TestSupport.h"
+#include "app/AppPaths.h"
 #include "app/Language.h"
 #include "app/AppSettings.h"
 #include "app/DialogFolders.h"
@@ -387,19 +389,54 @@ private slots:
     {
         QTest::addColumn<QByteArray>("transfer");
         QTest::addColumn<QString>("name");
-        QTest::newRow("program name") << QByteArray("V,2.5.1,STAND7,Spruce,0,1\r\nH,0,1\r\n") << "STAND7";
-        QTest::newRow("no name") << QByteArray("V,2.5.1\r\nH,0,1\r\n") << "transfer-20261215";
-        QTest::newRow("no V record") << QByteArray("H,0,1\r\n") << "transfer-20261215";
-        QTest::newRow("unfit characters") << QByteArray("V,2.5.1,a/b:c*d\r\n") << "a_b_c_d";
-        QTest::newRow("a dot first") << QByteArray("V,2.5.1,.hidden\r\n") << "hidden";
-        QTest::newRow("caliper letters") << QByteArray("V,2.5.1,K\x84yr\x84\r\n") << QString::fromUtf8("Käyrä");
+        QTest::addColumn<bool>("partial");
+        QTest::newRow("program name") << QByteArray("V,2.5.1,STAND7,Spruce,0,1\r\nH,0,1\r\n") << "STAND7" << false;
+        QTest::newRow("no name") << QByteArray("V,2.5.1\r\nH,0,1\r\n") << "transfer-20261215" << false;
+        QTest::newRow("no V record") << QByteArray("H,0,1\r\n") << "transfer-20261215" << false;
+        // A receive that broke off is never proposed as the whole transfer.
+        QTest::newRow("broke off") << QByteArray("V,2.5.1,STAND7\r\nD,0,0,2") << "STAND7-partial" << true;
+        QTest::newRow("broke off, no name") << QByteArray("V,2.5.1\r\n") << "transfer-20261215-partial" << true;
+        QTest::newRow("unfit characters") << QByteArray("V,2.5.1,a/b:c*d\r\n") << "a_b_c_d" << false;
+        QTest::newRow("a dot first") << QByteArray("V,2.5.1,.hidden\r\n") << "hidden" << false;
+        QTest::newRow("caliper letters") << QByteArray("V,2.5.1,K\x84yr\x84\r\n") << QString::fromUtf8("Käyrä") << false;
     }
 
     void proposedTransferNames()
     {
         QFETCH(QByteArray, transfer);
         QFETCH(QString, name);
-        QCOMPARE(ProposedTransferName(transfer, QDate(2026, 12, 15), LanguageBase()), name);
+        QFETCH(bool, partial);
+        QCOMPARE(ProposedTransferName(transfer, QDate(2026, 12, 15), LanguageBase(), partial), name);
+    }
+
+    // The caliper sent 244; the cable was pulled after the "2". A receive
+    // that broke off leaves the cut record out of every output; a file
+    // converted keeps a last line without its line end.
+    void cutLastRecord_data()
+    {
+        QTest::addColumn<bool>("brokenOff");
+        QTest::newRow("receive broke off") << true;
+        QTest::newRow("file converted") << false;
+    }
+    void cutLastRecord()
+    {
+        QFETCH(bool, brokenOff);
+        QTemporaryDir dir;
+        const QByteArray whole = "V,2.5.1\r\nT,Batch,0\r\nM,Diameter,0\r\nH,0,1\r\nD,0,0,245\r\n";
+        const QByteArray received = whole + "D,0,0,2";
+        using Arrival = ReceivedTransfer::Arrival;
+        ReceivedTransfer transfer(received, LanguageBase(), brokenOff ? Arrival::BrokenOff : Arrival::Whole);
+        SaveProgress unseen;
+        const ConversionResult result = transfer.save(
+            {{kStoreRaw, dir.filePath("t.raw")}, {kStoreCsv, dir.filePath("t.csv")}, {kStoreTxt, dir.filePath("t.txt")}},
+            unseen);
+        QVERIFY(result.ok());
+        QCOMPARE(transfer.received(), received);  // every byte still at hand
+        QCOMPARE(test::ReadAll(dir.filePath("t.raw")), brokenOff ? whole : received);
+        const QList<QByteArray> rows = test::ReadAll(dir.filePath("t.csv")).trimmed().split('\n');
+        QCOMPARE(rows.size(), brokenOff ? 3 : 4);
+        QVERIFY(rows[2].contains("245"));
+        QCOMPARE(test::ReadAll(dir.filePath("t.txt")).contains("\r\n2 "), !brokenOff);
     }
 
     void openDialogFolders()
@@ -430,6 +467,28 @@ private slots:
         QCOMPARE(test::ReadAll(first), transfer);
         QCOMPARE(test::ReadAll(second), transfer);
         QCOMPARE(test::ReadAll(partial), QByteArray("V,2"));
+    }
+
+    // The transfers folder fills up mid-receive: said as such, with the
+    // folder, and no cut file left beside the kept transfers.
+    void archiveOnAFullDisk()
+    {
+        test::TempUserData user;
+        ArchiveWriter writer;
+        QVERIFY(writer.append("V,2.5.1\r\n"));
+        const QString partial = writer.path();
+        QVERIFY(QFile::exists(partial));
+        {
+            test::FullDisk full(16);
+            QVERIFY(!writer.append("H,0,1\r\nD,0,0,245\r\n"));
+        }
+        QCOMPARE(writer.failure().kind, ArchiveFailure::DiskFull);
+        QCOMPARE(writer.failure().folder, QDir::toNativeSeparators(QDir(user.path()).filePath("transfers")));
+        QVERIFY(!QFile::exists(partial));
+        QVERIFY(writer.path().isEmpty());
+        QVERIFY(!writer.append("more"));
+        QVERIFY(!writer.finish(ArchiveKind::Partial));
+        QVERIFY(QDir(AppPaths::TransfersDir()).entryList(QDir::Files).isEmpty());
     }
 };
 

@@ -237,7 +237,16 @@
     X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */ \
     X(PlaceInLotColumn, 452) /* No. in lot */ \
     X(AllTrees, 453) /* all trees */ \
-    X(CannotWriteFileBecause, 460) /* %1 cannot be written: %2 */
+    X(CannotWriteFileBecause, 460) /* %1 cannot be written: %2 */ \
+    X(TransferCutOff, 480) /* Transfer cut off; whole records: %1 */ \
+    X(DiskFullReason, 481) /* the disk is full */ \
+    X(ReceiveStoppedKept, 482) /* The receive was stopped after %1 bytes. What arrived is kept in %2. Sa... */ \
+    X(ReceiveStoppedNotKept, 483) /* The receive was stopped after %1 bytes, which are not stored anywhere... */ \
+    X(StopReceiving, 484) /* A transfer is being received. Stop receiving? What has arrived so far ... */ \
+    X(CutRecordLeftOut, 485) /* The last record was cut in the middle and is left out of the outputs;... */ \
+    X(BytesAfterEnd, 486) /* %1 bytes came after the end of the transfer, perhaps the start of anot... */ \
+    X(EveryByteKeptIn, 487) /* Every byte received is kept in %1. */ \
+    X(NoVersionRecordFirst, 488) /* The transfer does not begin with its version record (V): its beginning... */
 
 namespace caliprog {
 

@@ -29,6 +29,7 @@ bool ReceiveSession::start(const QString& portSetting)
         failureReason_ = line_->errorString();
         return false;
     }
+    line_->clearInput();
     connect(line_.get(), &SerialLine::failed, this, [this](const QString& reason) {
         // What arrived before the break still counts, the end mark too.
         if (takeChunk().contains(kDC3))

@@ -37,8 +37,9 @@ public:
 
     void setTiming(const Timing& timing) { timing_ = timing; }
 
-    // Opens the line the `port` setting names and starts waiting; false,
-    // with failureReason(), when the port does not open.
+    // Opens the line the `port` setting names, drops what waited in it
+    // unread, and starts waiting; false, with failureReason(), when the
+    // port does not open.
     bool start(const QString& portSetting);
     void cancel();
 
@@ -51,6 +52,7 @@ public:
     QString archivePath() const { return archive_->path(); }
     // Why the archive could not be written; empty while it could.
     QString archiveError() const { return archive_->error(); }
+    const ArchiveFailure& archiveFailure() const { return archive_->failure(); }
     // Every byte that arrived, the end mark and what followed it included.
     const QByteArray& receivedBytes() const { return raw_; }
     QString failureReason() const { return failureReason_; }

@@ -60,6 +60,13 @@ public:
 
     bool isOpen() const override { return port_.isOpen(); }
 
+    void clearInput() override
+    {
+        leftover_.clear();
+        if (port_.isOpen())
+            port_.clear(QSerialPort::Input);
+    }
+
     bool write(const QByteArray& bytes) override
     {
         if (port_.write(bytes) == bytes.size())

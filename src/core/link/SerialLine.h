@@ -22,6 +22,9 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray readAll() = 0;
+    // Drops what waits unread in the port: bytes that came while nobody
+    // listened (the rest of an earlier transfer) are no start of the next.
+    virtual void clearInput() {}
     // Bytes handed over but not yet taken by the port.
     virtual qint64 bytesToWrite() const { return 0; }
     virtual QString errorString() const = 0;

@@ -9,6 +9,7 @@
 #include "program/ListFile.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramValidation.h"
+#include "transfer/TransferArchive.h"
 #include "transfer/TransferOutputs.h"
 #include "transfer/TransferParser.h"
 
@@ -264,6 +265,11 @@ QString StockClassFailureText(const StockFailure& failure)
 QString StockReportFailureText(const StockFailure& failure)
 {
     return QStringLiteral("%1\n%2").arg(StockDescription(failure)).arg(failure.number());
+}
+
+QString ArchiveFailureReason(const ArchiveFailure& failure)
+{
+    return failure.kind == ArchiveFailure::DiskFull ? Tx(TextId::DiskFullReason) : failure.reason;
 }
 
 }  // namespace caliprog

@@ -15,6 +15,7 @@ struct MapFailure;
 struct ProgramWriteFailure;
 struct RefusedListLine;
 struct SaveFailure;
+struct ArchiveFailure;
 struct StockFailure;
 struct UnheldCharacters;
 struct TransferFailure;
@@ -53,6 +54,10 @@ QString TransferFailureTextWithPlace(const TransferFailure& failure);
 // Why an output of a transfer or a report was not saved; a failed write
 // gives the system's reason on a line of its own.
 QString SaveFailureText(const SaveFailure& failure);
+
+// Why the transfers folder could not keep a transfer: "the disk is full"
+// in the language of the texts, else the system's words.
+QString ArchiveFailureReason(const ArchiveFailure& failure);
 
 // Why no map was exported, or a map file not saved.
 QString MapFailureText(const MapFailure& failure);

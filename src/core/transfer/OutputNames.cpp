@@ -27,7 +27,7 @@ QString OutputFilter(int storingType)
     return QString::fromLatin1(OutputTypeOf(storingType).filter);
 }
 
-QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int languageBase)
+QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int languageBase, bool partial)
 {
     QString name;
     const QString text = FromCaliperText(CodecFor(languageBase).decode(transfer), languageBase);
@@ -51,6 +51,9 @@ QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int lang
     name = name.trimmed();
     if (name.isEmpty())
         name = QStringLiteral("transfer-") + day.toString(QStringLiteral("yyyyMMdd"));
+    // Never taken for a whole transfer later, whatever it is saved as.
+    if (partial)
+        name += QStringLiteral("-partial");
     return name;
 }
 

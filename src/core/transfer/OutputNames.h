@@ -16,8 +16,9 @@ QString OutputFilter(int storingType);
 
 // The name a receive proposes before the user chose one: the program's name
 // from the transfer's V record, made fit for a file name; else "transfer-"
-// and the day (transfer-20260312).
-QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int languageBase);
+// and the day (transfer-20260312). A transfer that broke off is proposed
+// as such: SAMPLE-partial.
+QString ProposedTransferName(QByteArrayView transfer, const QDate& day, int languageBase, bool partial = false);
 
 // The name a report of a data file proposes: the data file's own name,
 // in its folder, with the extension (stand.raw gives stand.xlsx).

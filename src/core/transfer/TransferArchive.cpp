@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #ifdef Q_OS_WIN
@@ -74,34 +76,68 @@ ArchiveWriter::~ArchiveWriter()
         file_.close();
 }
 
-bool ArchiveWriter::fail(const QString& reason)
+bool ArchiveWriter::fail(ArchiveFailure::Kind kind, const QString& reason)
 {
-    failed_ = true;
-    error_ = reason;
+    failure_ = {kind, QDir::toNativeSeparators(folder_), reason};
     if (file_.isOpen())
         file_.close();
+    if (kind == ArchiveFailure::DiskFull && !file_.fileName().isEmpty())
+        QFile::remove(file_.fileName());
     return false;
+}
+
+bool ArchiveWriter::failWithErrno(int error)
+{
+    const bool full = error == ENOSPC || error == EFBIG
+#ifdef EDQUOT
+                      || error == EDQUOT
+#endif
+        ;
+    return fail(full ? ArchiveFailure::DiskFull : ArchiveFailure::CannotWrite,
+                QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Straight to the file, so that the system's own error is the one told (a
+// buffered write that is cut short loses it).
+bool ArchiveWriter::writeAll(QByteArrayView chunk)
+{
+    const char* at = chunk.data();
+    qsizetype left = chunk.size();
+    while (left > 0) {
+#ifdef Q_OS_WIN
+        const auto written = ::_write(file_.handle(), at, static_cast<unsigned>(std::min<qsizetype>(left, 1 << 30)));
+#else
+        const auto written = ::write(file_.handle(), at, static_cast<size_t>(left));
+#endif
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return failWithErrno(written < 0 ? errno : ENOSPC);
+        at += written;
+        left -= written;
+    }
+    return true;
 }
 
 bool ArchiveWriter::append(QByteArrayView chunk)
 {
-    if (failed_)
+    if (failed())
         return false;
     if (!file_.isOpen()) {
-        const QString dir = AppPaths::TransfersDir();
-        if (dir.isEmpty())
-            return fail(QStringLiteral("the folder cannot be made"));
-        if (!OpenNew(file_, dir, Prefix(ArchiveKind::Partial) + QLatin1Char('-') + TimeStamp()))
-            return fail(file_.errorString());
+        folder_ = AppPaths::TransfersDir();
+        if (folder_.isEmpty()) {
+            folder_ = AppPaths::UserDataLocation();
+            return fail(ArchiveFailure::CannotMakeFolder, QStringLiteral("the folder cannot be made"));
+        }
+        if (!OpenNew(file_, folder_, Prefix(ArchiveKind::Partial) + QLatin1Char('-') + TimeStamp()))
+            return fail(ArchiveFailure::CannotWrite, file_.errorString());
     }
-    if (file_.write(chunk.data(), chunk.size()) != chunk.size() || !file_.flush())
-        return fail(file_.errorString());
-    return true;
+    return writeAll(chunk);
 }
 
 bool ArchiveWriter::finish(ArchiveKind kind)
 {
-    if (failed_ || !file_.isOpen())
+    if (failed() || !file_.isOpen())
         return false;
     // On the disk before anyone takes the transfer for kept.
 #ifdef Q_OS_WIN
@@ -109,7 +145,7 @@ bool ArchiveWriter::finish(ArchiveKind kind)
 #else
     if (::fsync(file_.handle()) != 0)
 #endif
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return failWithErrno(errno);
     file_.close();
     if (kind == ArchiveKind::Complete) {
         const QString target = RenamedFor(file_.fileName(), kind);

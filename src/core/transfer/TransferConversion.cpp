@@ -1,6 +1,7 @@
 #include "transfer/TransferConversion.h"
 
 #include "app/AppSettings.h"
+#include "transfer/ReceiveCheck.h"
 #include "transfer/TransferWorkbook.h"
 
 #include <QLocale>
@@ -8,8 +9,10 @@
 
 namespace caliprog {
 
-ReceivedTransfer::ReceivedTransfer(QByteArray received, int languageBase)
-    : received_(std::move(received)), transfer_(CutAtEndMarker(received_)), languageBase_(languageBase)
+ReceivedTransfer::ReceivedTransfer(QByteArray received, int languageBase, Arrival arrival)
+    : received_(std::move(received)),
+      transfer_(arrival == Arrival::BrokenOff ? WholeRecordsOf(received_) : CutAtEndMarker(received_)),
+      languageBase_(languageBase)
 {
 }
 

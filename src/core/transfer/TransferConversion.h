@@ -33,10 +33,16 @@ struct ConversionResult {
 // a time through it, caliprog-cli receive and convert all at once.
 class ReceivedTransfer {
 public:
-    ReceivedTransfer(QByteArray received, int languageBase);
+    // Whole: the end byte came (or a file is converted). BrokenOff: the
+    // receive ended without it, and a last record no line end closed was
+    // cut: the outputs leave it out.
+    enum class Arrival { Whole, BrokenOff };
+
+    ReceivedTransfer(QByteArray received, int languageBase, Arrival arrival = Arrival::Whole);
 
     const QByteArray& received() const { return received_; }
-    // What the outputs hold: the bytes before the end mark.
+    // What the outputs hold: the bytes before the end mark; of a receive
+    // that broke off, its whole records.
     QByteArrayView transfer() const { return transfer_; }
     const Result<ParsedTransfer, TransferFailure>& parsed(TransferLayout layout);
 
