@@ -6,6 +6,7 @@
 
 #include "app/Language.h"
 #include "link/UploadSession.h"
+#include "program/ProgramFile.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -39,6 +40,13 @@ int RunSend(const QCommandLineParser& line)
     const QString program = streams.readable(argument, console);
     if (program.isEmpty())
         return kExitUnusable;
+    // Any text file would go down the cable; the caliper takes only a table.
+    // A file that cannot be read is left to the session to name.
+    const auto read = ReadProgramFile(program, LanguageBase());
+    if (read && !read->holdsTable) {
+        console.complain(name, Tx(TextId::NotATable));
+        return kExitRefused;
+    }
     const QString port = ChosenPort(line);
 
     using Result = UploadSession::Result;

@@ -236,7 +236,9 @@
     X(MapSaved, 450) /* The map was saved in %1. */ \
     X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */ \
     X(PlaceInLotColumn, 452) /* No. in lot */ \
-    X(AllTrees, 453) /* all trees */
+    X(AllTrees, 453) /* all trees */ \
+    X(OverlongTextKept, 500) /* %1 is longer than its box takes when typed; it is kept whole. */ \
+    X(NotATable, 501) /* not a table: the file has no V line and no field. */
 
 namespace caliprog {
 
