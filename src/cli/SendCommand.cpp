@@ -9,6 +9,7 @@
 #include "program/ProgramFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace caliprog::cli {
@@ -41,9 +42,9 @@ int RunSend(const QCommandLineParser& line)
     if (program.isEmpty())
         return kExitUnusable;
     // Any text file would go down the cable; the caliper takes only a table.
-    // A file that cannot be read is left to the session to name.
+    // An empty file or one that cannot be read is left to the session to name.
     const auto read = ReadProgramFile(program, LanguageBase());
-    if (read && !read->holdsTable) {
+    if (read && !read->holdsTable && QFileInfo(program).size() > 0) {
         console.complain(name, Tx(TextId::NotATable));
         return kExitRefused;
     }
