@@ -65,12 +65,20 @@ int Run(const QCommandLineParser& line, const QString& command, int files, Passe
                                    .arg(ReadStopText(read->stop.reason)));
         return kExitRefused;
     }
+    if (!read->holdsTable) {
+        console.complain(name, Tx(TextId::NotATable));
+        return kExitRefused;
+    }
     CaliperProgram& program = read->program;
     if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
         // The finding is the command's answer: on standard output, as "valid" is.
         QTextStream(stdout) << FieldLabel(*failure) << ": " << ValidationFailureText(*failure) << '\n';
         return kExitRefused;
     }
+    // Typed, the text would not fit its box; the file may hold it all the same.
+    if (const std::optional<ValidationFailure> overlong = FindOverlongText(program))
+        console.tell(name + QLatin1String(": ") + FieldLabel(*overlong) + QLatin1String(": ")
+                     + ValidationFailureText(*overlong));
     return passed(program, arguments, streams, console);
 }
 

@@ -6,8 +6,10 @@
 
 #include "app/Language.h"
 #include "link/UploadSession.h"
+#include "program/ProgramFile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace caliprog::cli {
@@ -39,6 +41,13 @@ int RunSend(const QCommandLineParser& line)
     const QString program = streams.readable(argument, console);
     if (program.isEmpty())
         return kExitUnusable;
+    // Any text file would go down the cable; the caliper takes only a table.
+    // An empty file or one that cannot be read is left to the session to name.
+    const auto read = ReadProgramFile(program, LanguageBase());
+    if (read && !read->holdsTable && QFileInfo(program).size() > 0) {
+        console.complain(name, Tx(TextId::NotATable));
+        return kExitRefused;
+    }
     const QString port = ChosenPort(line);
 
     using Result = UploadSession::Result;

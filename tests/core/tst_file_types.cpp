@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "calc/CaliperFile.h"
 #include "app/Language.h"
+#include "program/ProgramFile.h"
 
 #include <QMimeDatabase>
 #include <QTemporaryDir>
@@ -73,6 +74,34 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, uses);
         QCOMPARE(Letters(ClassifyCaliperData(bytes, kEnglish)), uses);
+    }
+
+    // A table as the editor saves it ends with the caliper's words on W
+    // lines; those are no lot records, in any language's words.
+    void tablesWithWordsAreTables_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const char* ready : {"inventory.prg", "stock.prg"})
+            QTest::newRow(ready) << test::ReadAll(QStringLiteral(CALIPROG_SOURCE_DIR "/data/tables/") + ready);
+        const auto read = ReadProgramFile(test::TestDataFile("editor/sample.prg"), kEnglish);
+        QVERIFY(read.ok());
+        for (const LanguageOption& language : LanguageOptions()) {
+            const auto bytes = ProgramFileBytes(read->program, language.base);
+            QVERIFY(bytes.ok());
+            QTest::newRow(language.caption) << *bytes;
+        }
+        const auto empty = ProgramFileBytes(CaliperProgram(), kEnglish);
+        QVERIFY(empty.ok());
+        QTest::newRow("new table, no fields") << *empty;
+    }
+
+    void tablesWithWordsAreTables()
+    {
+        QFETCH(QByteArray, bytes);
+        const bool fields = bytes.contains("\nT,") || bytes.contains("\nE,") || bytes.contains("\nM,");
+        QCOMPARE(Letters(ClassifyCaliperData(bytes, kEnglish)), fields ? "t" : "");
+        // Data after the words is still data.
+        QVERIFY(ClassifyCaliperData(bytes + "H,1,1\r\nD,1,1,250\r\n", kEnglish).table == false);
     }
 
     void fileThatCannotBeRead()

@@ -295,6 +295,69 @@ private slots:
         QCOMPARE(p.headers[2].name, QString("C"));
     }
 
+    // A text editor may save the file with a UTF-8 byte-order mark: the V
+    // line is still the first line, and the file keeps its layout.
+    void byteOrderMarkIsDropped()
+    {
+        const CaliperProgram p = Read("\xEF\xBB\xBFV,2.5,BOM,,0,,1,0000,\nT,Owner,1,10,,,,,,,A,B\n");
+        QCOMPARE(p.name, QString("BOM"));
+        QCOMPARE(p.headers[0].values.item(1), QString("B"));
+        // Only at the very start.
+        QCOMPARE(Read("V,2.5,\xEF\xBB\xBFP\n").name.size(), 4);
+    }
+
+    // Whether the text had anything of a table: a V line or a field line.
+    void holdsTable_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<bool>("table");
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("other text") << QByteArray("Vendor,Price\nPine,12\n") << false;
+        QTest::newRow("N and W lines only") << QByteArray("N,1\nW,0,0,1\n") << false;
+        QTest::newRow("lower-case lines") << QByteArray("v,2.5\nt,A,0,1\n") << false;
+        QTest::newRow("words that begin like lines") << QByteArray("Volume\nTotal,5\nMean 2\n") << false;
+        QTest::newRow("V line only") << QByteArray("V,2.5,P,,0,,1,0000,\n") << true;
+        QTest::newRow("older layout, no V line") << QByteArray("T,A,0,2\n") << true;
+        QTest::newRow("measure field only") << QByteArray("M,Dia,2,3\n") << true;
+        QTest::newRow("V line after a byte-order mark") << QByteArray("\xEF\xBB\xBFV,2.5\n") << true;
+    }
+    void holdsTable()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(bool, table);
+        QCOMPARE(ReadProgramData(Crlf(lines), LanguageBase()).holdsTable, table);
+    }
+
+    // Text pasted from a spreadsheet may bring line breaks and tabs into any
+    // text of the program: written, each is a space, so every line of the
+    // file stays whole and reads back as the same fields.
+    void controlCharactersNeverBreakALine()
+    {
+        CaliperProgram p;
+        p.name = "P\r\n1";
+        p.description = "Plot\tA";
+        p.headers[0] = {"Owner\n", 1, {}, "10", "", {}};
+        p.headers[0].values.setItem(1, "State\r\n");
+        p.headers[0].values.setItem(2, "\n");  // nothing but a break: blank
+        p.headers[1] = {"\r\n", 0, {}, "3", "", {}};  // unnamed, not written
+        ChooseMeasureType(p.measure(1), kTXT);
+        p.measure(1).name = "Species";
+        p.measure(1).length = "8";
+        p.measure(1).values.setItem(1, "Spruce\n");
+        p.measure(1).values.setItem(2, "Pine\x0b\x7f");
+        ChooseMeasureType(p.measure(2), kNUM);
+        p.measure(2).name = "Dia\u2028";
+        p.measure(2).length = "3";
+        p.measure(2).unit = "mm\n";
+        p.measure(2).askIf = "1>0\n";
+        p.treeNumberStart = "1\n";
+        QCOMPARE(ProgramLines(p), QByteArray("V,2.5,P  1,Plot A,0,,1,0000,\n"
+                                             "T,Owner,1,10,,,,,,,,State\n"
+                                             "M,Species,1,8,,,,,,,,,Spruce,Pine\n"
+                                             "M,Dia,0,3,,,,,mm,,,1>0\n"
+                                             "N,1 \n"));
+    }
+
     void stopsAtTheFirstMisfit_data()
     {
         QTest::addColumn<QByteArray>("lines");

@@ -277,8 +277,9 @@ private slots:
         QCOMPARE(failure->slot, 1);
     }
 
-    // Texts a file held longer than their boxes take: each named, after the
-    // field's other rules; the program's own boxes last of all.
+    // Texts a file held longer than their boxes take pass the check and are
+    // saved whole; FindOverlongText names each, header fields first, the
+    // program's own boxes last of all.
     void textsLongerThanTheirBoxes()
     {
         CaliperProgram p = WithMeasure(2, kNUM, {"4", "1", "0", "99", "", ""});
@@ -289,45 +290,67 @@ private slots:
         p.measure(2).unit = "mm2x";
         p.measure(2).length = "9";
 
-        // The failure with its message, as the Save command shows it.
-        const auto check = [&] {
-            const auto failure = ValidateProgram(p);
-            return std::pair{failure.value_or(ValidationFailure{}),
-                             failure ? ValidationFailureText(*failure) : QString()};
-        };
-        auto [failure, message] = check();
-        QCOMPARE(message, QString("Name field exceeds current maximum length"));
-        QCOMPARE(failure.headerControl, HeaderControl::NameBox);
-        QCOMPARE(failure.slot, 1);
-        p.headers[1].name = "Surveyor";
-        std::tie(failure, message) = check();
-        QCOMPARE(message, QString("Length must be 1..8"));  // the field's own rules first
+        // The field's own rules still hold.
+        QCOMPARE(ValidationFailureText(*ValidateProgram(p)), QString("Length must be 1..8"));
         p.measure(2).length = "4";
-        std::tie(failure, message) = check();
-        QCOMPARE(message, QString("Unit field exceeds current maximum length"));
-        QCOMPARE(failure.measureRow, R::Unit);
-        p.measure(2).unit = "mm";
-        std::tie(failure, message) = check();
-        QCOMPARE(message, QString("Program name field exceeds current maximum length"));
-        QCOMPARE(failure.programBox, ProgramBox::Name);
-        p.name = "STAND1";
-        std::tie(failure, message) = check();
-        QCOMPARE(message, QString("Program description field exceeds current maximum length"));
-        QCOMPARE(failure.programBox, ProgramBox::Description);
-        p.description = "Thinning plot";
         QVERIFY(!ValidateProgram(p));
+
+        const auto note = [&] {
+            const auto found = FindOverlongText(p);
+            return std::pair{found.value_or(ValidationFailure{}), found ? ValidationFailureText(*found) : QString()};
+        };
+        auto [found, message] = note();
+        QCOMPARE(message, QString("Name is longer than its box takes when typed; it is kept whole."));
+        QCOMPARE(found.headerControl, HeaderControl::NameBox);
+        QCOMPARE(found.slot, 1);
+        p.headers[1].name = "Surveyor";
+        std::tie(found, message) = note();
+        QCOMPARE(message, QString("Unit is longer than its box takes when typed; it is kept whole."));
+        QCOMPARE(found.measureRow, R::Unit);
+        p.measure(2).unit = "mm";
+        std::tie(found, message) = note();
+        QCOMPARE(found.programBox, ProgramBox::Name);
+        p.name = "STAND1";
+        std::tie(found, message) = note();
+        QCOMPARE(found.programBox, ProgramBox::Description);
+        p.description = "Thinning plot";
+        QVERIFY(!FindOverlongText(p));
 
         // A row the type locks is not the user's to cut.
         ChooseMeasureType(p.measure(2), kDIA);
         QVERIFY(p.measure(2).isLocked(R::Unit));
         p.measure(2).unit = "mm2x";
-        QVERIFY(!ValidateProgram(p));
+        QVERIFY(!FindOverlongText(p));
         // Nor is a GPS field's name, which its datum gives.
         ChooseMeasureType(p.measure(2), kGPS);
         ApplyMeasureGpsKind(p.measure(2), 2);
         QVERIFY(p.measure(2).name.size() > 8);
-        const auto gps = ValidateProgram(p);
-        QVERIFY(!gps || gps->rule != Rule::TextFitsBox);
+        QVERIFY(!FindOverlongText(p));
+    }
+
+    // Stored values the rules accept though they are longer than typing
+    // allows: the check passes them as they are.
+    void longValuesTheRulesAccept_data()
+    {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<QString>("defaultValue");
+        QTest::newRow("minimum -1000, length 3") << "3" << "-1000" << "0" << "";
+        QTest::newRow("5-digit minimum, length 5") << "5" << "10000" << "99999" << "";
+    }
+
+    void longValuesTheRulesAccept()
+    {
+        QFETCH(QString, length);
+        QFETCH(QString, minimum);
+        QFETCH(QString, maximum);
+        QFETCH(QString, defaultValue);
+        CaliperProgram p = WithMeasure(1, kNUM, {length, "", minimum, maximum, defaultValue, ""});
+        const CaliperProgram before = p;
+        QVERIFY(!ValidateProgram(p));
+        QVERIFY(p == before);
+        QVERIFY(FindOverlongText(p));
     }
 
     void askIf_data()

@@ -460,6 +460,43 @@ private slots:
         QCOMPARE(d->pageLabel()->text(), QString("1"));
     }
 
+    // A list value is shown as written: "<A>" is a value, not a tag that
+    // would leave the line blank.
+    void displayShowsListValuesAsWritten()
+    {
+        Editor e;
+        TypeInto(e.main.headerName(0), "Mark");
+        PickEntry(e.main.headerType(0), 1);  // Text
+        test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
+            w->list()->setText(1, 1, "<A>");
+            QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(e.main.valuesButton(0), Qt::LeftButton);
+        ReactivateAfterPopup(&e.main);
+        QTest::mouseClick(e.main.headerName(0), Qt::LeftButton);
+
+        SpreadGrid* g = e.grid();
+        TypeInCell(g, 1, Row(R::Name), "<b>Kind");
+        PickType(g, 1, kTXT);
+        test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
+            w->list()->setText(1, 1, "<i>B");
+            QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(g->button(1, Row(R::List)), Qt::LeftButton);
+        ReactivateAfterPopup(&e.main);
+        TypeInCell(g, 1, Row(R::Length), "8");
+
+        MeasurePreview* d = e.main.measureDisplay();
+        for (QLabel* line : {e.main.previewFormat(0), d->nameLine(), d->valueLine()}) {
+            // Drawn as plain text, the line is as wide as its characters.
+            QVERIFY2(line->sizeHint().width() >= line->fontMetrics().horizontalAdvance(line->text()),
+                     qPrintable(line->text()));
+        }
+        QCOMPARE(e.main.previewFormat(0)->text(), QString("< <A> >"));
+        QCOMPARE(d->nameLine()->text(), QString("<b>Kind"));
+        QCOMPARE(d->valueLine()->text(), QString("< <i>B >"));
+    }
+
     void validationFailureFocusesItsControl()
     {
         Editor e;

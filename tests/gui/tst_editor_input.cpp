@@ -5,9 +5,12 @@
 #include "widgets/SpreadGrid.h"
 #include "windows/EditorWindow.h"
 #include "windows/GpsDataDialog.h"
+#include "windows/ValueListDialog.h"
+#include "text/NextField.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -407,6 +410,108 @@ private slots:
         QVERIFY(!e.main.saveTable());  // cancelled at the file dialog
         QCOMPARE(e.dialogs.requests.size(), 1);
         QCOMPARE(e.dialogs.requests.at(0).kind, ScriptedDialogs::Kind::SaveFile);
+    }
+
+    // --- Pasted text -------------------------------------------------------------
+
+    // Text copied from a spreadsheet brings its line break (and tabs): in
+    // every box and cell each becomes a space, and the saved table reads
+    // back line for line.
+    void pastedLineBreaksBecomeSpaces_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("program name") << "name" << "Sp  Pine ";
+        QTest::newRow("description") << "description" << "Sp  Pine ";
+        QTest::newRow("header name") << "header" << "Sp  Pine ";
+        QTest::newRow("measure name cell") << "Name" << "Sp  Pine";
+        QTest::newRow("unit cell") << "Unit" << "Sp ";
+        QTest::newRow("Ask If cell") << "AskIf" << "Sp  Pine ";
+    }
+    void pastedLineBreaksBecomeSpaces()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, shown);
+        test::TempUserData user;
+        Editor e;
+        QApplication::clipboard()->setText("Sp\r\nPine\t");
+        QLineEdit* box = nullptr;
+        if (target == "name")
+            box = e.main.nameBox();
+        else if (target == "description")
+            box = e.main.descriptionBox();
+        else if (target == "header")
+            box = e.main.headerName(0);
+        if (box) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keySequence(box, QKeySequence::Paste);
+            QCOMPARE(box->text(), shown);
+        } else {
+            const R row = target == "Name" ? R::Name : target == "Unit" ? R::Unit : R::AskIf;
+            StartTyping(e.grid(), 3, Row(row), "x");
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QVERIFY(editor);
+            editor->selectAll();
+            QTest::keySequence(editor, QKeySequence::Paste);
+            QCOMPARE(editor->text(), shown);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_COMPARE(e.grid()->text(3, Row(row)), shown);
+        }
+
+        // Saved, the table reads back whole (a condition of words is no
+        // condition: the check refuses it, as it would typed).
+        const CaliperProgram held = e.main.program();
+        QCOMPARE(held.measure(3).askIf, target == "AskIf" ? shown : QString());
+        if (target == "AskIf")
+            return;
+        e.dialogs.fileAnswers << user.file("pasted.prg");
+        e.main.saveTable();
+        const auto read = ReadProgramFile(user.file("pasted.prg"), kEnglish);
+        QVERIFY(read);
+        QCOMPARE(read->stop.reason, ReadStop::None);
+        QCOMPARE(read->program.headers[0].name, TrimBlanks(held.headers[0].name).toString());
+        QCOMPARE(read->program.measure(3).name, TrimBlanks(held.measure(3).name).toString());
+        QCOMPARE(read->program.measure(3).unit, TrimBlanks(held.measure(3).unit).toString());
+        QCOMPARE(read->program.headers[1].name, QString("Owner"));
+        QCOMPARE(read->program.measure(2).name, QString("Diameter"));
+    }
+
+    // --- Save and the undo steps ---------------------------------------------------
+
+    // The check before saving tidies a TXT field's cells and a Text field's
+    // decimals; that is no step of the user's to undo.
+    void saveAddsNoUndoStep()
+    {
+        test::TempUserData user;
+        Editor e(false);
+        test::TypeInCell(e.grid(), 1, Row(R::Name), "Species");
+        test::PickEntry(e.typeCell(1), kTXT);
+        test::TypeInCell(e.grid(), 1, Row(R::Length), "8");
+        test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
+            w->list()->setText(1, 1, "Pine");
+            QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(e.grid()->button(1, Row(R::List)), Qt::LeftButton);
+        test::ReactivateAfterPopup(&e.main);
+        QCOMPARE(e.main.program().measure(1).values.item(1), QString("Pine"));
+
+        e.dialogs.fileAnswers << user.file("species.prg");
+        QVERIFY(e.main.saveTable());
+        QVERIFY(!e.main.isModified());
+        // One undo takes back the last edit, the list item, and no more.
+        e.main.action("undoAction")->trigger();
+        QVERIFY(e.main.program().measure(1).values.item(1).isEmpty());
+        QCOMPARE(e.main.program().measure(1).type, kTXT);
+        QVERIFY(e.main.isModified());
+        e.main.action("redoAction")->trigger();
+        QCOMPARE(e.main.program().measure(1).values.item(1), QString("Pine"));
+        QVERIFY(!e.main.isModified());
+        // Saved again unchanged: still nothing to undo beyond the user's steps.
+        e.dialogs.fileAnswers << user.file("species.prg");
+        QVERIFY(e.main.saveTable());
+        e.main.action("undoAction")->trigger();
+        QVERIFY(e.main.program().measure(1).values.item(1).isEmpty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "widgets/SpreadGrid.h"
 #include "windows/ValueListDialog.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -76,6 +77,26 @@ void TypeInRow(SpreadGrid* grid, int row, const QString& text)
     // The view commits and closes the editor on its next turn.
     const QPointer<QLineEdit> closing(editor);
     QTRY_VERIFY(!closing);
+}
+
+// Opens the row's editor and types the text, leaving the editor open.
+QLineEdit* StartTyping(SpreadGrid* grid, int row, const QString& text)
+{
+    grid->setFocus();
+    grid->setActiveCell(1, row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (editor)
+        QTest::keyClicks(editor, text);
+    return editor;
+}
+
+// Alt and the button's mnemonic letter, typed where the focus is.
+void PressMnemonic(QPushButton* button)
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+    QVERIFY2(!mnemonic.isEmpty(), qPrintable(button->text()));
+    QTest::keySequence(QApplication::focusWidget(), mnemonic);
 }
 
 }  // namespace
@@ -150,6 +171,51 @@ private slots:
         Values v({}, limit);
         TypeInRow(v.rows(), 2, "AB,CDEFGHIJKL");
         QCOMPARE(v.rows()->text(1, 2), kept);
+    }
+
+    // An item still being typed belongs to the list whichever way the user
+    // leaves it: Alt and a button's letter take no focus from the cell.
+    void itemBeingTypedIsKeptOnEveryWayOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Alt+O") << "ok";
+        QTest::newRow("Save list by its letter") << "save";
+        QTest::newRow("Load list by its letter") << "load";
+    }
+    void itemBeingTypedIsKeptOnEveryWayOut()
+    {
+        QFETCH(QString, way);
+        QTemporaryDir dir;
+        Values v({"Pine"});
+        QVERIFY(StartTyping(v.rows(), 2, "Birch"));
+        if (way == "ok") {
+            PressMnemonic(v.window->okButton());
+            QVERIFY(!v.window->isVisible());
+            QCOMPARE(v.items(), Padded({"Pine", "Birch"}, ""));
+        } else if (way == "save") {
+            v.dialogs.fileAnswers << dir.filePath("species.lst");
+            PressMnemonic(v.window->saveButton());
+            QCOMPARE(test::ReadAll(dir.filePath("species.lst")), QByteArray("Pine\r\nBirch\r\n"));
+        } else {
+            // The loaded rows win over the typing they replace.
+            v.dialogs.fileAnswers << test::TestDataFile("editor/three.lst");
+            PressMnemonic(v.window->loadButton());
+            QCOMPARE(v.rowTexts(), Padded({"Pine", "Spruce", "Birch"}, " "));
+        }
+    }
+
+    // A list pasted from a spreadsheet column: its line breaks and tabs are
+    // spaces in the item, never part of it.
+    void pastedLineBreaksBecomeSpaces()
+    {
+        Values v;
+        QLineEdit* editor = StartTyping(v.rows(), 1, "");
+        QVERIFY(editor);
+        QApplication::clipboard()->setText("Spruce\r\nPine\t");
+        QTest::keySequence(editor, QKeySequence::Paste);
+        QCOMPARE(editor->text(), QString("Spruce  Pi"));  // cut at the typing limit
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(v.rows()->text(1, 1), QString("Spruce  Pi"));
     }
 
     void longItemFromAFileIsCutAsTyped()

@@ -51,6 +51,11 @@ stop_sim
 : >"$work/empty.prg"
 out=$(timeout 20 "$cli" send "$work/empty.prg" --port /dev/null 2>&1); rc=$?
 [ $rc -eq 1 ] && grep -q "^caliprog-cli: $work/empty.prg: There is nothing to load" <<<"$out" || fail "empty file: $rc $out"
+# A text that is no table never goes down the cable.
+printf 'Vendor,Price\r\nPine,12\r\n' >"$work/prices.txt"
+out=$(timeout 20 "$cli" send "$work/prices.txt" --port /dev/no-such-port 2>&1); rc=$?
+[ $rc -eq 1 ] && [ "$out" = "caliprog-cli: $work/prices.txt: not a table: the file has no V line and no field." ] \
+  || fail "text file: $rc $out"
 timeout 20 "$cli" send "$work/none.prg" --port /dev/null >/dev/null 2>&1; rc=$?
 [ $rc -eq 2 ] || fail "missing file exited $rc"
 out=$(timeout 20 "$cli" send "$data/example.prg" --port /dev/no-such-port 2>&1); rc=$?

@@ -59,6 +59,31 @@ for value in 100000 0.0001 1; do
     || fail "attribute 2 $value: $(head -1 "$work/a2-out.prg")"
 done
 
+# Any other text is no table (no V line, no field): refused, the file named.
+printf 'Vendor,Price\r\nPine,12\r\n' >"$work/prices.txt"
+: >"$work/empty.prg"
+for f in prices.txt empty.prg; do
+  expect 1 "" program check "$work/$f"
+  grep -q "^caliprog-cli: $work/$f: not a table: the file has no V line and no field.$" "$work/err" \
+    || fail "$f: $(cat "$work/err")"
+  expect 1 "" program rewrite "$work/$f" "$work/none.prg"
+  [ ! -e "$work/none.prg" ] || fail "rewrite wrote a table from $f"
+done
+
+# Stored files the check accepts: the ready tables; a file saved with a
+# byte-order mark; values longer than typing allows, kept whole and noted.
+for ready in inventory stock; do
+  expect 0 valid program check "$SRC/data/tables/$ready.prg"
+done
+printf '\xef\xbb\xbf' | cat - "$example" >"$work/bom.prg"
+expect 0 valid program check "$work/bom.prg"
+crlf 'V,2.5,P,,0,,1,0000,' 'M,Temp,0,3,,-1000,0,,,,,' 'M,Long,0,5,,10000,99999,,,,,' >"$work/long.prg"
+expect 0 valid program check "$work/long.prg"
+grep -q "^caliprog-cli: $work/long.prg: measure field 1: Min. is longer than its box takes when typed; it is kept whole.$" \
+  "$work/err" || fail "no note of the long minimum: $(cat "$work/err")"
+expect 0 "" program rewrite "$work/long.prg" "$work/long-out.prg"
+grep -q $'^M,Long,0,5,,10000,99999,,,,,\r$' "$work/long-out.prg" || fail "long values not kept: $(cat "$work/long-out.prg")"
+
 expect 2 "" program check "$work/missing.prg"
 grep -q 'missing.prg' "$work/err" || fail "unclear error: $(cat "$work/err")"
 expect 2 "" program check "$example" --language 1500

@@ -246,7 +246,9 @@
     X(CutRecordLeftOut, 485) /* The last record was cut in the middle and is left out of the outputs;... */ \
     X(BytesAfterEnd, 486) /* %1 bytes came after the end of the transfer, perhaps the start of anot... */ \
     X(EveryByteKeptIn, 487) /* Every byte received is kept in %1. */ \
-    X(NoVersionRecordFirst, 488) /* The transfer does not begin with its version record (V): its beginning... */
+    X(NoVersionRecordFirst, 488) /* The transfer does not begin with its version record (V): its beginning... */ \
+    X(OverlongTextKept, 500) /* %1 is longer than its box takes when typed; it is kept whole. */ \
+    X(NotATable, 501) /* not a table: the file has no V line and no field. */
 
 namespace caliprog {
 

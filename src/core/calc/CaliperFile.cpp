@@ -19,14 +19,26 @@ struct Records {
     bool measured = false;
 };
 
+// A table ends with its N line and then the caliper's words, W lines that
+// a transfer would take for lot records. The words start with "W,0,0,".
+bool StartsTableWords(QStringView line)
+{
+    return line.startsWith(u'N') || line.startsWith(u"W,0,0,");
+}
+
 Records Survey(QByteArrayView bytes, int languageBase)
 {
     Records found;
-    RecordReader records(CutAtEndMarker(bytes), languageBase);
+    RecordReader records(CutAtEndMarker(WithoutUtf8Mark(bytes)), languageBase);
     if (!records.next() || records.kind() != RecordKind::Version || !records.text().startsWith(u"V,"))
         return found;
     found.caliper = true;
+    bool words = false;
     while (records.next()) {
+        if (!found.measured && StartsTableWords(records.text()))
+            words = true;
+        if (words && records.kind() == RecordKind::Lot)
+            continue;
         switch (records.kind()) {
         case RecordKind::BatchField:
         case RecordKind::LotField:

@@ -3,6 +3,7 @@
 
 #include "text/CaliperText.h"
 #include "text/CodePage.h"
+#include "text/TextLines.h"
 #include "link/SerialLine.h"
 #include "app/AppPaths.h"
 
@@ -58,9 +59,11 @@ void UploadSession::start(const QString& programPath, const QString& portSetting
     QFile file(copy);
     if (!file.open(QIODevice::ReadOnly))
         return finish(Result::Unreadable);
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return finish(Result::Unreadable);
+    // The caliper would take a byte-order mark for part of the V line.
+    bytes = WithoutUtf8Mark(bytes).toByteArray();
 
     lines_ = ProgramFileLines(bytes);
     fileLength_ = bytes.size();

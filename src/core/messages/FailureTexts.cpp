@@ -188,7 +188,7 @@ QString ValidationFailureText(const ValidationFailure& failure)
         box = Tx(TextId::ProgramDescription);
     else
         box = failure.measure ? MeasureRowText(failure.measureRow) : Tx(TextId::Name);
-    return box + QLatin1Char(' ') + Tx(TextId::FieldExceedsLength);
+    return Tx(TextId::OverlongTextKept).arg(box);
 }
 
 QString TransferFailureText(const TransferFailure& failure)

@@ -33,6 +33,10 @@ public:
         line_ = line;
         pos_ = 1;
         next();  // the kind is the first character, not this field
+        // As every table is written: "Vendor,Price" is read as a V line
+        // all the same, but says nothing of a table.
+        if (line.size() > 1 && line[1] == QLatin1Char(',') && QStringView(u"VTEM").contains(line.front()))
+            table_ = true;
         switch (line.front().unicode()) {
         case 'V':
             return readV();
@@ -49,6 +53,8 @@ public:
             return ReadStop::None;
         }
     }
+
+    bool sawTableLine() const { return table_; }
 
 private:
     QString next() { return NextField(line_, pos_); }
@@ -154,19 +160,27 @@ private:
     int nextBatch_ = 0;
     int nextLot_ = kFirstLotSlot;
     int nextMeasure_ = 1;
+    bool table_ = false;
 };
 
 // --- Writing ------------------------------------------------------------------
 
+// A field never carries a line break into the file (text pasted from a
+// spreadsheet may hold one): the line would end there.
 QString Trimmed(const QString& text)
 {
-    return TrimBlanks(text).toString();
+    return TrimBlanks(OnOneLine(text)).toString();
+}
+
+bool Unwritten(const QString& text)
+{
+    return Trimmed(text).isEmpty();
 }
 
 void AppendItems(QString& line, const ValueList& values)
 {
     for (int i = 1; i <= kValueItems; ++i)
-        if (!IsBlank(values.item(i)))
+        if (!Unwritten(values.item(i)))
             line += QLatin1Char(',') + Trimmed(values.item(i));
 }
 
@@ -220,7 +234,7 @@ ProgramRead ReadProgramData(QByteArrayView bytes, int languageBase)
 {
     ProgramRead read;
     NewProgram(read.program);
-    const QString text = CodecFor(languageBase).decode(bytes);
+    const QString text = CodecFor(languageBase).decode(WithoutUtf8Mark(bytes));
     const QList<QStringView> lines = SplitLines(text);
     ProgramReader reader(read.program);
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -230,6 +244,7 @@ ProgramRead ReadProgramData(QByteArrayView bytes, int languageBase)
             break;
         }
     }
+    read.holdsTable = reader.sawTableLine();
     return read;
 }
 
@@ -288,7 +303,7 @@ std::optional<UnheldCharacters> FindUnheldCharacters(const CaliperProgram& progr
             return;
         QStringList characters;
         for (const QString* text : texts)
-            for (const QString& c : codec.lacking(*text))
+            for (const QString& c : codec.lacking(OnOneLine(*text)))
                 if (!characters.contains(c))
                     characters << c;
         if (!characters.isEmpty())
@@ -329,13 +344,13 @@ Result<QByteArray, ProgramWriteFailure> ProgramFileBytes(const CaliperProgram& p
         return ProgramWriteFailure{ProgramWriteFailure::CharactersNotHeld, unheld->slot, unheld->fieldName, {}, {},
                                    std::move(*unheld)};
     QStringList lines;
-    lines << QStringLiteral("V,%1,").arg(MajorMinorText()) + program.name + QLatin1Char(',') +
-                 program.description + QLatin1Char(',') + QString::number(program.attribute1) +
-                 QLatin1Char(',') + program.attribute2 + QLatin1Char(',') + program.attribute3 +
-                 QLatin1String(",0000,") + program.attribute4;
+    lines << QStringLiteral("V,%1,").arg(MajorMinorText()) + OnOneLine(program.name) + QLatin1Char(',') +
+                 OnOneLine(program.description) + QLatin1Char(',') + QString::number(program.attribute1) +
+                 QLatin1Char(',') + OnOneLine(program.attribute2) + QLatin1Char(',') +
+                 OnOneLine(program.attribute3) + QLatin1String(",0000,") + OnOneLine(program.attribute4);
     for (int slot = 0; slot < kHeaderSlots; ++slot) {
         const HeaderField& field = program.headers[slot];
-        if (IsBlank(field.name))
+        if (Unwritten(field.name))
             continue;
         const std::optional<int> code = HeaderTypeCode(slot, field);
         if (!code)
@@ -343,10 +358,10 @@ Result<QByteArray, ProgramWriteFailure> ProgramFileBytes(const CaliperProgram& p
         lines << HeaderLine(slot, field, *code);
     }
     for (const MeasureField& field : program.measures)
-        if (!IsBlank(field.name))
+        if (!Unwritten(field.name))
             lines << MeasureLine(field);
     lines << QLatin1String("N,") +
-                 (IsBlank(program.treeNumberStart) ? QStringLiteral("0") : program.treeNumberStart);
+                 (Unwritten(program.treeNumberStart) ? QStringLiteral("0") : OnOneLine(program.treeNumberStart));
     lines << QStringLiteral("W,0,0,%1").arg(languageBase / 1000);
 
     const QDir dir(wordDir.isEmpty() ? AppPaths::DataDir() : wordDir);

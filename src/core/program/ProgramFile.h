@@ -33,6 +33,10 @@ struct ReadStopAt {
 struct ProgramRead {
     CaliperProgram program;
     ReadStopAt stop;
+    // Whether the file had a V line or a field line ("V," "T," "E," or
+    // "M," at its start): a file with neither is some other text, not a
+    // table.
+    bool holdsTable = false;
 };
 
 // Why a file gave no program at all.

@@ -65,8 +65,6 @@ std::optional<ValidationFailure> CheckHeader(int slot, HeaderField& field)
         return HeaderFailure(R::HeaderLengthAtMostTen, slot, HeaderControl::LengthBox, field);
     if (decimals > 0 && length <= decimals + 1)
         return HeaderFailure(R::HeaderDecimalsFitLength, slot, HeaderControl::DecimalsBox, field);
-    if (!HeaderBoxesLocked(slot, field) && field.name.size() > kHeaderNameLimit)
-        return HeaderFailure(R::TextFitsBox, slot, HeaderControl::NameBox, field);
     return std::nullopt;
 }
 
@@ -102,14 +100,22 @@ std::optional<ValidationFailure> CheckMeasure(int slot, MeasureField& field)
         return MeasureFailure(R::DefaultFitsLength, slot, MeasureRow::Default, field);
     if (!IsBlank(field.askIf) && !IsWellFormedAskIf(field.askIf))
         return MeasureFailure(R::AskIfWellFormed, slot, MeasureRow::AskIf, field);
+    return std::nullopt;
+}
+
+std::optional<ValidationFailure> OverlongMeasureText(int slot, const MeasureField& field)
+{
     for (int r = static_cast<int>(MeasureRow::Name); r <= static_cast<int>(MeasureRow::AskIf); ++r) {
         const auto row = static_cast<MeasureRow>(r);
         // A GPS field's name is its datum's, stored whole.
         if (row == MeasureRow::Name && field.type == kGPS)
             continue;
         if (row != MeasureRow::Type && row != MeasureRow::List && !field.isLocked(row)
-            && field.cell(row).size() > MeasureRowLimit(field, row))
-            return MeasureFailure(R::TextFitsBox, slot, row, field);
+            && field.cell(row).size() > MeasureRowLimit(field, row)) {
+            ValidationFailure found{ValidationRule::TextFitsBox, true, slot};
+            found.measureRow = row;
+            return found;
+        }
     }
     return std::nullopt;
 }
@@ -164,6 +170,26 @@ std::optional<ValidationFailure> ValidateProgram(CaliperProgram& program)
             continue;
         if (auto failure = CheckMeasure(slot, field))
             return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<ValidationFailure> FindOverlongText(const CaliperProgram& program)
+{
+    for (int slot = 0; slot < kHeaderSlots; ++slot) {
+        const HeaderField& field = program.headers[slot];
+        if (!IsBlank(field.name) && !HeaderBoxesLocked(slot, field) && field.name.size() > kHeaderNameLimit) {
+            ValidationFailure found{ValidationRule::TextFitsBox, false, slot};
+            found.headerControl = HeaderControl::NameBox;
+            return found;
+        }
+    }
+    for (int slot = 1; slot <= kMeasureSlots; ++slot) {
+        const MeasureField& field = program.measure(slot);
+        if (IsBlank(field.name))
+            continue;
+        if (auto found = OverlongMeasureText(slot, field))
+            return found;
     }
     for (const auto& [box, text, limit] : {std::tuple{ProgramBox::Name, &program.name, kProgramNameLimit},
                                           std::tuple{ProgramBox::Description, &program.description,

@@ -33,8 +33,8 @@ enum class ValidationRule {
     MaximumNotBelowMinimum,  // a maximum of 0 sets no bound
     DefaultFitsLength,
     AskIfWellFormed,  // when not blank
-    // Any field, last; then the program's name and description: a text is
-    // no longer than its box takes (a file can hold longer ones).
+    // Not a rule of the check: a text longer than its box takes when typed
+    // (a file can hold longer ones, kept whole). See FindOverlongText.
     TextFitsBox,
 };
 
@@ -57,6 +57,12 @@ struct ValidationFailure {
 // up to the first failure). Nothing when the program may be saved. A
 // failure always points at a control the user can use.
 std::optional<ValidationFailure> ValidateProgram(CaliperProgram& program);
+
+// The first text longer than its box takes when typed: header fields, then
+// measure fields, then the program's name and description. The check
+// passes such texts (a stored file may hold them, and they are saved
+// whole); the editor marks them and the command line notes them.
+std::optional<ValidationFailure> FindOverlongText(const CaliperProgram& program);
 
 // An Ask If condition: one operator of > < = !, a number on each side (a
 // side may hold it in a pair of double quotes).

@@ -23,6 +23,24 @@ QList<QStringView> SplitLines(QStringView text)
     return lines;
 }
 
+bool IsControlCharacter(QChar c)
+{
+    return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+QString OnOneLine(QString text)
+{
+    for (QChar& c : text)
+        if (IsControlCharacter(c))
+            c = QLatin1Char(' ');
+    return text;
+}
+
+QByteArrayView WithoutUtf8Mark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+}
+
 std::optional<QByteArray> ReadWholeFile(const QString& path)
 {
     QFile file(path);

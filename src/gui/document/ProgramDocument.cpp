@@ -103,14 +103,13 @@ std::optional<ValidationFailure> ProgramDocument::validate()
 {
     CaliperProgram checked = program_;
     std::optional<ValidationFailure> failure = ValidateProgram(checked);
-    if (checked != program_) {
-        const bool wasClean = undoStack_.isClean();
-        undoStack_.push(new EditCommand(*this, QString(), program_, std::move(checked)));
-        if (wasClean) {
-            saved_ = program_;
-            undoStack_.setClean();
-        }
-    }
+    if (checked == program_)
+        return failure;
+    // The tidying is no edit of the user's: no step to undo. An undo goes
+    // back past it, and the next check tidies again.
+    program_ = std::move(checked);
+    if (undoStack_.isClean())
+        saved_ = program_;
     return failure;
 }
 

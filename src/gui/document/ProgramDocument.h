@@ -42,8 +42,9 @@ public:
     Result<ReadStopAt, ProgramReadFailure> open(const QString& path, int languageBase);
     Result<void, ProgramWriteFailure> save(int languageBase) { return saveAs(path_, languageBase); }
     Result<void, ProgramWriteFailure> saveAs(const QString& path, int languageBase);
-    // The check before saving. Its tidying of fields is a step of its own,
-    // and no change of the user's: a program unchanged before stays so.
+    // The check before saving. Its tidying of fields is no step on the
+    // undo stack and no change of the user's: a program unchanged before
+    // stays so.
     std::optional<ValidationFailure> validate();
 
 signals:

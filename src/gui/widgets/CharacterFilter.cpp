@@ -1,5 +1,7 @@
 #include "widgets/CharacterFilter.h"
 
+#include "text/TextLines.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -72,8 +74,10 @@ QValidator::State CharacterFilter::validate(QString& input, int& pos) const
     kept.reserve(input.size());
     int newPos = pos;
     for (qsizetype i = 0; i < input.size(); ++i) {
-        if (takes(class_, input[i]))
-            kept += input[i];
+        // A pasted line break would end the field's line in the file.
+        const QChar c = IsControlCharacter(input[i]) ? QChar(u' ') : input[i];
+        if (takes(class_, c))
+            kept += c;
         else if (i < pos)
             --newPos;
     }
@@ -113,10 +117,7 @@ void LimitTyping(QLineEdit* box, CharClass charClass, int maxLength)
     box->setProperty(kLimitProperty, maxLength);
     box->setMaxLength(std::max(maxLength, static_cast<int>(box->text().size())));
     AltTypesNothing(box);
-    if (charClass == CharClass::Any)
-        box->setValidator(nullptr);
-    else
-        box->setValidator(new CharacterFilter(charClass, box));
+    box->setValidator(new CharacterFilter(charClass, box));
     if (first)
         QObject::connect(box, &QLineEdit::textChanged, box, [box] { MarkOverlong(box); });
     MarkOverlong(box);

@@ -8,7 +8,9 @@ class QWidget;
 
 namespace caliprog::gui {
 
-// Which characters a box or cell takes as the user types or pastes.
+// Which characters a box or cell takes as the user types or pastes. None
+// takes a line break or another control character: pasted, each becomes a
+// space.
 enum class CharClass {
     Any,
     NoComma,  // names and list items: a comma would split the file's field

@@ -15,6 +15,8 @@ QLabel* Line(QWidget* parent, const QString& name, int minimumChars)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
+    // Names and list values are the user's text: "<A>" is a value, no tag.
+    label->setTextFormat(Qt::PlainText);
     label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QLatin1Char('W')) * minimumChars);
     return label;
 }

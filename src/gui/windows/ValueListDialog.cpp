@@ -106,6 +106,8 @@ void ValueListDialog::setFieldName(const QString& name)
 
 void ValueListDialog::onOk()
 {
+    // Alt+O leaves the item being typed in its editor: it belongs to the list.
+    itemsGrid_->commitOpenEdit();
     ValueList& values = program_.list(listNumber_);
     for (int row = 1; row <= kValueItems; ++row)
         values.setItem(row, itemsGrid_->text(1, row));
@@ -114,6 +116,8 @@ void ValueListDialog::onOk()
 
 void ValueListDialog::loadList()
 {
+    // Closed first, or the editor would write its text over the loaded row.
+    itemsGrid_->commitOpenEdit();
     const QString path = context_.dialogs.openFile(this, FileKind::Tables, Tx(TextId::LoadList), ListFileFilter());
     if (path.isEmpty())
         return;
@@ -131,6 +135,7 @@ void ValueListDialog::loadList()
 
 void ValueListDialog::saveList()
 {
+    itemsGrid_->commitOpenEdit();
     // The field name proposes the file name; characters a path cannot hold go.
     QString name = TrimBlanks(fieldName_).toString();
     for (QChar& c : name)
