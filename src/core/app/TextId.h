@@ -236,7 +236,14 @@
     X(MapSaved, 450) /* The map was saved in %1. */ \
     X(MapWithoutPositions, 451) /* The data holds no GPS position: no batch, lot or tree has a latitud... */ \
     X(PlaceInLotColumn, 452) /* No. in lot */ \
-    X(AllTrees, 453) /* all trees */
+    X(AllTrees, 453) /* all trees */ \
+    X(OffScaleSeries, 540) /* Above the scale, drawn at its edge */ \
+    X(CopyList, 541) /* Copy */ \
+    X(SaveAsCsv, 542) /* Save as CSV... */ \
+    X(MeasureAgainTitle, 543) /* Trees to measure again */ \
+    X(WhyColumn, 544) /* Why */ \
+    X(WhyFarFromCurve, 545) /* far from its curve */ \
+    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */
 
 namespace caliprog {
 
