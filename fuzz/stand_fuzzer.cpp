@@ -2,7 +2,7 @@
 // bytes: no crash, no hang; the records refuse no transfer the table
 // outputs take (they may take a few of the odd ones the outputs refuse);
 // every tree with a diameter is counted once, and every flagged tree is a
-// tree with a height.
+// tree with a height, every impossible height among them.
 #include "app/Language.h"
 #include "stand/DiameterDistribution.h"
 #include "stand/HeightCheck.h"
@@ -39,9 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (counted != withDiameter)
             std::abort();
         const HeightCheck check = CheckHeights(stand);
-        for (const HeightCheck::Flag& flag : check.flagged)
+        std::size_t impossible = 0;
+        for (const HeightCheck::Flag& flag : check.flagged) {
             if (flag.tree >= stand.trees.size() || !(stand.trees[flag.tree].heightM > 0))
                 std::abort();
+            impossible += flag.why == HeightCheck::Why::NoSuchTree ? 1 : 0;
+        }
+        std::size_t expected = 0;
+        for (const StandTree& tree : stand.trees)
+            expected += tree.diameterMm > 0 && tree.heightM > 0 && ImpossibleHeight(tree.diameterMm / 10, tree.heightM);
+        if (impossible != expected)
+            std::abort();
     }
     return 0;
 }

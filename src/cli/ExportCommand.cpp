@@ -6,9 +6,14 @@
 
 #include "app/Language.h"
 #include "app/QSettingsStore.h"
+#include "app/TerminationSignals.h"
 #include "geo/MapExport.h"
 #include "geo/MapSettings.h"
 #include "messages/FailureTexts.h"
+
+#include <QEventLoop>
+#include <QThread>
+#include <memory>
 
 namespace caliprog::cli {
 
@@ -68,6 +73,27 @@ std::optional<std::vector<MapTarget>> MapTargets(const QCommandLineParser& line,
     return targets;
 }
 
+// The export on a thread of its own, while Ctrl-C and SIGTERM stop it as
+// Cancel does in the workbench: the file being built is removed and the
+// target stays as it was.
+Result<void, MapFailure> ExportStoppable(const QByteArray& transfer, const Hemispheres& hemispheres,
+                                         const std::vector<MapTarget>& targets)
+{
+    SaveProgress progress;
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::arrived, [&progress] { progress.cancel(); });
+    const int language = LanguageBase();
+    std::optional<Result<void, MapFailure>> exported;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create(
+        [&] { exported.emplace(ExportMap(transfer, language, hemispheres, targets, progress)); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    return std::move(*exported);
+}
+
 }  // namespace
 
 int RunExport(const QCommandLineParser& line)
@@ -92,8 +118,7 @@ int RunExport(const QCommandLineParser& line)
     const std::optional<QByteArray> received = streams.readAll(source, console);
     if (!received)
         return kExitUnusable;
-    SaveProgress unseen;
-    const Result<void, MapFailure> exported = ExportMap(*received, LanguageBase(), hemispheres, *targets, unseen);
+    const Result<void, MapFailure> exported = ExportStoppable(*received, hemispheres, *targets);
     if (!exported) {
         const MapFailure& failure = exported.failure();
         if (failure.kind != MapFailure::NotSaved) {

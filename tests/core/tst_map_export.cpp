@@ -15,8 +15,8 @@ namespace {
 
 // tests/data/geo/plots.trf: batch 1 placed, batch 2 without a fix; lot 1
 // without a fix of its own, lot 2 with one, lot 3 under batch 2; tree 1 with
-// its own fix, tree 2 with a fix of 0, tree 3 without GPS values, tree 4
-// with 70 minutes of latitude.
+// its own fix, tree 2 with a fix of 0 and 0 satellites, tree 3 without GPS
+// values, tree 4 with 70 minutes of latitude.
 TransferRecords Plots()
 {
     auto read = ReadTransferRecords(test::ReadAll(test::TestDataFile("geo/plots.trf")), kEnglish);
@@ -66,15 +66,55 @@ private slots:
         QCOMPARE(Names(data.columns(FieldLevel::Tree)),
                  QStringList({"Species", "Diameter", "Height", "Tree", "Latitude", "Longitude", "UTC time",
                               "Satellites"}));
-        QStringList joined;
-        for (const MapColumn& column : data.columns(FieldLevel::Lot))
-            joined << column.joinedName;
-        QCOMPARE(joined, QStringList({"Lot", "Date_2", "Latitude_2", "Longitude_2", "lot_field_5"}));
-        joined.clear();
-        for (const MapColumn& column : data.columns(FieldLevel::Tree))
-            joined << column.joinedName;
-        QCOMPARE(joined, QStringList({"Species", "Diameter", "Height", "Tree", "Latitude_3", "Longitude_3", "UTC time",
-                                      "Satellites"}));
+        // Joined over the levels (the GeoJSON), a tree keeps its own names
+        // and its lot's and batch's take their level before them.
+        const auto joined = [&](FieldLevel level) {
+            QStringList names;
+            for (const MapColumn& column : data.columns(level))
+                names << column.joinedName;
+            return names;
+        };
+        QCOMPARE(joined(FieldLevel::Batch),
+                 QStringList({"batch_Plot", "batch_Date", "batch_Latitude", "batch_Longitude"}));
+        QCOMPARE(joined(FieldLevel::Lot),
+                 QStringList({"lot_Lot", "lot_Date", "lot_Latitude", "lot_Longitude", "lot_field_5"}));
+        QCOMPARE(joined(FieldLevel::Tree), Names(data.columns(FieldLevel::Tree)));
+    }
+
+    void joinedNamesNeverTakeATreesOwnName()
+    {
+        // A tree field already called lot_Species, and a key's name: the
+        // tree keeps lot_Species, the lot's field is told apart by a number.
+        const auto read = ReadTransferRecords(
+            "V,2.5.1\r\nE,Species,0,3,0\r\nE,id,0,3,0\r\nM,lot_Species,0,3,0\r\nM,LINE,0,3,0\r\n", kEnglish);
+        QVERIFY(read);
+        const MapData data(*read, {});
+        QCOMPARE(data.columns(FieldLevel::Tree)[0].joinedName, QStringLiteral("lot_Species"));
+        QCOMPARE(data.columns(FieldLevel::Tree)[1].joinedName, QStringLiteral("LINE_2"));
+        QCOMPARE(data.columns(FieldLevel::Lot)[0].joinedName, QStringLiteral("lot_Species_2"));
+        QCOMPARE(data.columns(FieldLevel::Lot)[1].joinedName, QStringLiteral("lot_id_2"));
+    }
+
+    void aZeroIsNullWhereTheCsvLeavesItEmpty()
+    {
+        // A tree's 0 (in any form) is a measure not taken, a GPS 0 a datum
+        // without a fix; a batch's typed number 0 is a value, as in the CSV.
+        const auto read = ReadTransferRecords("V,2.5.1\r\nT,Stand,0,3,0\r\nT,Altitude,9,5,0\r\n"
+                                              "M,Diameter,2,3,0\r\nM,Height,0,3,1\r\nM,Satellites,8,2,0\r\n"
+                                              "H,0,0,0\r\nD,0,0,0,0.0,0\r\nD,0,0,245,0.5,7\r\n",
+                                              kEnglish);
+        QVERIFY(read);
+        const MapData data(*read, {});
+        const auto isNull = [](const MapValue& value) { return std::holds_alternative<std::monostate>(value); };
+        const std::vector<MapColumn>& batch = data.columns(FieldLevel::Batch);
+        QCOMPARE(std::get<qint64>(data.value(batch[0], read->batches[0].values)), 0);
+        QVERIFY(isNull(data.value(batch[1], read->batches[0].values)));
+        const std::vector<MapColumn>& tree = data.columns(FieldLevel::Tree);
+        for (const MapColumn& column : tree)
+            QVERIFY2(isNull(data.value(column, read->trees[0].values)), qPrintable(column.name));
+        QCOMPARE(std::get<qint64>(data.value(tree[0], read->trees[1].values)), 245);
+        QCOMPARE(std::get<double>(data.value(tree[1], read->trees[1].values)), 0.5);
+        QCOMPARE(std::get<qint64>(data.value(tree[2], read->trees[1].values)), 7);
     }
 
     void typesAndValues_data()
@@ -102,6 +142,7 @@ private slots:
                                               << QVariant("12:34:56");
         QTest::newRow("UTC time that is none") << tree << "UTC time" << 3 << int(MapType::String) << null;
         QTest::newRow("satellites") << tree << "Satellites" << 0 << int(MapType::Integer) << QVariant(7);
+        QTest::newRow("satellites 0: null") << tree << "Satellites" << 1 << int(MapType::Integer) << null;
         QTest::newRow("date") << int(FieldLevel::Lot) << "Date" << 1 << int(MapType::Date)
                               << QVariant(QDate(2024, 2, 2));
         QTest::newRow("empty text: null") << int(FieldLevel::Lot) << "lot_field_5" << 1 << int(MapType::String) << null;
@@ -246,6 +287,45 @@ private slots:
         exported = ExportMap(plots, kEnglish, {}, {{MapFormat::GeoPackage, dir.filePath("no/such/plots.gpkg")}}, plain);
         QVERIFY(!exported);
         QCOMPARE(exported.failure().save.kind, SaveFailure::FolderMissing);
+    }
+
+    // A killed export leaves its scratch files; the next export of the same
+    // target clears those whose process is gone (or, named by an older
+    // build, that nobody touched for an hour) and nothing else.
+    void scratchFilesOfAKilledExportAreCleared()
+    {
+        QTemporaryDir dir;
+        const QString gpkg = dir.filePath("plots.gpkg");
+        const auto make = [&](const QString& name, int hoursAgo) {
+            const QString path = dir.filePath(name);
+            test::WriteAll(path, "scratch");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursAgo),
+                                     QFileDevice::FileModificationTime));
+        };
+        const QString livePid = QString::number(QCoreApplication::applicationPid());
+        const QStringList stale{".plots.gpkg-999999999-a1B2c3.gpkg", ".plots.gpkg-999999999-a1B2c3.gpkg-journal",
+                                ".plots.gpkg-x9Y8z7.gpkg", ".plots.gpkg-x9Y8z7.gpkg-wal"};
+        const QStringList kept{".plots.gpkg-" + livePid + "-q1W2e3.gpkg",  // a running export's
+                               ".plots.gpkg-k1L2m3.gpkg",                  // recent, of no known process
+                               ".other.gpkg-999999999-a1B2c3.gpkg",        // another target's
+                               ".plots.gpkg-notes.txt"};
+        for (const QString& name : stale)
+            make(name, 2);
+        make(kept[0], 2);
+        make(kept[1], 0);
+        make(kept[2], 2);
+        make(kept[3], 2);
+
+        SaveProgress plain;
+        QVERIFY(ExportMap(test::ReadAll(test::TestDataFile("geo/plots.trf")), kEnglish, {},
+                          {{MapFormat::GeoPackage, gpkg}}, plain));
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList expected = kept;
+        expected << "plots.gpkg";
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 };
 

@@ -30,6 +30,55 @@ TransferRecords PlantedMistakes()
     return std::move(read.value());
 }
 
+// A tree of a stand: its batch number, species (1 pine, 2 spruce, 3 birch),
+// diameter in mm and height in m.
+struct Planted {
+    int stand;
+    int species;
+    int diameterMm;
+    double heightM;
+};
+
+// Each stand a batch record with one lot, its trees after it.
+TransferRecords Stands(const std::vector<Planted>& trees)
+{
+    QStringList lines{"V,2.5.1", "T,Batch,0,2,0", "E,Lot,0,2,0", "M,Species,1,8,0,0,0,0,,0,0,,Pine,Spruce,Birch",
+                      "M,Diameter,2,3,0,50,800,1,mm,0,0,", "M,Height,0,3,1,0,45,1,m,0,0,"};
+    int stand = -1;
+    for (const Planted& tree : trees) {
+        if (tree.stand != stand) {
+            stand = tree.stand;
+            lines << QStringLiteral("H,0,%1").arg(stand) << "W,0,0,1";
+        }
+        lines << QStringLiteral("D,0,0,%1,%2,%3").arg(tree.species).arg(tree.diameterMm).arg(tree.heightM, 0, 'f', 1);
+    }
+    return Records(lines);
+}
+
+// Trees of one species on a curve, every 2 cm from..to, their heights half
+// a metre above and below it in turn.
+std::vector<Planted> OnCurve(int stand, int species, const NaslundCurve& curve, int fromCm, int toCm)
+{
+    std::vector<Planted> trees;
+    for (int d = fromCm; d <= toCm; d += 2)
+        trees.push_back({stand, species, d * 10, curve.heightAt(d) + ((d / 2) % 2 ? 0.5 : -0.5)});
+    return trees;
+}
+
+// The flagged trees as "stand/tree in lot".
+QStringList FlaggedPlaces(const TransferRecords& records, const StandData& stand, const HeightCheck& check)
+{
+    QStringList places;
+    for (const HeightCheck::Flag& flag : check.flagged) {
+        const TreePlace place = PlaceOf(records, stand.trees[flag.tree].record);
+        places << QStringLiteral("%1/%2").arg(place.batch).arg(place.tree);
+    }
+    return places;
+}
+
+const NaslundCurve kYoungPine{1.6, 0.26};  // levels off near 16 m
+const NaslundCurve kOldPine{0.9, 0.16};    // near 40 m
+
 }  // namespace
 
 class StandTest : public QObject {
@@ -159,6 +208,87 @@ private slots:
                  qPrintable(QString::number(check.curves[1].curve.heightAt(30))));
         const HeightCheck::Flag& slipped = check.flagged.front();
         QVERIFY(slipped.residualM < -12);
+    }
+
+    void eachStandIsJudgedByItsOwnCurves()
+    {
+        // A young and an old pine stand. In the young one a height of the
+        // old (typed for the tree beside it) and a slipped 2.0 m; a curve
+        // over both stands would take the first as ordinary.
+        std::vector<Planted> young = OnCurve(1, 1, kYoungPine, 8, 24);
+        young.push_back({1, 1, 200, 28.0});
+        young.push_back({1, 1, 217, 2.0});
+        std::vector<Planted> old = OnCurve(2, 1, kOldPine, 20, 48);
+        std::vector<Planted> both = young;
+        both.insert(both.end(), old.begin(), old.end());
+
+        const TransferRecords records = Stands(both);
+        const StandData stand = CollectStand(records, DefaultStandFields(records));
+        const HeightCheck check = CheckHeights(stand);
+        QCOMPARE(FlaggedPlaces(records, stand, check), QStringList({"1/10", "1/11"}));
+        QCOMPARE(check.curves.size(), 2u);
+        QCOMPARE(check.curves[0].stand, 0);
+        QCOMPARE(check.curves[1].stand, 1);
+        QVERIFY(std::abs(check.curves[0].curve.heightAt(20) - kYoungPine.heightAt(20)) < 1);
+        QVERIFY(std::abs(check.curves[1].curve.heightAt(20) - kOldPine.heightAt(20)) < 1);
+        QCOMPARE(check.flagged[0].why, HeightCheck::Why::FarFromCurve);
+        QCOMPARE(check.flagged[1].why, HeightCheck::Why::NoSuchTree);
+
+        // Found alike with the young stand alone.
+        const TransferRecords alone = Stands(young);
+        const StandData aloneStand = CollectStand(alone, DefaultStandFields(alone));
+        QCOMPARE(FlaggedPlaces(alone, aloneStand, CheckHeights(aloneStand)), QStringList({"1/10", "1/11"}));
+    }
+
+    void impossibleHeightsWhateverTheCurve_data()
+    {
+        QTest::addColumn<double>("diameterCm");
+        QTest::addColumn<double>("heightM");
+        QTest::addColumn<bool>("impossible");
+        QTest::newRow("breast height") << 5.0 << 1.3 << true;
+        QTest::newRow("a sapling's height at 10 cm") << 10.0 << 2.9 << true;
+        QTest::newRow("the same below 10 cm") << 9.9 << 2.9 << false;
+        QTest::newRow("3 m at 30 cm") << 30.0 << 3.0 << false;
+        QTest::newRow("60 m") << 80.0 << 60.0 << false;
+        QTest::newRow("above 60 m") << 80.0 << 60.1 << true;
+    }
+
+    void impossibleHeightsWhateverTheCurve()
+    {
+        QFETCH(double, diameterCm);
+        QFETCH(double, heightM);
+        QFETCH(bool, impossible);
+        QCOMPARE(ImpossibleHeight(diameterCm, heightM), impossible);
+    }
+
+    void fewHeightsAreJudgedAtTheSameLimitAndGrossMistakesBendNothing()
+    {
+        // Pine and spruce with curves of their own; birch with four heights
+        // judged by the stand's curve: a birch 4.5 m under it (once let
+        // through at twice the limit), one of 1.5 m at 26.9 cm, and a
+        // spruce of 75 m, which neither bends the spruce curve nor flags
+        // the trees around it.
+        const NaslundCurve spruce{1.3, 0.15};
+        std::vector<Planted> trees = OnCurve(1, 1, kOldPine, 16, 40);
+        const std::vector<Planted> spruces = OnCurve(1, 2, spruce, 16, 40);
+        trees.insert(trees.end(), spruces.begin(), spruces.end());
+        trees.push_back({1, 2, 300, 75.0});
+        const std::vector<Planted> birches{{1, 3, 200, kOldPine.heightAt(20)},
+                                           {1, 3, 260, kOldPine.heightAt(26) - 4.5},
+                                           {1, 3, 269, 1.5},
+                                           {1, 3, 320, kOldPine.heightAt(32)}};
+        trees.insert(trees.end(), birches.begin(), birches.end());
+        const TransferRecords records = Stands(trees);
+        const StandData stand = CollectStand(records, DefaultStandFields(records));
+        const HeightCheck check = CheckHeights(stand);
+        QCOMPARE(FlaggedPlaces(records, stand, check), QStringList({"1/27", "1/29", "1/30"}));
+        QCOMPARE(check.flagged[0].why, HeightCheck::Why::NoSuchTree);
+        QVERIFY(check.flagged[0].residualM > 40);  // judged by the spruce curve all the same
+        QCOMPARE(check.flagged[1].why, HeightCheck::Why::FarFromCurve);
+        QCOMPARE(check.flagged[2].why, HeightCheck::Why::NoSuchTree);
+        const HeightCheck::Curve* birch = check.curveOf(0, 2);
+        QVERIFY(birch && birch->pooled);
+        QVERIFY(std::abs(check.curveOf(0, 1)->curve.heightAt(30) - spruce.heightAt(30)) < 1);
     }
 
     void heightsThatDoNotGrowGiveNoCurveButBreastHeightStillCounts()

@@ -90,6 +90,36 @@ private slots:
         QCOMPARE(ShownValue(species, read->trees[1].values, 0), QString());
     }
 
+    void lengthsAndDecimalsBeyondAnyFieldAreHeldInRange_data()
+    {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("decimals");
+        QTest::addColumn<int>("expectedLength");
+        QTest::addColumn<int>("expectedDecimals");
+        QTest::newRow("as typed") << "8" << "2" << 8 << 2;
+        QTest::newRow("twenty digits") << "99999999999999999999" << "0" << 32767 << 0;
+        QTest::newRow("below any int") << "-99999999999999999999" << "-1e30" << -32768 << -32768;
+        QTest::newRow("too large for a double") << "1e400" << "-1e400" << 32767 << -32768;
+        QTest::newRow("no number") << "x" << "" << 0 << 0;
+    }
+
+    void lengthsAndDecimalsBeyondAnyFieldAreHeldInRange()
+    {
+        QFETCH(QString, length);
+        QFETCH(QString, decimals);
+        QFETCH(int, expectedLength);
+        QFETCH(int, expectedDecimals);
+        const auto read =
+            ReadTransferRecords(Transfer({"V,2.5.1", QStringLiteral("T,Batch,0,%1,%2").arg(length, decimals),
+                                          QStringLiteral("M,D,0,%1,%2").arg(length, decimals), "H,0,7", "D,0,0,245"}),
+                                kEnglish);
+        QVERIFY(read);
+        for (const TransferField& field : {read->batchFields[0], read->measureFields[0]}) {
+            QCOMPARE(field.length, expectedLength);
+            QCOMPARE(field.decimals, expectedDecimals);
+        }
+    }
+
     void refusesWhatTheOutputsRefuse_data()
     {
         QTest::addColumn<QStringList>("lines");

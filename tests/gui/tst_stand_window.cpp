@@ -5,6 +5,8 @@
 #include "windows/StandWindow.h"
 
 #include <QAbstractBarSeries>
+#include <QClipboard>
+#include <QValueAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QWheelEvent>
@@ -105,6 +107,80 @@ private slots:
                 marked = static_cast<QScatterSeries*>(s);
         QVERIFY(marked);
         QCOMPARE(marked->points(), QList<QPointF>({QPointF(16.9, 36.0)}));
+    }
+
+    void theListToMeasureAgainIsPrintedCopiedAndSaved()
+    {
+        Shown shown;
+        StandWindow& window = shown.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tabs()->setCurrentIndex(1);
+        QTemporaryDir dir;
+
+        QTest::mouseClick(window.copyButton(), Qt::LeftButton);
+        const QStringList copied = QApplication::clipboard()->text().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 5);
+        QVERIFY(copied[0].startsWith(QLatin1String("Batch\tLot\tTree\t")));
+        QVERIFY(copied[0].endsWith(Tx(TextId::WhyColumn)));
+        QCOMPARE(copied[2], QStringLiteral("1\t1\t8\t8\tSpruce\t16.9\t36.0\t") + copied[2].section('\t', 7, 7)
+                                + QLatin1Char('\t') + Tx(TextId::WhyFarFromCurve));
+        QVERIFY(copied[4].endsWith(Tx(TextId::WhyNoSuchTree)));  // 1.0 m: below breast height
+
+        // Saved as the tab-separated output, under a name the dialog proposes.
+        const QString csv = dir.filePath(QStringLiteral("again.csv"));
+        shown.dialogs.fileAnswers << csv;
+        QTest::mouseClick(window.saveButton(), Qt::LeftButton);
+        QVERIFY(shown.dialogs.requests.last().proposedName.endsWith(Tx(TextId::MeasureAgainTitle) + ".csv"));
+        QCOMPARE(QString::fromLatin1(test::ReadAll(csv)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts), copied);
+        QVERIFY(shown.dialogs.messages().isEmpty());
+        // A folder that is not there: said, not silently dropped.
+        shown.dialogs.fileAnswers << dir.filePath(QStringLiteral("no/such/again.csv"));
+        QTest::mouseClick(window.saveButton(), Qt::LeftButton);
+        QCOMPARE(shown.dialogs.messages().size(), 1);
+        QVERIFY(shown.dialogs.messages().first().text.contains(QLatin1String("again.csv")));
+
+        const QString pdf = dir.filePath(QStringLiteral("again.pdf"));
+        shown.dialogs.printerAccepted = true;
+        shown.dialogs.printerOutputFile = pdf;
+        QTest::mouseClick(window.printButton(), Qt::LeftButton);
+        QVERIFY(test::ReadAll(pdf).startsWith("%PDF"));
+    }
+
+    void aGrossHeightKeepsTheAxisReadable()
+    {
+        // Twelve pines on a curve and one typed as 75 m: the axis ends at
+        // 30 m with a label every 5, the 75 m tree a triangle at the top
+        // edge, ringed and listed.
+        QStringList lines{"V,2.5.1", "T,Batch,0,2,0", "M,Species,1,8,0,0,0,0,,0,0,,Pine",
+                          "M,Diameter,2,3,0,50,800,1,mm,0,0,", "M,Height,0,3,1,0,45,1,m,0,0,", "H,0,1"};
+        const NaslundCurve pine{1.1, 0.17};
+        for (int d = 10; d <= 32; d += 2)
+            lines << QStringLiteral("D,0,0,1,%1,%2").arg(d * 10).arg(pine.heightAt(d), 0, 'f', 1);
+        lines << "D,0,0,1,260,75.0";
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        StandWindow window(context, std::move(ReadTransferRecords(lines.join("\r\n").toLatin1(), kEnglish).value()),
+                           QStringLiteral("gross.trf"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tabs()->setCurrentIndex(1);
+        QChart* chart = window.heightView()->chart();
+        auto* heights = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+        QVERIFY(heights);
+        QCOMPARE(heights->max(), 30.0);
+        QCOMPARE(heights->tickInterval(), 5.0);
+        QScatterSeries* offScale = nullptr;
+        for (QAbstractSeries* s : chart->series())
+            if (s->objectName() == QLatin1String("offScale"))
+                offScale = static_cast<QScatterSeries*>(s);
+        QVERIFY(offScale);
+        QCOMPARE(offScale->points(), QList<QPointF>({QPointF(26, 30)}));
+        QCOMPARE(window.flaggedTable()->rowCount(), 1);
+        window.flaggedTable()->setCurrentCell(0, 0);
+        for (QAbstractSeries* s : chart->series())
+            if (s->objectName() == QLatin1String("markedTree"))
+                QCOMPARE(static_cast<QScatterSeries*>(s)->points(), QList<QPointF>({QPointF(26, 30)}));
     }
 
     void theWheelOverAClosedFieldChoosesNothing()

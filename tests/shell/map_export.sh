@@ -51,10 +51,14 @@ f = doc["features"]
 assert len(f) == 4, len(f)
 assert f[0]["geometry"] == {"type": "Point", "coordinates": [24.525, 60.2166666667]}, f[0]["geometry"]
 p = f[0]["properties"]
-assert (p["Plot"], p["Date"], p["Lot"], p["lot_field_5"]) == (1, "2024-01-31", 1, "Moist"), p
+assert (p["batch_Plot"], p["batch_Date"], p["lot_Lot"], p["lot_field_5"]) == (1, "2024-01-31", 1, "Moist"), p
+assert (p["Latitude"], p["lot_Latitude"], p["batch_Latitude"]) == (60.2166666667, None, 60.205), p
 assert (p["Species"], p["Diameter"], p["tree_in_lot"], p["line"]) == ("Spruce", 245, 1, 21), p
-assert f[1]["properties"]["Latitude_3"] is None and f[1]["properties"]["Diameter"] is None
-assert f[2]["properties"]["Lot"] == 2 and f[2]["properties"]["position_of"] == "lot"
+assert f[1]["properties"]["Latitude"] is None and f[1]["properties"]["Diameter"] is None
+# A tree's 0 is not measured (the CSV leaves it empty); the tree's own
+# Tree number 2.5 and the batch's values stay.
+assert f[1]["properties"]["Satellites"] is None and f[1]["properties"]["Tree"] == 2.5
+assert f[2]["properties"]["lot_Lot"] == 2 and f[2]["properties"]["position_of"] == "lot"
 assert f[3]["geometry"] is None and f[3]["properties"]["position_of"] is None
 PY
 
@@ -66,7 +70,7 @@ python3 - "$work/sw.geojson" <<'PY' || fail "S/W GeoJSON"
 import json, sys
 f = json.load(open(sys.argv[1]))["features"]
 assert f[0]["geometry"]["coordinates"] == [-24.525, -60.2166666667], f[0]["geometry"]
-assert f[0]["properties"]["Latitude"] == -60.205, f[0]["properties"]
+assert f[0]["properties"]["batch_Latitude"] == -60.205, f[0]["properties"]
 PY
 ogrinfo -ro -q "$work/sw.gpkg" trees -fid 1 | grep -q "POINT (-24.525 -60.2166666667)" \
   || fail "stored S/W: $(ogrinfo -ro -q "$work/sw.gpkg" trees -fid 1)"
@@ -97,4 +101,34 @@ if [ ! -w "$work/locked" ]; then  # not as root
   expect 2 "$work/locked/plots.gpkg" "$plots" --gpkg "$work/locked/plots.gpkg"
   expect 2 "$work/locked/plots.geojson" "$plots" --geojson "$work/locked/plots.geojson"
 fi
+# Ctrl-C or SIGTERM in the middle of an export: nothing is put in place and
+# nothing is left beside it. A large stand keeps the export busy long
+# enough to be caught while its scratch file exists.
+python3 - "$work/large.trf" <<'PY'
+import sys
+with open(sys.argv[1], "w", newline="\r\n") as out:
+    out.write("V,2.5.1\nT,Plot,0,3,0\nM,Diameter,2,3,0\nM,Latitude,6,9,4\nM,Longitude,7,10,4\nH,0,1\n")
+    for i in range(400000):
+        out.write("D,0,0,%d,60%02d.%04d,024%02d.%04d\n" % (100 + i % 500, i % 60, i % 9999, i % 60, i % 7777))
+PY
+for signal in INT TERM; do
+  "$cli" export "$work/large.trf" --gpkg "$work/large.gpkg" 2>"$work/stopped.err" &
+  pid=$!
+  for _ in $(seq 1 600); do
+    compgen -G "$work/.large.gpkg-*" >/dev/null && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -"$signal" $pid 2>/dev/null || fail "the export of a large stand ended before SIG$signal"
+  wait $pid; rc=$?
+  [ $rc -eq 2 ] || fail "SIG$signal: exited $rc, not 2: $(cat "$work/stopped.err")"
+  [ ! -e "$work/large.gpkg" ] || fail "SIG$signal put a map in place"
+  left=$(compgen -G "$work/.large.gpkg*") && fail "SIG$signal left: $left"
+done
+
+# What a killed export left is cleared by the next one.
+: > "$work/.plots.gpkg-999999999-a1B2c3.gpkg"
+: > "$work/.plots.gpkg-999999999-a1B2c3.gpkg-journal"
+"$cli" export "$plots" --gpkg "$work/plots.gpkg" || fail "export after a killed one exited $?"
+left=$(compgen -G "$work/.plots.gpkg*") && fail "scratch files of a killed export stayed: $left"
 echo "map export: ok"

@@ -248,7 +248,14 @@
     X(EveryByteKeptIn, 487) /* Every byte received is kept in %1. */ \
     X(NoVersionRecordFirst, 488) /* The transfer does not begin with its version record (V): its beginning... */ \
     X(OverlongTextKept, 500) /* %1 is longer than its box takes when typed; it is kept whole. */ \
-    X(NotATable, 501) /* not a table: the file has no V line and no field. */
+    X(NotATable, 501) /* not a table: the file has no V line and no field. */ \
+    X(OffScaleSeries, 540) /* Above the scale, drawn at its edge */ \
+    X(CopyList, 541) /* Copy */ \
+    X(SaveAsCsv, 542) /* Save as CSV... */ \
+    X(MeasureAgainTitle, 543) /* Trees to measure again */ \
+    X(WhyColumn, 544) /* Why */ \
+    X(WhyFarFromCurve, 545) /* far from its curve */ \
+    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */
 
 namespace caliprog {
 

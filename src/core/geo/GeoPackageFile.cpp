@@ -6,11 +6,19 @@
 
 #include "app/SafeSave.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <mutex>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
 
 #include <cpl_error.h>
 #include <gdal.h>
@@ -167,11 +175,57 @@ bool WriteLayer(GDALDatasetH dataset, OGRSpatialReferenceH wgs84, const MapData&
     return GDALDatasetCommitTransaction(dataset) == OGRERR_NONE;
 }
 
+constexpr const char* kBuiltSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
 // What SQLite may leave beside a database it did not close.
 void RemoveBuilt(const QString& built)
 {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    for (const char* suffix : kBuiltSuffixes)
         QFile::remove(built + QLatin1String(suffix));
+}
+
+bool ProcessRunning(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#else
+    Q_UNUSED(pid);
+    return true;  // unknown: such files are cleared by their age alone
+#endif
+}
+
+// The name a file is built under beside target, before it takes the
+// target's place: hidden, and naming the process that builds it.
+QString BuiltPattern(const QFileInfo& target)
+{
+    return QStringLiteral(".%1-%2-XXXXXX.gpkg").arg(target.fileName()).arg(QCoreApplication::applicationPid());
+}
+
+// Files an export of the same target left when it was killed before it
+// could remove them: its process is gone, or (a name of an older build,
+// without the process) they have not been touched for an hour.
+void RemoveStaleBuilt(const QFileInfo& target)
+{
+    const QDir folder = target.absoluteDir();
+    const QString prefix = QLatin1Char('.') + target.fileName() + QLatin1Char('-');
+    static const QRegularExpression rest(
+        QStringLiteral("^(?:(\\d+)-)?[A-Za-z0-9]{6}\\.gpkg(?:-journal|-wal|-shm)?$"));
+    const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    // Every hidden file of the folder, matched here: a wildcard would take
+    // the target's own [ or * for one.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        const QRegularExpressionMatch match = rest.match(QStringView(name).mid(prefix.size()));
+        if (!match.hasMatch())
+            continue;
+        const QFileInfo file(folder.filePath(name));
+        const bool stale = match.hasCaptured(1) ? !ProcessRunning(match.captured(1).toLongLong())
+                                                : file.lastModified().toUTC() < anHourAgo;
+        if (stale)
+            QFile::remove(file.filePath());
+    }
 }
 
 }  // namespace
@@ -185,11 +239,11 @@ Result<void, SaveFailure> WriteGeoPackage(const MapData& data, const QString& pa
     const QFileInfo target(named.isSymLink() ? named.symLinkTarget() : path);
     if (!target.absoluteDir().exists())
         return FailureOfWrite(path);
+    RemoveStaleBuilt(target);
     QString built;
     {
         // A free name beside the target: GDAL makes the file itself.
-        QTemporaryFile name(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName()
-                                                          + QStringLiteral("-XXXXXX.gpkg")));
+        QTemporaryFile name(target.absoluteDir().filePath(BuiltPattern(target)));
         if (!name.open())
             return FailureOfWrite(path, name.errorString());
         built = name.fileName();

@@ -10,8 +10,6 @@ namespace caliprog {
 
 namespace {
 
-constexpr FieldLevel kLevels[] = {FieldLevel::Batch, FieldLevel::Lot, FieldLevel::Tree};
-
 std::size_t Slot(FieldLevel level)
 {
     return static_cast<std::size_t>(level);
@@ -25,15 +23,20 @@ QStringList ReservedNames()
             MapKey::kTree,         MapKey::kLine,          MapKey::kPositionOf};
 }
 
-// The field's name without control characters and outer blanks; a name
-// made up from the level and place when nothing is left.
-QString CleanName(const QString& name, FieldLevel level, std::size_t index)
+// The field's name without control characters and outer blanks; empty
+// when nothing is left.
+QString CleanName(const QString& name)
 {
     QString clean;
     for (const QChar c : name)
         clean += c.isPrint() ? c : QLatin1Char(' ');
-    clean = clean.simplified();
-    return clean.isEmpty() ? QStringLiteral("%1_field_%2").arg(LevelName(level)).arg(index + 1) : clean;
+    return clean.simplified();
+}
+
+// A name made up from the level and place, for a field without one.
+QString MadeUpName(FieldLevel level, std::size_t index)
+{
+    return QStringLiteral("%1_field_%2").arg(LevelName(level)).arg(index + 1);
 }
 
 // Names compare without case: SQLite's columns do.
@@ -163,18 +166,25 @@ QString LevelName(FieldLevel level)
 MapData::MapData(const TransferRecords& records, const Hemispheres& hemispheres)
     : records_(records), hemispheres_(hemispheres)
 {
-    // A layer keeps its fields' own names; a tree joined with its lot and
-    // batch (the GeoJSON) needs them told apart over the levels.
+    // A layer keeps its fields' own names. A tree joined with its lot and
+    // batch (the GeoJSON) keeps its own too, and takes theirs as lot_NAME
+    // and batch_NAME: the tree's fields claim their names first, so that a
+    // batch or lot field of the same name never takes one from the tree.
     QSet<QString> reserved;
     for (const QString& name : ReservedNames())
         reserved.insert(name.toCaseFolded());
     QSet<QString> joined = reserved;
-    for (const FieldLevel level : kLevels) {
+    for (const FieldLevel level : {FieldLevel::Tree, FieldLevel::Lot, FieldLevel::Batch}) {
         QSet<QString> layer = reserved;
         const std::vector<TransferField>& fields = records.fields(level);
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            const QString clean = CleanName(fields[i].name, level, i);
-            columns_[Slot(level)].push_back({UniqueName(clean, layer), UniqueName(clean, joined),
+            const QString clean = CleanName(fields[i].name);
+            const QString own = clean.isEmpty() ? MadeUpName(level, i) : clean;
+            // A made-up name already begins with its level.
+            const QString joinedName = level == FieldLevel::Tree || clean.isEmpty()
+                                           ? own
+                                           : QStringLiteral("%1_%2").arg(LevelName(level), clean);
+            columns_[Slot(level)].push_back({UniqueName(own, layer), UniqueName(joinedName, joined),
                                              ColumnType(records, fields[i], level, i), level, i});
         }
     }
@@ -221,6 +231,11 @@ MapValue MapData::value(const MapColumn& column, const QStringList& values) cons
     }
     const std::optional<double> number = NumberValue(values, index);
     if (!number)
+        return {};
+    // The caliper sends 0 for a measure it did not take and for a GPS datum
+    // without a fix; the CSV leaves a tree's 0 empty. A batch's or lot's
+    // typed 0 is a value there, and stays one.
+    if (*number == 0 && (column.level == FieldLevel::Tree || field.kind == FieldKind::Gps))
         return {};
     if (column.type == MapType::Integer)
         return IsWhole(*number) ? MapValue(qint64(*number)) : MapValue();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace caliprog {
 
@@ -111,7 +112,7 @@ std::vector<char> FarInLinearForm(const std::vector<Measured>& trees)
 std::optional<HeightCheck::Curve> FitAndFlag(const std::vector<Measured>& trees, int species, bool pooled,
                                              std::vector<HeightCheck::Flag>& flags)
 {
-    HeightCheck::Curve result{species, {}, pooled, int(trees.size()), 0};
+    HeightCheck::Curve result{-1, species, {}, pooled, int(trees.size()), 0};
     // A tree once found far stays out of the fits: a low height pulls a
     // fit in the linear form so hard that, let back in, it would bend the
     // curve enough to hide itself.
@@ -188,27 +189,36 @@ std::optional<NaslundCurve> FitNaslund(const std::vector<DiameterHeight>& trees)
     return NaslundCurve{a, b};
 }
 
-HeightCheck CheckHeights(const StandData& stand)
+bool ImpossibleHeight(double diameterCm, double heightM)
 {
-    HeightCheck check;
-    const std::size_t speciesCount = std::size_t(stand.species.size());
-    std::vector<std::vector<Measured>> bySpecies(speciesCount);
+    return heightM <= kBreastHeightM || heightM > HeightCheck::kTallestM
+           || (diameterCm >= HeightCheck::kLowestFromCm && heightM < HeightCheck::kLowestM);
+}
+
+const HeightCheck::Curve* HeightCheck::curveOf(int stand, int species) const
+{
+    for (const Curve& curve : curves)
+        if (curve.stand == stand && curve.species == species)
+            return &curve;
+    return nullptr;
+}
+
+namespace {
+
+// The curves of one stand, and its trees far from them.
+void CheckStand(const std::vector<std::vector<Measured>>& bySpecies, int stand, HeightCheck& check)
+{
     std::vector<Measured> all;
-    for (std::size_t i = 0; i < stand.trees.size(); ++i) {
-        const StandTree& tree = stand.trees[i];
-        if (tree.diameterMm > 0 && tree.heightM > 0) {
-            const Measured m{std::uint32_t(i), {tree.diameterMm / 10, tree.heightM}};
-            bySpecies[std::size_t(tree.species)].push_back(m);
-            all.push_back(m);
-        }
-    }
-    std::vector<char> ownCurve(speciesCount, 0);
+    for (const std::vector<Measured>& trees : bySpecies)
+        all.insert(all.end(), trees.begin(), trees.end());
+    std::vector<char> ownCurve(bySpecies.size(), 0);
     bool anyWithout = false;
-    for (std::size_t s = 0; s < speciesCount; ++s) {
+    for (std::size_t s = 0; s < bySpecies.size(); ++s) {
         if (bySpecies[s].empty())
             continue;
         if (int(bySpecies[s].size()) >= HeightCheck::kMinTreesPerCurve) {
             if (auto curve = FitAndFlag(bySpecies[s], int(s), false, check.flagged)) {
+                curve->stand = stand;
                 check.curves.push_back(*curve);
                 ownCurve[s] = 1;
                 continue;
@@ -216,38 +226,68 @@ HeightCheck CheckHeights(const StandData& stand)
         }
         anyWithout = true;
     }
-    if (anyWithout && int(all.size()) >= HeightCheck::kMinTreesPerCurve) {
-        // The stand's curve, fitted to every tree, judges the trees of the
-        // species without a curve of their own, leniently: their own
-        // heights may well run above or below the stand's.
-        std::vector<HeightCheck::Flag> standFlags;
-        if (const auto standCurve = FitAndFlag(all, -1, true, standFlags)) {
-            const double limit = HeightCheck::kPooledLeniency * HeightCheck::kSpreads
-                                 * std::max(standCurve->spread, HeightCheck::kMinSpreadM);
-            for (std::size_t s = 0; s < speciesCount; ++s) {
-                if (ownCurve[s] || bySpecies[s].empty())
-                    continue;
-                HeightCheck::Curve curve = *standCurve;
-                curve.species = int(s);
-                curve.trees = int(bySpecies[s].size());
-                check.curves.push_back(curve);
-                for (const Measured& m : bySpecies[s])
-                    if (FarFrom(curve.curve, m.at, limit))
-                        check.flagged.push_back(FlagOf(curve.curve, m));
-            }
-        }
+    if (!anyWithout || int(all.size()) < HeightCheck::kMinTreesPerCurve)
+        return;
+    // The stand's curve, fitted to every tree of it, judges the trees of
+    // the species without a curve of their own, at the same limit: a
+    // wider one lets through the very mistakes a short list is for.
+    std::vector<HeightCheck::Flag> standFlags;
+    const std::optional<HeightCheck::Curve> standCurve = FitAndFlag(all, -1, true, standFlags);
+    if (!standCurve)
+        return;
+    const double limit = HeightCheck::kSpreads * std::max(standCurve->spread, HeightCheck::kMinSpreadM);
+    for (std::size_t s = 0; s < bySpecies.size(); ++s) {
+        if (ownCurve[s] || bySpecies[s].empty())
+            continue;
+        HeightCheck::Curve curve = *standCurve;
+        curve.stand = stand;
+        curve.species = int(s);
+        curve.trees = int(bySpecies[s].size());
+        check.curves.push_back(curve);
+        for (const Measured& m : bySpecies[s])
+            if (FarFrom(curve.curve, m.at, limit))
+                check.flagged.push_back(FlagOf(curve.curve, m));
     }
-    // Below breast height a tree has no breast-height diameter, curve or not.
-    std::vector<char> flagged(stand.trees.size(), 0);
-    for (const HeightCheck::Flag& flag : check.flagged)
-        flagged[flag.tree] = 1;
-    for (const Measured& m : all)
-        if (!flagged[m.tree] && m.at.heightM <= kBreastHeightM)
-            check.flagged.push_back({m.tree, kNoHeight, kNoHeight});
+}
+
+}  // namespace
+
+HeightCheck CheckHeights(const StandData& stand)
+{
+    HeightCheck check;
+    const std::size_t speciesCount = std::size_t(stand.species.size());
+    // The trees each stand's curves are fitted to, by species; the stands
+    // in the order they come, trees before any batch first.
+    std::map<int, std::vector<std::vector<Measured>>> stands;
+    std::vector<Measured> impossible;
+    for (std::size_t i = 0; i < stand.trees.size(); ++i) {
+        const StandTree& tree = stand.trees[i];
+        if (!(tree.diameterMm > 0 && tree.heightM > 0))
+            continue;
+        const Measured m{std::uint32_t(i), {tree.diameterMm / 10, tree.heightM}};
+        if (ImpossibleHeight(m.at.diameterCm, m.at.heightM)) {
+            impossible.push_back(m);
+            continue;
+        }
+        auto& bySpecies = stands[tree.stand];
+        bySpecies.resize(speciesCount);
+        bySpecies[std::size_t(tree.species)].push_back(m);
+    }
+    for (const auto& [standIndex, bySpecies] : stands)
+        CheckStand(bySpecies, standIndex, check);
+
+    for (const Measured& m : impossible) {
+        const StandTree& tree = stand.trees[m.tree];
+        const HeightCheck::Curve* curve = check.curveOf(tree.stand, tree.species);
+        HeightCheck::Flag flag = curve ? FlagOf(curve->curve, m) : HeightCheck::Flag{m.tree, kNoHeight, kNoHeight};
+        flag.why = HeightCheck::Why::NoSuchTree;
+        check.flagged.push_back(flag);
+    }
     std::sort(check.flagged.begin(), check.flagged.end(),
               [](const HeightCheck::Flag& x, const HeightCheck::Flag& y) { return x.tree < y.tree; });
-    std::sort(check.curves.begin(), check.curves.end(),
-              [](const HeightCheck::Curve& x, const HeightCheck::Curve& y) { return x.species < y.species; });
+    std::sort(check.curves.begin(), check.curves.end(), [](const HeightCheck::Curve& x, const HeightCheck::Curve& y) {
+        return std::pair(x.stand, x.species) < std::pair(y.stand, y.species);
+    });
     return check;
 }
 

@@ -30,6 +30,7 @@ StandData CollectStand(const TransferRecords& records, const StandFields& fields
         const QStringList& values = records.trees[i].values;
         StandTree tree;
         tree.record = std::uint32_t(i);
+        tree.stand = records.trees[i].batch;
         tree.species = -1;
         if (species) {
             const QString name = ShownValue(*species, values, std::size_t(fields.species)).trimmed();

@@ -12,6 +12,7 @@ namespace caliprog {
 // One tree as the charts see it.
 struct StandTree {
     std::uint32_t record = 0;  // index into the records' trees
+    int stand = -1;            // its batch (index into the records' batches); -1: before any
     int species = 0;           // index into StandData::species
     double diameterMm = 0;     // 0: not measured
     double heightM = 0;        // 0: not measured

@@ -7,6 +7,7 @@
 #include "transfer/TransferValues.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -42,6 +43,16 @@ FieldKind MeasureKind(const QString& code, int& gpsKind)
     return FieldKind::Number;
 }
 
+// A length or decimals as the files store them (16 bits): a number beyond
+// that, or none at all, never reaches an int unchecked.
+int StoredWhole(QStringView text)
+{
+    const double n = LeadingNumber(text);
+    if (std::isnan(n))
+        return 0;
+    return int(std::clamp(n, -32768.0, 32767.0));
+}
+
 class RecordsBuilder {
 public:
     using Step = Result<void, TransferFailure>;
@@ -60,8 +71,8 @@ public:
         TransferField& field = fields.emplace_back();
         field.name = record.field().toString();
         field.typeCode = record.field().toString();
-        field.length = int(LeadingNumber(record.field()));
-        field.decimals = int(LeadingNumber(record.field()));
+        field.length = StoredWhole(record.field());
+        field.decimals = StoredWhole(record.field());
         field.kind = measure ? MeasureKind(field.typeCode, field.gpsKind) : HeaderKind(field.typeCode, field.gpsKind);
         const double code = LeadingNumber(field.typeCode);
         field.measuredByJaws = measure && (code == 2 || code == 3);

@@ -40,6 +40,27 @@ void RoundTicks(QValueAxis* axis, double interval)
 
 }  // namespace
 
+double AxisStep(double top)
+{
+    double power = 1;
+    while (power * 10 * 8 < top)
+        power *= 10;
+    for (double step : {power, 2 * power, 5 * power})
+        if (step * 8 >= top)
+            return step;
+    return 10 * power;
+}
+
+double HeightChartTop(const StandData& stand)
+{
+    double tallest = 1;
+    for (const StandTree& tree : stand.trees)
+        if (tree.diameterMm > 0 && tree.heightM <= HeightCheck::kTallestM)
+            tallest = std::max(tallest, tree.heightM);
+    const double step = AxisStep(tallest);
+    return std::ceil(tallest / step) * step;
+}
+
 QColor SpeciesColour(int species, int speciesCount)
 {
     // Trees without a species are grey; the others take well-told-apart hues.
@@ -120,11 +141,12 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
 {
     auto* chart = new QChart;
     const int speciesCount = int(stand.species.size());
+    const double top = HeightChartTop(stand);
     double widest = 1;
     double thinnest = 1e9;
-    double tallest = 1;
 
     std::vector<QScatterSeries*> points(std::size_t(speciesCount), nullptr);
+    QScatterSeries* offScale = nullptr;
     QSet<quint64> drawn;
     for (const StandTree& tree : stand.trees) {
         if (tree.diameterMm <= 0 || tree.heightM <= 0)
@@ -132,7 +154,19 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
         const double d = tree.diameterMm / 10;
         widest = std::max(widest, d);
         thinnest = std::min(thinnest, d);
-        tallest = std::max(tallest, tree.heightM);
+        if (tree.heightM > top) {
+            if (!offScale) {
+                offScale = new QScatterSeries;
+                offScale->setObjectName(QStringLiteral("offScale"));
+                offScale->setName(Tx(TextId::OffScaleSeries));
+                offScale->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+                offScale->setMarkerSize(12);
+                offScale->setColor(QColor(0xd0, 0x10, 0x10));
+                offScale->setBorderColor(Qt::black);
+            }
+            offScale->append(d, top);
+            continue;
+        }
         const quint64 spot = (quint64(quint32(tree.species)) << 44) | (quint64(std::lround(d * kSpotsPerCm)) << 22)
                              | quint64(std::lround(tree.heightM * kSpotsPerM) & 0x3fffff);
         if (drawn.contains(spot))
@@ -151,13 +185,16 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
     for (QScatterSeries* series : points)
         if (series)
             chart->addSeries(series);
+    if (offScale)
+        chart->addSeries(offScale);
 
-    // One line per curve: the stand's, shared by species without their own,
-    // is drawn once.
-    bool standCurveDrawn = false;
+    // One line per curve of each stand: a stand's own curve, shared by its
+    // species without their own, is drawn once; the legend names it once.
+    QSet<int> standCurvesDrawn;
+    bool standCurveNamed = false;
     thinnest = std::min(thinnest, widest);
     for (const HeightCheck::Curve& curve : check.curves) {
-        if (curve.pooled && standCurveDrawn)
+        if (curve.pooled && standCurvesDrawn.contains(curve.stand))
             continue;
         auto* line = new QLineSeries;
         line->setName(Tx(TextId::CurveOfSpecies)
@@ -171,14 +208,17 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
         for (int i = 0; i <= kSteps; ++i) {
             const double d = thinnest + (widest - thinnest) * i / kSteps;
             const double h = curve.curve.heightAt(d);
-            if (std::isfinite(h) && h < tallest * 1.5)
+            if (std::isfinite(h) && h <= top)
                 line->append(d, h);
         }
         chart->addSeries(line);
         // A species' curve has its colour: only the stand's needs a name.
-        if (!curve.pooled)
+        if (!curve.pooled || standCurveNamed)
             chart->legend()->markers(line).value(0)->setVisible(false);
-        standCurveDrawn = standCurveDrawn || curve.pooled;
+        if (curve.pooled) {
+            standCurvesDrawn.insert(curve.stand);
+            standCurveNamed = true;
+        }
     }
 
     if (!check.flagged.empty()) {
@@ -191,7 +231,7 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
         far->setPen(ring);
         for (const HeightCheck::Flag& flag : check.flagged) {
             const StandTree& tree = stand.trees[flag.tree];
-            far->append(tree.diameterMm / 10, tree.heightM);
+            far->append(tree.diameterMm / 10, std::min(tree.heightM, top));
         }
         chart->addSeries(far);
         // The legend shows the ring, not the see-through fill.
@@ -202,15 +242,18 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
     }
 
     auto* diameterAxis = new QValueAxis;
-    diameterAxis->setRange(0, std::ceil(widest / 5) * 5);
+    // Steps that leave room for every label whatever the largest value: a
+    // label that does not fit is shown as "...".
+    const double diameterStep = widest > 60 ? std::max(10.0, AxisStep(widest)) : 5;
+    diameterAxis->setRange(0, std::ceil(widest / diameterStep) * diameterStep);
     diameterAxis->setTitleText(Tx(TextId::DiameterAxis));
     diameterAxis->setLabelFormat(QStringLiteral("%d"));
-    RoundTicks(diameterAxis, widest > 60 ? 10 : 5);
+    RoundTicks(diameterAxis, diameterStep);
     auto* heightAxis = new QValueAxis;
-    heightAxis->setRange(0, std::ceil(tallest / 5) * 5);
+    heightAxis->setRange(0, top);
     heightAxis->setTitleText(Tx(TextId::HeightAxis));
     heightAxis->setLabelFormat(QStringLiteral("%d"));
-    RoundTicks(heightAxis, 5);
+    RoundTicks(heightAxis, AxisStep(top));
     chart->addAxis(diameterAxis, Qt::AlignBottom);
     chart->addAxis(heightAxis, Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {

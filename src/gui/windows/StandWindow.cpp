@@ -5,12 +5,20 @@
 #include "app/Language.h"
 #include "app/SettingsStore.h"
 #include "dialogs/Dialogs.h"
+#include "FileFilters.h"
 #include "messages/FailureTexts.h"
+#include "stand/MeasureAgainList.h"
+#include "transfer/OutputWriters.h"
+#include "transfer/TransferOutputs.h"
 #include "text/TextLines.h"
 #include "widgets/DropDownGuard.h"
 #include "widgets/StandCharts.h"
 
+#include <QApplication>
 #include <QChart>
+#include <QClipboard>
+#include <QPrinter>
+#include <QTextDocument>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,17 +56,29 @@ QChartView* MakeChartView(QWidget* parent, const char* name)
     return view;
 }
 
-QTableWidgetItem* NumberItem(double value, int decimals)
+// The list as a page: a heading, then a table with a row of headings.
+QString ListAsHtml(const ResultGrid& grid, const QString& heading)
 {
-    auto* item = new QTableWidgetItem(QLocale().toString(value, 'f', decimals));
-    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
+    QString html = QStringLiteral("<h3>%1</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">")
+                       .arg(heading.toHtmlEscaped());
+    for (int row = 1; row <= grid.rowCount(); ++row) {
+        html += QStringLiteral("<tr>");
+        const QString cell = row == 1 ? QStringLiteral("th") : QStringLiteral("td");
+        for (int column = 1; column <= grid.columnCount(); ++column)
+            html += QStringLiteral("<%1>%2</%1>").arg(cell, grid.text(column, row).toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    return html + QStringLiteral("</table>");
 }
 
 }  // namespace
 
 StandWindow::StandWindow(AppContext& context, TransferRecords records, const QString& dataName, QWidget* parent)
-    : QDialog(parent), context_(context), records_(std::move(records)), tableKey_(StandTableKey(records_))
+    : QDialog(parent),
+      context_(context),
+      records_(std::move(records)),
+      tableKey_(StandTableKey(records_)),
+      dataName_(dataName)
 {
     setObjectName(QStringLiteral("standWindow"));
     setWindowTitle(dataName.isEmpty() ? Tx(TextId::StandView)
@@ -113,7 +133,21 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     // The tree picked in the list is marked on the chart, to be found among the others.
     connect(flaggedTable_, &QTableWidget::currentCellChanged, this, [this](int row) { markTree(row); });
     listPart->setMinimumHeight(140);
-    listLayout->addWidget(summaryLabel_);
+    printButton_ = new QPushButton(Tx(TextId::Print), listPart);
+    printButton_->setObjectName(QStringLiteral("printListButton"));
+    copyButton_ = new QPushButton(Tx(TextId::CopyList), listPart);
+    copyButton_->setObjectName(QStringLiteral("copyListButton"));
+    saveButton_ = new QPushButton(Tx(TextId::SaveAsCsv), listPart);
+    saveButton_->setObjectName(QStringLiteral("saveListButton"));
+    connect(printButton_, &QPushButton::clicked, this, &StandWindow::printList);
+    connect(copyButton_, &QPushButton::clicked, this, &StandWindow::copyList);
+    connect(saveButton_, &QPushButton::clicked, this, &StandWindow::saveList);
+    auto* summaryRow = new QHBoxLayout;
+    summaryRow->addWidget(summaryLabel_, 1);
+    summaryRow->addWidget(printButton_);
+    summaryRow->addWidget(copyButton_);
+    summaryRow->addWidget(saveButton_);
+    listLayout->addLayout(summaryRow);
     listLayout->addWidget(flaggedTable_, 1);
     heightsPage->addWidget(heightView_);
     heightsPage->addWidget(listPart);
@@ -227,33 +261,27 @@ void StandWindow::showHeightCheck()
     delete old;
     marked_ = nullptr;  // went with the old chart
 
-    // The table's own tree number beside the place in the lot.
-    const int ownNumber = TreeNumberField(records_, fields_);
-    QStringList heads{Tx(TextId::BatchColumn), Tx(TextId::LotColumn)};
-    if (ownNumber >= 0)
-        heads << records_.measureFields[std::size_t(ownNumber)].name;
-    heads << Tx(TextId::PlaceInLotColumn) << Tx(TextId::StandSpecies) << Tx(TextId::DiameterAxis)
-          << Tx(TextId::HeightAxis) << Tx(TextId::CurveHeightColumn);
+    // The table's own tree number beside the place in the lot; numbers
+    // to the right. Row 1 of the list is the headings.
+    measureAgain_ = MeasureAgainList(records_, fields_, stand_, check_);
+    const int columns = measureAgain_.columnCount();
     flaggedTable_->setRowCount(0);
-    flaggedTable_->setColumnCount(int(heads.size()));
+    flaggedTable_->setColumnCount(columns);
+    QStringList heads;
+    for (int column = 1; column <= columns; ++column)
+        heads << measureAgain_.text(column, 1);
     flaggedTable_->setHorizontalHeaderLabels(heads);
-    flaggedTable_->setRowCount(int(check_.flagged.size()));
-    int row = 0;
-    for (const HeightCheck::Flag& flag : check_.flagged) {
-        const StandTree& tree = stand_.trees[flag.tree];
-        const TreePlace place = PlaceOf(records_, tree.record);
-        const QString species =
-            tree.species == stand_.noSpecies() ? Tx(TextId::NoSpecies) : stand_.species[tree.species];
-        QList<QTableWidgetItem*> cells{new QTableWidgetItem(place.batch), new QTableWidgetItem(place.lot)};
-        if (ownNumber >= 0)
-            cells << new QTableWidgetItem(records_.trees[tree.record].values.value(ownNumber));
-        cells << NumberItem(place.tree, 0) << new QTableWidgetItem(species) << NumberItem(tree.diameterMm / 10, 1)
-              << NumberItem(tree.heightM, 1)
-              << (std::isfinite(flag.expectedM) ? NumberItem(flag.expectedM, 1) : new QTableWidgetItem);
-        for (int column = 0; column < cells.size(); ++column)
-            flaggedTable_->setItem(row, column, cells[column]);
-        ++row;
-    }
+    flaggedTable_->setRowCount(measureAgain_.rowCount() - 1);
+    const int firstNumber = TreeNumberField(records_, fields_) >= 0 ? 4 : 3;  // the place in the lot, 1-based
+    for (int row = 2; row <= measureAgain_.rowCount(); ++row)
+        for (int column = 1; column <= columns; ++column) {
+            auto* item = new QTableWidgetItem(measureAgain_.text(column, row));
+            if (column >= firstNumber && column != firstNumber + 1 && column < columns)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            flaggedTable_->setItem(row - 2, column - 1, item);
+        }
+    for (QPushButton* button : {printButton_, copyButton_, saveButton_})
+        button->setEnabled(!check_.flagged.empty());
     summaryLabel_->setText(check_.flagged.empty() ? Tx(TextId::NoTreeFarFromCurve)
                                                   : Tx(TextId::TreesFarFromCurve).arg(check_.flagged.size()));
 }
@@ -279,8 +307,40 @@ void StandWindow::markTree(int row)
     marked_->clear();
     if (row >= 0 && std::size_t(row) < check_.flagged.size()) {
         const StandTree& tree = stand_.trees[check_.flagged[std::size_t(row)].tree];
-        marked_->append(tree.diameterMm / 10, tree.heightM);
+        marked_->append(tree.diameterMm / 10, std::min(tree.heightM, HeightChartTop(stand_)));
     }
+}
+
+void StandWindow::printList()
+{
+    QPrinter printer;
+    if (!context_.dialogs.choosePrinter(this, printer))
+        return;
+    QTextDocument page;
+    const QString heading = dataName_.isEmpty() ? Tx(TextId::MeasureAgainTitle)
+                                                : QStringLiteral("%1 – %2").arg(Tx(TextId::MeasureAgainTitle), dataName_);
+    page.setHtml(ListAsHtml(measureAgain_, heading));
+    page.print(&printer);
+}
+
+void StandWindow::copyList()
+{
+    QApplication::clipboard()->setText(TabSeparatedText(measureAgain_));
+}
+
+void StandWindow::saveList()
+{
+    const QString stem = QFileInfo(dataName_).completeBaseName();
+    const QString proposed = (stem.isEmpty() ? QString() : stem + QLatin1Char(' ')) + Tx(TextId::MeasureAgainTitle)
+                             + QStringLiteral(".csv");
+    const QString path = AskWholeSaveName(context_.dialogs, this, FileKind::Reports, Tx(TextId::SaveAsCsv),
+                                          OutputFileFilter(kStoreCsv), proposed, QStringLiteral(".csv"));
+    if (path.isEmpty())
+        return;
+    // Silence here would pass for a saved file.
+    if (!WriteTabSeparatedFile(measureAgain_, path, LanguageBase()))
+        context_.dialogs.message(this, MessageIcon::Critical,
+                                 Tx(TextId::CannotWriteFile).arg(QDir::toNativeSeparators(path)));
 }
 
 void OpenStandView(AppContext& context, QWidget* parent, const QString& path)

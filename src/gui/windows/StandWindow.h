@@ -3,6 +3,7 @@
 #include "stand/DiameterDistribution.h"
 #include "stand/HeightCheck.h"
 #include "stand/StandData.h"
+#include "transfer/ResultGrid.h"
 #include "transfer/TransferRecords.h"
 
 #include <QDialog>
@@ -22,7 +23,8 @@ struct AppContext;
 
 // The stand at a glance: stems per diameter class by species, and diameter
 // against height with each species' height curve and the trees far from
-// it listed by batch, lot and tree, to be measured again. The fields it
+// it listed by batch, lot and tree, to be measured again (the list can be
+// printed, copied and saved). The fields it
 // reads are the user's choice, remembered for the table.
 class StandWindow : public QDialog {
     Q_OBJECT
@@ -41,6 +43,9 @@ public:
     QChartView* heightView() const { return heightView_; }
     QTableWidget* flaggedTable() const { return flaggedTable_; }
     QLabel* summaryLabel() const { return summaryLabel_; }
+    QPushButton* printButton() const { return printButton_; }
+    QPushButton* copyButton() const { return copyButton_; }
+    QPushButton* saveButton() const { return saveButton_; }
     const HeightCheck& heightCheck() const { return check_; }
     const DiameterDistribution& diameterClasses() const { return classes_; }
 
@@ -54,14 +59,19 @@ private:
     void showDiameterChart();
     void showHeightCheck();
     void markTree(int row);
+    void printList();
+    void copyList();
+    void saveList();
 
     AppContext& context_;
     const TransferRecords records_;
     const QString tableKey_;
+    const QString dataName_;
     StandFields fields_;
     StandData stand_;
     DiameterDistribution classes_;
     HeightCheck check_;
+    ResultGrid measureAgain_;  // the list as shown, printed, copied and saved
 
     QComboBox* speciesBox_;
     QComboBox* diameterBox_;
@@ -72,6 +82,9 @@ private:
     QChartView* heightView_;
     QLabel* summaryLabel_;
     QTableWidget* flaggedTable_;
+    QPushButton* printButton_;
+    QPushButton* copyButton_;
+    QPushButton* saveButton_;
     QPushButton* closeButton_;
     QScatterSeries* marked_ = nullptr;  // the tree picked in the list
 };

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "stand/HeightCheck.h"
+#include "stand/StandData.h"
+#include "stand/StandFields.h"
+#include "transfer/ResultGrid.h"
+#include "transfer/TransferRecords.h"
+
+namespace caliprog {
+
+// The trees the height check flagged, as the forester takes them back to
+// the stand: row 1 the headings, then a row per tree with its batch, lot,
+// the table's own tree number (when it has one), its place in the lot,
+// species, diameter (cm), height and curve height (m) in the user's number
+// format, and why it was flagged. The stand view shows it, prints it,
+// copies it and saves it as the tab-separated output.
+ResultGrid MeasureAgainList(const TransferRecords& records, const StandFields& fields, const StandData& stand,
+                            const HeightCheck& check);
+
+}  // namespace caliprog
