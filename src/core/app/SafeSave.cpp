@@ -202,7 +202,7 @@ Result<void, FileWriteFailure> SafeSaveFile::commit(const std::function<bool()>&
     if (writer_->failed())
         return cancel();
     if (keep && !keep()) {
-        // What went into a device or pipe is gone: a cancel only says so.
+        // Nothing is put in place; what went into a device or pipe is gone.
         cancel();
         return FileWriteFailure{target_, {}, false};
     }
@@ -286,11 +286,6 @@ Result<void, FileWriteFailure> SaveBytes(const QString& target, QByteArrayView b
 
 bool PutBuiltFileInPlace(const QString& built, const QString& target)
 {
-    if (WritesIntoTarget(target)) {
-        const bool copied = SaveCopyOf(built, target).ok();
-        QFile::remove(built);
-        return copied;
-    }
     bool synced = false;
     {
         QFile file(built);
