@@ -17,8 +17,12 @@
 
 #include <QDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace caliprog;
@@ -368,6 +372,30 @@ private slots:
         QVERIFY(WriteTabSeparatedFile(grid, QString("/proc/self/fd/%1").arg(held.handle()), LanguageBase()).ok());
         QVERIFY(held.seek(0));
         QCOMPARE(held.readAll(), QByteArray("before\r\nrow\r\n"));
+    }
+
+    // A target that takes no bytes at all: the system's reason is told.
+    void socketTargetNamesItsCause()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("socket");
+        const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(name.size() < qsizetype(sizeof address.sun_path));
+        std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ResultGrid grid;
+        grid.reset(1, 1);
+        const auto written = WriteTabSeparatedFile(grid, path, LanguageBase());
+        ::close(listening);
+        QVERIFY(!written);
+        const SaveFailure failure = FailureOfWrite(written.failure());
+        QCOMPARE(failure.kind, SaveFailure::CannotWrite);
+        QCOMPARE(SaveFailureText(failure), QDir::toNativeSeparators(path) + " cannot be written: "
+                                               + qt_error_string(ENXIO));
+        QVERIFY(!QFileInfo(path).isFile());
     }
 
     // A device with no room: the write's own error says so.

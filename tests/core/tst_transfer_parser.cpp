@@ -196,15 +196,21 @@ private slots:
     }
 
     // The workbook's date columns follow the names, however wide the
-    // values before them.
+    // values before them and whichever names came first.
     void lotDateColumnAfterAWideBatch()
     {
-        const QStringList definitions{"V,2.5.1", "T,Batch,0", "E,Lot,0", "E,Felled,3"};
+        const QStringList definitions{"V,2.5.1", "T,Batch,0", "E,Lot,0", "E,Felled,3", "M,Diameter,0"};
         const auto t = Parse({"H,0,1,x,y", "W,0,0,7,20080312"}, TransferLayout::Flat, definitions);
         QVERIFY(t.ok());
         QCOMPARE(Rows(t->grid).mid(1), (QStringList{"Batch|||Lot|Felled", "1|x|y|7|" + ShortDate(2008, 3, 12)}));
         QCOMPARE(DateColumns(*t), QList<int>{5});
         QCOMPARE(t->grid.date(5, 3), QDate(2008, 3, 12));
+
+        const auto treeFirst = Parse({"H,0,1,x,y", "D,0,0,5", "W,0,0,7,20080312"}, TransferLayout::Flat, definitions);
+        QVERIFY(treeFirst.ok());
+        QCOMPARE(Rows(treeFirst->grid).mid(1), (QStringList{"Batch|||Lot|Felled|Diameter", "1|x|y|||5",
+                                                            "1|x|y|7|" + ShortDate(2008, 3, 12)}));
+        QCOMPARE(DateColumns(*treeFirst), QList<int>{5});
     }
 
     void values_data()

@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "FullDisk.h"
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
 #include "app/MemorySettingsStore.h"
@@ -80,7 +81,17 @@ private slots:
         dialogs.fileAnswers.enqueue(path);
         window.saveButton()->click();
         QCOMPARE(dialogs.messages().size(), 1);
-        QCOMPARE(dialogs.messages()[0].text, Tx(TextId::CannotWriteFile).arg(path));
+        QCOMPARE(dialogs.messages()[0].text, Tx(TextId::FolderMissing).arg(path, dir.filePath("no/such/folder")));
+        // A full disk is named as such.
+        const QString full = dir.filePath("results.txt");
+        dialogs.fileAnswers.enqueue(full);
+        {
+            test::FullDisk disk;
+            window.saveButton()->click();
+        }
+        QCOMPARE(dialogs.messages().size(), 2);
+        QCOMPARE(dialogs.messages()[1].text, Tx(TextId::DiskFull).arg(full));
+        QVERIFY(!QFile::exists(full));
     }
 
     void cancelledSaveWritesNothing()

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -41,11 +42,16 @@ bool SaysNoRoom(const QString& reason)
     return !reason.isEmpty() && kNoRoom.contains(reason);
 }
 
-// /dev/fd and /proc/PID/fd hold the open descriptors of a process.
-bool IsDescriptorFolder(const fs::path& folder)
+// /dev/fd and /proc/PID/fd hold the open descriptors of a process; own:
+// whether those are this process's.
+bool IsDescriptorFolder(const fs::path& folder, bool& own)
 {
     const fs::path normal = folder.lexically_normal();
-    if (normal == "/dev/fd")
+    own = normal == "/dev/fd" || normal == "/proc/self/fd";
+#ifdef Q_OS_UNIX
+    own = own || normal == fs::path("/proc") / std::to_string(::getpid()) / "fd";
+#endif
+    if (own)
         return true;
     auto part = normal.begin();
     if (part == normal.end() || *part != "/" || ++part == normal.end() || *part != "proc" || ++part == normal.end()
@@ -55,14 +61,21 @@ bool IsDescriptorFolder(const fs::path& folder)
 }
 
 // Whether a path, or a link on the way from it to a file, names an open
-// descriptor (/dev/stdout leads to /proc/self/fd/1).
-bool LeadsThroughDescriptor(fs::path path)
+// descriptor (/dev/stdout leads to /proc/self/fd/1); own: its number when
+// it is one of this process's.
+bool LeadsThroughDescriptor(fs::path path, std::optional<int>* own = nullptr)
 {
     std::error_code error;
     path = fs::absolute(path, error);
     for (int hop = 0; hop < 40 && !error; ++hop) {
-        if (IsDescriptorFolder(path.parent_path()))
+        bool ours = false;
+        if (IsDescriptorFolder(path.parent_path(), ours)) {
+            bool number = false;
+            const int fd = QString::fromStdU16String(path.filename().u16string()).toInt(&number);
+            if (own && ours && number)
+                *own = fd;
             return true;
+        }
         if (!fs::is_symlink(fs::symlink_status(path, error)) || error)
             return false;
         const fs::path next = fs::read_symlink(path, error);
@@ -177,9 +190,15 @@ bool SafeSaveFile::open()
         return true;
     }
 #ifdef Q_OS_UNIX
-    // Appending, never truncating: a file behind a descriptor keeps what
-    // was written to it before, and a device or pipe knows no end.
-    streamHandle_ = ::open(QFile::encodeName(target_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    // One of our own descriptors (standard output) is written as it is
+    // open, whoever owns what it leads to; another target is opened to
+    // append, never truncated: a device or pipe knows no end.
+    std::optional<int> own;
+    LeadsThroughDescriptor(PathOf(target_), &own);
+    if (own)
+        streamHandle_ = ::fcntl(*own, F_DUPFD_CLOEXEC, 0);
+    else
+        streamHandle_ = ::open(QFile::encodeName(target_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (streamHandle_ < 0) {
         openFailure_ = qt_error_string(errno);
         return false;
@@ -202,7 +221,7 @@ Result<void, FileWriteFailure> SafeSaveFile::commit(const std::function<bool()>&
     if (writer_->failed())
         return cancel();
     if (keep && !keep()) {
-        // What went into a device or pipe is gone: a cancel only says so.
+        // Nothing is put in place; what went into a device or pipe is gone.
         cancel();
         return FileWriteFailure{target_, {}, false};
     }
@@ -286,11 +305,6 @@ Result<void, FileWriteFailure> SaveBytes(const QString& target, QByteArrayView b
 
 bool PutBuiltFileInPlace(const QString& built, const QString& target)
 {
-    if (WritesIntoTarget(target)) {
-        const bool copied = SaveCopyOf(built, target).ok();
-        QFile::remove(built);
-        return copied;
-    }
     bool synced = false;
     {
         QFile file(built);

@@ -9,7 +9,7 @@ TransferTable::Step BlockTableBuilder::batch(RecordReader& record)
     int row = table_.rows();
     if (!lastTree_.isLastBatch(record.field())) {
         table_.addRows(1);
-        table_.writeBatchNames(row, 1);
+        table_.writeBatchNames(row, 1, table_.nameColumns());
         row = table_.rows();
     }
     return table_.writeBatchValues(record, row, 1);
@@ -19,7 +19,7 @@ TransferTable::Step BlockTableBuilder::lot(RecordReader& record)
 {
     table_.addRows(3);
     const int row = table_.rows();
-    table_.writeLotNames(row - 1, 1);
+    table_.writeLotNames(row - 1, 1, table_.nameColumns());
     record.field();  // the batch and lot keys
     record.field();
     return table_.writeLotValues(record, row, 1);

@@ -7,7 +7,7 @@ namespace caliprog {
 void FlatTableBuilder::startWithNames()
 {
     table_.addRows(1);
-    table_.writeBatchNames(1, 1);
+    table_.writeBatchNames(1, 1, 1);
 }
 
 int FlatTableBuilder::repeatRow(int lastColumn)
@@ -64,7 +64,9 @@ TransferTable::Step FlatTableBuilder::lot(RecordReader& record)
     lotWidth_ = lotWidth();
     const int column = batchWidth_ + 1;
     if (!lotNamesWritten_ && table_.lotFields() > 0) {
-        table_.writeLotNames(1, column);
+        // Its dates are counted from its own column, whatever names stand
+        // after it already.
+        table_.writeLotNames(1, column, column);
         lotNamesWritten_ = true;
     }
     record.field();  // the batch and lot keys

@@ -116,15 +116,15 @@ void TransferTable::writeNames(const Definitions& defs, int row, int column)
     }
 }
 
-void TransferTable::writeBatchNames(int row, int column)
+void TransferTable::writeBatchNames(int row, int column, int start)
 {
-    out_.batchStartCols.append(static_cast<int16_t>(nameColumns_));
+    out_.batchStartCols.append(static_cast<int16_t>(start));
     writeNames(batch_, row, column);
 }
 
-void TransferTable::writeLotNames(int row, int column)
+void TransferTable::writeLotNames(int row, int column, int start)
 {
-    out_.lotStartCols.append(static_cast<int16_t>(nameColumns_));
+    out_.lotStartCols.append(static_cast<int16_t>(start));
     writeNames(lot_, row, column);
 }
 

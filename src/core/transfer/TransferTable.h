@@ -49,10 +49,12 @@ public:
     void dropBatchAndLotFields();
 
     // The name rows; a batch or lot name row also marks where the date
-    // columns of the workbook are counted from.
-    void writeBatchNames(int row, int column);
-    void writeLotNames(int row, int column);
+    // columns of the workbook are counted from: start.
+    void writeBatchNames(int row, int column, int start);
+    void writeLotNames(int row, int column, int start);
     void writeMeasureNames(int row, int column);
+    // The columns the names take so far, and one more.
+    int nameColumns() const { return nameColumns_; }
 
     // The values of the record from its next field on, from the column.
     Step writeBatchValues(RecordReader& record, int row, int column);

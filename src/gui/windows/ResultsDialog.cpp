@@ -7,8 +7,10 @@
 #include "dialogs/Dialogs.h"
 #include "app/AppSettings.h"
 #include "app/Language.h"
+#include "messages/FailureTexts.h"
 #include "transfer/OutputNames.h"
 #include "transfer/OutputWriters.h"
+#include "transfer/TransferOutputs.h"
 #include "xlsx/WorkbookWriter.h"
 
 #include <QAbstractTableModel>
@@ -198,9 +200,8 @@ void ResultsDialog::onSave()
     if (path.isEmpty())
         return;
     // Silence here would pass for a saved file.
-    if (!WriteFixedWidthFile(grid(), path, LanguageBase()))
-        context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(TextId::CannotWriteFile).arg(QDir::toNativeSeparators(path)));
+    if (const Result<void, FileWriteFailure> written = WriteFixedWidthFile(grid(), path, LanguageBase()); !written)
+        context_.dialogs.message(this, MessageIcon::Critical, SaveFailureText(FailureOfWrite(written.failure())));
 }
 
 }  // namespace caliprog::gui
