@@ -10,6 +10,8 @@
 #include "app/Language.h"
 #include "app/TerminationSignals.h"
 #include "link/ReceiveSession.h"
+#include "messages/FailureTexts.h"
+#include "transfer/ReceiveCheck.h"
 
 #include <QCoreApplication>
 
@@ -38,6 +40,18 @@ public:
     explicit CancelOnSignal(ReceiveSession&) {}
 };
 #endif
+
+// ", the transfer cut after 12 whole records", for a receive that broke off
+// with something received.
+QString CutNote(const ReceiveCheck& check)
+{
+    QString note = QStringLiteral(", the transfer cut after %1 whole record%2")
+                       .arg(check.wholeRecords)
+                       .arg(check.wholeRecords == 1 ? QString() : QStringLiteral("s"));
+    if (check.cut())
+        note += QStringLiteral(" (the record cut in the middle is not saved)");
+    return note;
+}
 
 }  // namespace
 
@@ -74,9 +88,11 @@ int RunReceive(const QCommandLineParser& line)
             console.progress(QStringLiteral("%1 bytes received").arg(session.receivedBytes().size()));
     });
     QObject::connect(&session, &ReceiveSession::archiveFailed, [&](const QString& reason) {
-        console.complain(AppPaths::TransfersDir(), QStringLiteral("the transfer cannot be kept here: %1; it is "
-                                                                  "saved only to the outputs asked for")
-                                                       .arg(reason));
+        const ArchiveFailure& failure = session.archiveFailure();
+        const QString folder = failure.folder.isEmpty() ? AppPaths::TransfersDir() : failure.folder;
+        console.complain(folder, QStringLiteral("the transfer cannot be kept here: %1; it is "
+                                                "saved only to the outputs asked for")
+                                     .arg(failure.kind == ArchiveFailure::None ? reason : ArchiveFailureReason(failure)));
     });
     End end = End::Cancelled;
     QObject::connect(&session, &ReceiveSession::finished, [&end](End how) {
@@ -94,27 +110,48 @@ int RunReceive(const QCommandLineParser& line)
     console.endProgress();
 
     const QString kept = session.archivePath();
+    const QByteArray& received = session.receivedBytes();
+    const ReceiveCheck check = CheckReceived(received, LanguageBase());
     if (!kept.isEmpty() && end == End::Complete)
         console.tell(QStringLiteral("kept in ") + kept);
     else if (!kept.isEmpty())
         console.complain(kept, QStringLiteral("what was received is kept in this file"));
+    const QString cut = received.isEmpty() ? QString() : CutNote(check);
+    int brokenOff = kExitOk;
     switch (end) {
     case End::Complete:
         break;
     case End::TimedOut:
-        console.complain(port, QStringLiteral("nothing came for %1 s").arg(*seconds));
-        return kExitTimedOut;
+        console.complain(port, QStringLiteral("nothing came for %1 s").arg(*seconds) + cut);
+        brokenOff = kExitTimedOut;
+        break;
     case End::Cancelled:
-        console.complain(port, QStringLiteral("%1, %2 bytes received")
-                                   .arg(Tx(TextId::Cancelled))
-                                   .arg(session.receivedBytes().size()));
-        return kExitRefused;
+        console.complain(port, QStringLiteral("%1, %2 bytes received").arg(Tx(TextId::Cancelled)).arg(received.size())
+                                   + cut);
+        brokenOff = kExitRefused;
+        break;
     case End::PortFailed:
         console.complain(port, session.failureReason() + QStringLiteral(" (") + Tx(TextId::SerialError)
-                                   + QLatin1Char(')'));
-        return kExitUnusable;
+                                   + QLatin1Char(')') + (received.isEmpty() ? QString() : QStringLiteral(", %1 bytes received").arg(received.size()) + cut));
+        brokenOff = kExitUnusable;
+        break;
     }
-    return SaveOutputs(session.receivedBytes(), port, *requests, streams, console);
+    if (brokenOff != kExitOk) {
+        // Kept nowhere: the whole records go to the outputs asked for, so
+        // that nothing received is lost.
+        if (kept.isEmpty() && check.wholeRecords > 0)
+            SaveOutputs(received, port, *requests, streams, console, ReceivedTransfer::Arrival::BrokenOff);
+        return brokenOff;
+    }
+    if (!check.beginsWithVersion)
+        console.complain(port, QStringLiteral("the transfer does not begin with its V record: its beginning may be "
+                                              "missing; it is saved as it came"));
+    if (check.bytesAfterEnd > 0)
+        console.complain(port, QStringLiteral("%1 bytes came after the end byte and are not part of this transfer "
+                                              "(a second transfer? send it again)%2")
+                                   .arg(check.bytesAfterEnd)
+                                   .arg(kept.isEmpty() ? QString() : QStringLiteral("; every byte is kept in ") + kept));
+    return SaveOutputs(received, port, *requests, streams, console);
 }
 
 }  // namespace caliprog::cli

@@ -41,10 +41,10 @@ int SaveFailureExitCode(const SaveFailure& failure)
 }
 
 int SaveOutputs(const QByteArray& received, const QString& source, const std::vector<OutputRequest>& requests,
-                StandardStreams& streams, Console& console)
+                StandardStreams& streams, Console& console, ReceivedTransfer::Arrival arrival)
 {
     SaveProgress unseen;  // nothing to show, nobody to cancel
-    const ConversionResult result = ReceivedTransfer(received, LanguageBase()).save(requests, unseen);
+    const ConversionResult result = ReceivedTransfer(received, LanguageBase(), arrival).save(requests, unseen);
     if (result.refused) {
         console.complain(source, TransferFailureTextWithPlace(*result.refused));
         return kExitRefused;

@@ -23,7 +23,9 @@ int SaveFailureExitCode(const SaveFailure& failure);
 // Saves them, as convert and receive do; source names the transfer in the
 // messages. The exit code: 1 when the transfer is refused or a workbook
 // cannot hold it, 2 when a file cannot be written.
+// A receive that broke off saves its whole records only.
 int SaveOutputs(const QByteArray& received, const QString& source, const std::vector<OutputRequest>& requests,
-                StandardStreams& streams, Console& console);
+                StandardStreams& streams, Console& console,
+                ReceivedTransfer::Arrival arrival = ReceivedTransfer::Arrival::Whole);
 
 }  // namespace caliprog::cli

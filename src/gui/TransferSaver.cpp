@@ -91,7 +91,7 @@ TransferSaver::Result TransferSaver::save(ReceivedTransfer& transfer, int storin
         return Result::TransferFailed;
     }
     if (storingName_.isEmpty())
-        storingName_ = ProposedTransferName(transfer.transfer(), QDate::currentDate(), LanguageBase());
+        storingName_ = ProposedTransferName(transfer.transfer(), QDate::currentDate(), LanguageBase(), partial_);
 
     // A failed save is said and the dialog comes again, until the output is
     // saved or the user cancels: an output is never skipped unseen.

@@ -33,6 +33,9 @@ public:
     const QString& storingName() const { return storingName_; }
     void setStoringName(const QString& name) { storingName_ = name; }
 
+    // A receive that broke off: the names proposed say "partial".
+    void setPartial(bool partial) { partial_ = partial; }
+
     // Whether a finished workbook is opened with the desktop's application
     // (off for tests and unattended runs).
     void setOpenWorkbooks(bool open) { openWorkbooks_ = open; }
@@ -46,6 +49,7 @@ private:
     QString storingName_;
     bool openWorkbooks_ = true;
     bool refusalTold_ = false;
+    bool partial_ = false;
 };
 
 }  // namespace caliprog::gui

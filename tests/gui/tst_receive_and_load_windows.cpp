@@ -1,6 +1,7 @@
 // The receive window and the load window, driven by their controls against
 // the virtual caliper and scripted calipers on pseudo-terminals.
 #include "AppContext.h"
+#include "FullDisk.h"
 #include "GuiTestSupport.h"
 #include "SendProgram.h"
 #include "TestSupport.h"
@@ -203,57 +204,174 @@ private slots:
         QVERIFY(run.archived()[0].startsWith("transfer-"));
     }
 
+    // A receive that ends without its end byte, the last record cut in the
+    // middle (the caliper sent 244, the "2" came): how much came and where
+    // it is kept is said, and its whole records are offered for saving.
     void receiveBrokenOff_data()
     {
-        QTest::addColumn<bool>("pulled");
+        QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("saveWhatCame");
-        QTest::newRow("Cancel") << false << false;
-        QTest::newRow("cable pulled") << true << false;
-        QTest::newRow("cable pulled, saved") << true << true;
+        QTest::newRow("Cancel") << "cancel" << false;
+        QTest::newRow("Cancel, saved") << "cancel" << true;
+        QTest::newRow("Escape, saved") << "escape" << true;
+        QTest::newRow("window closed, saved") << "close" << true;
+        QTest::newRow("cable pulled") << "pull" << false;
+        QTest::newRow("cable pulled, saved") << "pull" << true;
     }
     void receiveBrokenOff()
     {
-        QFETCH(bool, pulled);
+        QFETCH(QString, how);
         QFETCH(bool, saveWhatCame);
+        const QByteArray whole = "V,2.5.1\r\nH,0,1\r\n";
+        const QByteArray sent = whole + "D,0,0,2";
         Run run;
         PseudoTerminal pty;
         QVERIFY(pty.open(false));
         ReceiveWindow window(run.context);
         window.show();
+        OnlyOutput(window, kStoreRaw);
         QVERIFY(StartReceiving(run, window, pty));
-        pty.write("V,2.5.1\r\nH,0,1\r\n");
-        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
-        if (pulled) {
-            // How much came and where it is kept, and the offer to save it.
-            OnlyOutput(window, kStoreRaw);
-            run.dialogs.messageAnswers << (saveWhatCame ? QMessageBox::Yes : QMessageBox::No);
-            run.dialogs.fileAnswers << run.dir.file("part.raw");
+        pty.write(sent);
+        QTRY_COMPARE_WITH_TIMEOUT(window.session().receivedBytes().size(), sent.size(), kWait);
+        if (how == "escape")
+            run.dialogs.messageAnswers << QMessageBox::Yes;
+        run.dialogs.messageAnswers << (saveWhatCame ? QMessageBox::Yes : QMessageBox::No);
+        run.dialogs.fileAnswers << run.dir.file("part.raw");
+        if (how == "pull")
             pty.closeMaster();
-            QTRY_COMPARE_WITH_TIMEOUT(run.dialogs.messages().size(), 1, kWait);
-            const QString text = run.dialogs.messages()[0].text;
-            QVERIFY2(text.startsWith(QString("The connection to the caliper on %1 broke off after 16 bytes: ")
-                                         .arg(pty.slavePath())),
-                     qPrintable(text));
-            QVERIFY2(text.contains("What arrived is kept in " + QDir::toNativeSeparators(AppPaths::TransfersDir())),
-                     qPrintable(text));
-            QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::Critical);
-            QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(),
-                                      QString(saveWhatCame ? "Transfer ready" : "Transfer error"), kWait);
-            QCOMPARE(QFile::exists(run.dir.file("part.raw")), saveWhatCame);
-            if (saveWhatCame)
-                QCOMPARE(test::ReadAll(run.dir.file("part.raw")), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
-        } else {
+        else if (how == "cancel")
             Click(window.cancelButton());
-            QCOMPARE(window.statusLabel()->text(), QString("Canceled"));
-            QVERIFY(run.dialogs.requests.isEmpty());
-            QVERIFY(!pty.isPcAttached());
+        else if (how == "escape")
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.close();
+        const int asked = how == "escape" ? 1 : 0;
+        QTRY_COMPARE_WITH_TIMEOUT(run.dialogs.messages().size(), asked + 1, kWait);
+        if (asked)
+            QCOMPARE(run.dialogs.messages()[0].text, Tx(TextId::StopReceiving));
+        const auto offer = run.dialogs.messages()[asked];
+        const QString kept = QDir(AppPaths::TransfersDir()).filePath(run.archived().value(0));
+        const QString expected = how == "pull"
+            ? QString("The connection to the caliper on %1 broke off after 23 bytes: ").arg(pty.slavePath())
+            : QString("The receive was stopped after 23 bytes. What arrived is kept in %1. ")
+                  .arg(QDir::toNativeSeparators(kept));
+        QVERIFY2(offer.text.startsWith(expected), qPrintable(offer.text));
+        QVERIFY2(offer.text.contains(QDir::toNativeSeparators(kept)), qPrintable(offer.text));
+        QVERIFY2(offer.text.endsWith("\n\nThe last record was cut in the middle and is left out of the outputs; "
+                                     "whole records: 2."),
+                 qPrintable(offer.text));
+        QCOMPARE(offer.icon, how == "pull" ? MessageIcon::Critical : MessageIcon::Question);
+        const QString stopped = how == "pull" ? "Transfer error" : "Canceled";
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(),
+                                  saveWhatCame ? QString("Transfer cut off; whole records: 2") : stopped, kWait);
+        QCOMPARE(QFile::exists(run.dir.file("part.raw")), saveWhatCame);
+        if (saveWhatCame) {
+            // Never proposed as the whole transfer; the cut record left out.
+            QCOMPARE(run.dialogs.requests.last().proposedName,
+                     "transfer-" + QDate::currentDate().toString("yyyyMMdd") + "-partial.RAW");
+            QCOMPARE(test::ReadAll(run.dir.file("part.raw")), whole);
         }
+        QVERIFY(!pty.isPcAttached());
         QVERIFY(window.receiveButton()->isEnabled() && window.closeButton()->isEnabled());
         QVERIFY(!window.cancelButton()->isEnabled());
+        QCOMPARE(window.isVisible(), how != "close");
+        if (how == "close")
+            QCOMPARE(run.store.writtenNames(), (QStringList{"port", "storingtype"}));
+        // Every byte that came, the cut record too.
         QCOMPARE(run.archived().size(), 1);
         QVERIFY(run.archived()[0].startsWith("partial-"));
-        QCOMPARE(test::ReadAll(QDir(AppPaths::TransfersDir()).filePath(run.archived()[0])),
-                 QByteArray("V,2.5.1\r\nH,0,1\r\n"));
+        QCOMPARE(test::ReadAll(kept), sent);
+    }
+
+    // Escape while receiving asks first: No, and the transfer comes whole.
+    void escapeAsksBeforeItStops()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        ReceiveWindow window(run.context);
+        window.show();
+        OnlyOutput(window, kStoreRaw);
+        QVERIFY(StartReceiving(run, window, pty));
+        pty.write("V,2.5.1\r\nD,0,0,2");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
+        run.dialogs.messageAnswers << QMessageBox::No;
+        run.dialogs.fileAnswers << run.dir.file("whole.raw");
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(run.dialogs.messages().size(), 1);
+        QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::Question);
+        QVERIFY(window.isVisible() && pty.isPcAttached());
+        pty.write("44\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        QCOMPARE(test::ReadAll(run.dir.file("whole.raw")), QByteArray("V,2.5.1\r\nD,0,0,244\r\n"));
+        QCOMPARE(run.dialogs.messages().size(), 1);
+    }
+
+    // What the window tells of a whole transfer beside the saving: bytes
+    // after the end byte (after the save), a start without the V record
+    // (before it). Either way the transfer is saved as it came.
+    void toldWithAWholeTransfer_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("beforeTheSave");
+        QTest::newRow("a second transfer after the end byte")
+            << QByteArray("V,2.5.1\r\nH,0,1\r\n\x13V,2.5.1\r\nH,0,") << QByteArray("V,2.5.1\r\nH,0,1\r\n")
+            << "11 bytes came after the end of the transfer" << false;
+        QTest::newRow("no V record first") << QByteArray("H,0,2\r\nD,0,0,7\r\n\x13")
+                                           << QByteArray("H,0,2\r\nD,0,0,7\r\n")
+                                           << "The transfer does not begin with its version record (V)" << true;
+    }
+    void toldWithAWholeTransfer()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, saved);
+        QFETCH(QString, told);
+        QFETCH(bool, beforeTheSave);
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        ReceiveWindow window(run.context);
+        window.show();
+        OnlyOutput(window, kStoreRaw);
+        run.dialogs.fileAnswers << run.dir.file("t.raw");
+        QVERIFY(StartReceiving(run, window, pty));
+        pty.write(sent);
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        const auto requests = run.dialogs.requests;
+        QCOMPARE(requests.size(), 2);
+        const auto& message = requests[beforeTheSave ? 0 : 1];
+        QCOMPARE(message.kind, ScriptedDialogs::Kind::Message);
+        QVERIFY2(message.text.startsWith(told), qPrintable(message.text));
+        if (!beforeTheSave)  // and where every byte is
+            QVERIFY(message.text.endsWith(
+                QString("Every byte received is kept in %1.")
+                    .arg(QDir::toNativeSeparators(QDir(AppPaths::TransfersDir()).filePath(run.archived()[0])))));
+        QCOMPARE(test::ReadAll(run.dir.file("t.raw")), saved);
+    }
+
+    // What came while no receive listened (the rest of a transfer sent
+    // before Receive was pressed) is not taken for the next transfer.
+    void receiveStartsWithAnEmptyPort()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(true));
+        pty.write("H,0,9\r\nD,0,0,9\r\n\x13");
+        QTest::qWait(100);
+        ReceiveWindow window(run.context);
+        window.show();
+        OnlyOutput(window, kStoreRaw);
+        run.dialogs.fileAnswers << run.dir.file("t.raw");
+        run.context.settings.port = pty.slavePath();
+        Click(window.receiveButton());
+        QTest::qWait(300);
+        QCOMPARE(window.statusLabel()->text(), QString("Waiting ..."));
+        pty.write("V,2.5.1\r\nH,0,1\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        QCOMPARE(test::ReadAll(run.dir.file("t.raw")), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
+        QCOMPARE(run.dialogs.messages().size(), 0);
     }
 
     // One pipeline: a receive through the window and one through the command
@@ -340,6 +458,35 @@ private slots:
         QCOMPARE(test::ReadAll(run.dir.file("second.raw")), QByteArray("V,2.5.1\r\nH,0,1\r\n"));
     }
 
+    // The transfers folder fills up mid-receive: said as such, with the
+    // folder; no cut file is left beside the kept transfers, and the whole
+    // transfer goes to the outputs.
+    void archiveOnAFullDisk()
+    {
+        Run run;
+        PseudoTerminal pty;
+        QVERIFY(pty.open(false));
+        ReceiveWindow window(run.context);
+        window.setOpenWorkbooks(false);
+        window.show();
+        OnlyOutput(window, kStoreRaw);
+        run.dialogs.fileAnswers << run.dir.file("t.raw");
+        QVERIFY(StartReceiving(run, window, pty));
+        {
+            test::FullDisk full(8);
+            pty.write("V,2.5.1\r\nH,0,1\r\n");
+            QTRY_COMPARE_WITH_TIMEOUT(run.dialogs.messages().size(), 1, kWait);
+        }
+        QCOMPARE(run.dialogs.messages()[0].text,
+                 Tx(TextId::TransferNotKept)
+                     .arg(QDir::toNativeSeparators(AppPaths::TransfersDir()), Tx(TextId::DiskFullReason)));
+        QVERIFY(run.archived().isEmpty());
+        pty.write("D,0,0,5\r\n\x13");
+        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Transfer ready"), kWait);
+        QCOMPARE(test::ReadAll(run.dir.file("t.raw")), QByteArray("V,2.5.1\r\nH,0,1\r\nD,0,0,5\r\n"));
+        QVERIFY(run.archived().isEmpty());
+    }
+
     // The load window may choose another port: the receive window follows.
     void portListFollowsTheLoadWindow()
     {
@@ -370,23 +517,6 @@ private slots:
         QCOMPARE(run.dialogs.messages()[0].icon, MessageIcon::Critical);
         QCOMPARE(window.statusLabel()->text(), QString("Idle"));
         QVERIFY(window.receiveButton()->isEnabled() && !window.cancelButton()->isEnabled());
-    }
-
-    void closingWhileReceivingKeepsWhatArrived()
-    {
-        Run run;
-        PseudoTerminal pty;
-        QVERIFY(pty.open(false));
-        ReceiveWindow window(run.context);
-        window.show();
-        run.context.settings.port = pty.slavePath();
-        Click(window.receiveButton());
-        pty.write("V,2.5.1\r\n");
-        QTRY_COMPARE_WITH_TIMEOUT(window.statusLabel()->text(), QString("Receiving"), kWait);
-        window.close();
-        QVERIFY(!pty.isPcAttached());
-        QCOMPARE(run.archived().size(), 1);
-        QCOMPARE(run.store.writtenNames(), (QStringList{"port", "storingtype"}));
     }
 
     void sendMenuOpensTheLoadWindow()

@@ -96,9 +96,46 @@ for signal in INT TERM; do
   kept=$(sed -n 's/^caliprog-cli: \(.*\): what was received is kept in this file$/\1/p' "$work/err")
   case "$kept" in */partial-*) ;; *) fail "SIG$signal: no partial transfer named: $(cat "$work/err")" ;; esac
   [ -s "$kept" ] || fail "SIG$signal: the partial transfer is empty"
-  grep -q "bytes received" "$work/err" || fail "SIG$signal: no count: $(cat "$work/err")"
+  grep -q "bytes received, the transfer cut after [0-9]* whole record" "$work/err" \
+    || fail "SIG$signal: no count: $(cat "$work/err")"
   [ ! -e "$work/cut.raw" ] || fail "SIG$signal wrote an output"
 done
+
+# receive: what came after the end byte, and a start without the V record,
+# are told; the transfer is saved as it came (exit 0).
+printf 'V,2.5.1\r\nH,0,1\r\n\023V,2.5.1\r\n' >"$work/two.dat"
+printf 'H,0,1\r\nD,0,0,5\r\n' >"$work/headless.dat"
+for sent in two headless; do
+  start_sim --once --transfer "$work/$sent.dat"
+  timeout 20 "$cli" receive --port "$port" --raw "$work/$sent.raw" --timeout 10 2>"$work/err" \
+    || fail "$sent: receive exited $?: $(cat "$work/err")"
+  stop_sim
+  case $sent in
+    two) want='V,2.5.1\r\nH,0,1\r\n'
+         told="bytes came after the end byte and are not part of this transfer" ;;
+    headless) want='H,0,1\r\nD,0,0,5\r\n'
+         told="the transfer does not begin with its V record" ;;
+  esac
+  printf "$want" | cmp -s - "$work/$sent.raw" || fail "$sent: raw output $(od -c "$work/$sent.raw")"
+  grep -q "^caliprog-cli: $port: .*$told" "$work/err" || fail "$sent: not told: $(cat "$work/err")"
+done
+
+# receive: when the transfers folder cannot be written, a receive that
+# breaks off saves its whole records to the outputs asked for.
+kept_dir="$XDG_DATA_HOME/Velkor/Caliprog2/transfers"
+rm -rf "$kept_dir" && mkdir -p "$(dirname "$kept_dir")"
+echo "a file where the folder should be" >"$kept_dir"
+start_sim --slow --trees 200
+"$cli" receive --port "$port" --raw "$work/unkept.raw" 2>"$work/err" & cli_pid=$!
+for _ in $(seq 100); do grep -q Receiving "$work/err" && break; sleep 0.05; done
+sleep 0.3
+kill -s INT "$cli_pid"; wait "$cli_pid"; rc=$?
+stop_sim
+rm -f "$kept_dir"
+[ $rc -eq 1 ] || fail "unkept receive exited $rc: $(cat "$work/err")"
+grep -q "the transfer cannot be kept here" "$work/err" || fail "unkept receive not told: $(cat "$work/err")"
+[ -s "$work/unkept.raw" ] || fail "unkept receive saved nothing: $(cat "$work/err")"
+[ "$(tail -c 1 "$work/unkept.raw" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "unkept receive saved its cut record"
 
 # receive asks for an output before it opens the port.
 err=$(timeout 5 "$cli" receive --port /dev/null 2>&1); rc=$?

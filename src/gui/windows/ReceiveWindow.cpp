@@ -8,6 +8,8 @@
 #include "app/Language.h"
 #include "app/Version.h"
 #include "app/AppPaths.h"
+#include "messages/FailureTexts.h"
+#include "transfer/ReceiveCheck.h"
 #include "transfer/TransferConversion.h"
 #include "windows/LanguageDialog.h"
 #include "windows/StandWindow.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -211,9 +214,22 @@ void ReceiveWindow::onReceive()
 
 void ReceiveWindow::onCancel()
 {
+    // The session's end tells the rest (onFinished).
     session_.cancel();
-    enableButtons(true);
-    statusLabel_->setText(Tx(TextId::Cancelled));
+}
+
+void ReceiveWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && session_.state() != ReceiveSession::State::Idle) {
+        // A stray key never ends a transfer on its way.
+        if (context_.dialogs.message(this, MessageIcon::Question, Tx(TextId::StopReceiving),
+                                     QMessageBox::Yes | QMessageBox::No)
+            == QMessageBox::Yes)
+            onCancel();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ReceiveWindow::onPortChosen(int index)
@@ -226,55 +242,77 @@ void ReceiveWindow::onFinished(ReceiveSession::End end)
 {
     switch (end) {
     case ReceiveSession::End::Complete:
-        storeTransfer(session_.receivedBytes());
+        storeTransfer(session_.receivedBytes(), ReceivedTransfer::Arrival::Whole);
         break;
     case ReceiveSession::End::PortFailed:
-        onPortBroke();
-        break;
     case ReceiveSession::End::Cancelled:
     case ReceiveSession::End::TimedOut:
+        offerWhatArrived(end);
         break;
     }
 }
 
 void ReceiveWindow::onArchiveFailed(const QString& reason)
 {
+    const ArchiveFailure& failure = session_.archiveFailure();
+    const QString folder = !failure.folder.isEmpty()                  ? failure.folder
+                           : AppPaths::TransfersDir().isEmpty() ? AppPaths::UserDataLocation()
+                                                                : AppPaths::TransfersDir();
     context_.dialogs.message(this, MessageIcon::Critical,
                              Tx(kArchiveFailedText)
-                                 .arg(QDir::toNativeSeparators(AppPaths::TransfersDir().isEmpty()
-                                                                   ? AppPaths::UserDataLocation()
-                                                                   : AppPaths::TransfersDir()),
-                                      reason));
+                                 .arg(QDir::toNativeSeparators(folder),
+                                      failure.kind == ArchiveFailure::None ? reason : ArchiveFailureReason(failure)));
 }
 
-void ReceiveWindow::onPortBroke()
+QString ReceiveWindow::keptPath() const
 {
-    // The line broke: say how much came and where it is kept, and offer to
-    // save that much through the outputs.
+    return session_.archivePath().isEmpty() ? QStringLiteral("-") : QDir::toNativeSeparators(session_.archivePath());
+}
+
+void ReceiveWindow::offerWhatArrived(ReceiveSession::End end)
+{
     enableButtons(true);
-    statusLabel_->setText(Tx(TextId::TransferError));
+    const bool broke = end == ReceiveSession::End::PortFailed;
+    statusLabel_->setText(Tx(broke ? TextId::TransferError : TextId::Cancelled));
     const QByteArray received = session_.receivedBytes();
-    const QString kept = session_.archivePath().isEmpty() ? QStringLiteral("-")
-                                                          : QDir::toNativeSeparators(session_.archivePath());
-    const QString text = Tx(kPortBrokeText).arg(portText()).arg(received.size()).arg(session_.failureReason(), kept);
     if (received.isEmpty()) {
-        context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(TextId::SerialError) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
-                                     + session_.failureReason());
+        if (broke)
+            context_.dialogs.message(this, MessageIcon::Critical,
+                                     Tx(TextId::SerialError) + QLatin1Char('\n') + portText() + QStringLiteral(": ")
+                                         + session_.failureReason());
         return;
     }
-    if (context_.dialogs.message(this, MessageIcon::Critical, text, QMessageBox::Yes | QMessageBox::No)
+    // How much came and where it is kept, and the offer to save that much
+    // through the outputs.
+    QString text;
+    if (broke)
+        text = Tx(kPortBrokeText).arg(portText()).arg(received.size()).arg(session_.failureReason(), keptPath());
+    else if (session_.archivePath().isEmpty())
+        text = Tx(TextId::ReceiveStoppedNotKept).arg(received.size());
+    else
+        text = Tx(TextId::ReceiveStoppedKept).arg(received.size()).arg(keptPath());
+    const ReceiveCheck check = CheckReceived(received, LanguageBase());
+    if (check.cut())
+        text += QStringLiteral("\n\n") + Tx(TextId::CutRecordLeftOut).arg(check.wholeRecords);
+    if (context_.dialogs.message(this, broke ? MessageIcon::Critical : MessageIcon::Question, text,
+                                 QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
-        storeTransfer(received);
+        storeTransfer(received, ReceivedTransfer::Arrival::BrokenOff);
 }
 
-void ReceiveWindow::storeTransfer(const QByteArray& received)
+void ReceiveWindow::storeTransfer(const QByteArray& received, ReceivedTransfer::Arrival arrival)
 {
+    const bool brokenOff = arrival == ReceivedTransfer::Arrival::BrokenOff;
+    const ReceiveCheck check = CheckReceived(received, LanguageBase());
     progressBar_->setValue(95);
     statusLabel_->setText(QString());
-    ReceivedTransfer transfer(received, LanguageBase());
+    // The rest of a transfer whose start went elsewhere: saved, and said.
+    if (!check.beginsWithVersion)
+        context_.dialogs.message(this, MessageIcon::Exclamation, Tx(TextId::NoVersionRecordFirst));
+    ReceivedTransfer transfer(received, LanguageBase(), arrival);
     TransferSaver saver(context_, this);
     saver.setOpenWorkbooks(openWorkbooks_);
+    saver.setPartial(brokenOff);
     for (;;) {
         bool saved = false;
         bool refused = false;
@@ -287,7 +325,7 @@ void ReceiveWindow::storeTransfer(const QByteArray& received)
             refused = refused || result == TransferSaver::Result::TransferFailed;
         }
         if (saved) {
-            lastSaved_ = received;
+            lastSaved_ = QByteArray(transfer.transfer().data(), transfer.transfer().size());
             standButton_->setEnabled(true);
         }
         // Held nowhere but here: the user decides before it is gone.
@@ -297,7 +335,14 @@ void ReceiveWindow::storeTransfer(const QByteArray& received)
                    != QMessageBox::Yes)
             break;
     }
-    statusLabel_->setText(Tx(TextId::TransferReady));
+    // Bytes after the end byte: most likely a second transfer sent at once.
+    if (check.bytesAfterEnd > 0) {
+        QString text = Tx(TextId::BytesAfterEnd).arg(check.bytesAfterEnd);
+        if (!session_.archivePath().isEmpty())
+            text += QLatin1Char(' ') + Tx(TextId::EveryByteKeptIn).arg(keptPath());
+        context_.dialogs.message(this, MessageIcon::Information, text);
+    }
+    statusLabel_->setText(brokenOff ? Tx(TextId::TransferCutOff).arg(check.wholeRecords) : Tx(TextId::TransferReady));
     progressBar_->setValue(100);
     QApplication::beep();
     enableButtons(true);
@@ -305,7 +350,7 @@ void ReceiveWindow::storeTransfer(const QByteArray& received)
 
 void ReceiveWindow::done(int result)
 {
-    // Closed while receiving: what arrived is kept, as on Cancel.
+    // Closed while receiving: what arrived is kept and offered, as on Cancel.
     session_.cancel();
     // Unload: the ticked outputs and the port are kept for the next run.
     std::array<bool, 4> ticked{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/ReceiveSession.h"
+#include "transfer/TransferConversion.h"
 
 #include <QDialog>
 #include <array>
@@ -9,6 +10,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
@@ -52,7 +54,12 @@ public:
     // (off for tests and unattended runs).
     void setOpenWorkbooks(bool open) { openWorkbooks_ = open; }
 
+    // Closed while receiving: what arrived is kept and offered, as on Cancel.
     void done(int result) override;
+
+protected:
+    // Escape while receiving asks before it stops the receive.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void onLanguage();
@@ -61,10 +68,14 @@ private:
     void onPortChosen(int index);
     void onFinished(ReceiveSession::End end);
     void onArchiveFailed(const QString& reason);
-    void onPortBroke();
+    // A receive that ended without its end byte: says how much came and
+    // where it is kept, and offers to save its whole records.
+    void offerWhatArrived(ReceiveSession::End end);
     // Saves the ticked outputs of what arrived; when the archive could not
     // keep it and no output was saved, offers to save it again.
-    void storeTransfer(const QByteArray& received);
+    void storeTransfer(const QByteArray& received, ReceivedTransfer::Arrival arrival);
+    // The archive's file as the window names it; "-" when there is none.
+    QString keptPath() const;
     // Fills the port list anew from the system and the settings.
     void refreshPorts();
     QString portText() const;
