@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
+#include "document/ProgramDocument.h"
 #include "app/AppPaths.h"
 #include "app/DialogFolders.h"
 #include "program/ProgramFile.h"
@@ -600,6 +601,30 @@ private slots:
         QVERIFY(e.main.openTable());
         QCOMPARE(e.main.headerName(0)->text(), QString("Plot no"));
         QCOMPARE(e.main.program().measure(3).name, QString("Height"));
+    }
+
+    // A table the editor saved, and each ready table, opens as a table when
+    // it is handed to the window (named on the command line, dropped):
+    // its W lines are the caliper's words, no lot records.
+    void savedAndReadyTablesOpenWhenHandedOver()
+    {
+        test::TempUserData user;
+        Editor e;
+        e.dialogs.fileAnswers << test::TestDataFile("editor/sample.prg");
+        QVERIFY(e.main.openTable());
+        const QString saved = user.file("saved.prg");
+        e.dialogs.fileAnswers << saved;
+        QVERIFY(e.main.saveTable());
+        QVERIFY(test::ReadAll(saved).contains("\r\nW,1,1,"));
+
+        const QDir ready(AppPaths::ReadyTablesDir());
+        for (const QString& path : {saved, ready.filePath("inventory.prg"), ready.filePath("stock.prg")}) {
+            e.main.newTable();
+            e.dialogs.clear();
+            QVERIFY2(e.main.openFile(path), qPrintable(path));
+            QVERIFY2(e.dialogs.requests.isEmpty(), qPrintable(path));
+            QCOMPARE(e.main.document()->path(), path);
+        }
     }
 
     // Open offers the ready tables to a user without tables of their own;
