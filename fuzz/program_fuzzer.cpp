@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadProgramData(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), LanguageBase()).program;
     MaxMeasurements(program);
     ValidateProgram(program);
+    (void)FindOverlongText(program);
     // No word files: the program's own lines are built, no file is read.
     (void)ProgramFileBytes(program, base, QStringLiteral("/nonexistent"));
     return 0;

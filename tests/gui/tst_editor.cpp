@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
 #include "dialogs/ScriptedDialogs.h"
+#include "document/ProgramDocument.h"
 #include "app/AppPaths.h"
 #include "app/DialogFolders.h"
 #include "program/ProgramFile.h"
@@ -460,12 +461,12 @@ private slots:
         QCOMPARE(d->pageLabel()->text(), QString("1"));
     }
 
-    // A list value is shown as written: "<A>" is a value, not a tag that
-    // would leave the line blank.
-    void displayShowsListValuesAsWritten()
+    // Names and list values are shown as written: "<A>" is a text, not a
+    // tag that would leave the line blank.
+    void displayShowsTextsAsWritten()
     {
         Editor e;
-        TypeInto(e.main.headerName(0), "Mark");
+        TypeInto(e.main.headerName(0), "<A>");
         PickEntry(e.main.headerType(0), 1);  // Text
         test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
             w->list()->setText(1, 1, "<A>");
@@ -476,10 +477,10 @@ private slots:
         QTest::mouseClick(e.main.headerName(0), Qt::LeftButton);
 
         SpreadGrid* g = e.grid();
-        TypeInCell(g, 1, Row(R::Name), "<b>Kind");
+        TypeInCell(g, 1, Row(R::Name), "<A>");
         PickType(g, 1, kTXT);
         test::WhenModal<ValueListDialog>([](ValueListDialog* w) {
-            w->list()->setText(1, 1, "<i>B");
+            w->list()->setText(1, 1, "<b>B");
             QTest::mouseClick(w->okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(g->button(1, Row(R::List)), Qt::LeftButton);
@@ -487,14 +488,19 @@ private slots:
         TypeInCell(g, 1, Row(R::Length), "8");
 
         MeasurePreview* d = e.main.measureDisplay();
-        for (QLabel* line : {e.main.previewFormat(0), d->nameLine(), d->valueLine()}) {
-            // Drawn as plain text, the line is as wide as its characters.
-            QVERIFY2(line->sizeHint().width() >= line->fontMetrics().horizontalAdvance(line->text()),
-                     qPrintable(line->text()));
-        }
+        QCOMPARE(e.main.previewName(0)->text(), QString("<A>"));
         QCOMPARE(e.main.previewFormat(0)->text(), QString("< <A> >"));
-        QCOMPARE(d->nameLine()->text(), QString("<b>Kind"));
-        QCOMPARE(d->valueLine()->text(), QString("< <i>B >"));
+        QCOMPARE(d->nameLine()->text(), QString("<A>"));
+        QCOMPARE(d->valueLine()->text(), QString("< <b>B >"));
+        for (QLabel* line : {e.main.previewName(0), e.main.previewFormat(0), d->nameLine(), d->valueLine()}) {
+            // Something is drawn: the line is not all its background.
+            const QImage drawn = line->grab().toImage();
+            bool ink = false;
+            for (int y = 0; y < drawn.height() && !ink; ++y)
+                for (int x = 0; x < drawn.width() && !ink; ++x)
+                    ink = drawn.pixel(x, y) != drawn.pixel(0, 0);
+            QVERIFY2(ink, qPrintable(line->objectName() + ": " + line->text()));
+        }
     }
 
     void validationFailureFocusesItsControl()
@@ -595,6 +601,30 @@ private slots:
         QVERIFY(e.main.openTable());
         QCOMPARE(e.main.headerName(0)->text(), QString("Plot no"));
         QCOMPARE(e.main.program().measure(3).name, QString("Height"));
+    }
+
+    // A table the editor saved, and each ready table, opens as a table when
+    // it is handed to the window (named on the command line, dropped):
+    // its W lines are the caliper's words, no lot records.
+    void savedAndReadyTablesOpenWhenHandedOver()
+    {
+        test::TempUserData user;
+        Editor e;
+        e.dialogs.fileAnswers << test::TestDataFile("editor/sample.prg");
+        QVERIFY(e.main.openTable());
+        const QString saved = user.file("saved.prg");
+        e.dialogs.fileAnswers << saved;
+        QVERIFY(e.main.saveTable());
+        QVERIFY(test::ReadAll(saved).contains("\r\nW,1,1,"));
+
+        const QDir ready(AppPaths::ReadyTablesDir());
+        for (const QString& path : {saved, ready.filePath("inventory.prg"), ready.filePath("stock.prg")}) {
+            e.main.newTable();
+            e.dialogs.clear();
+            QVERIFY2(e.main.openFile(path), qPrintable(path));
+            QVERIFY2(e.dialogs.requests.isEmpty(), qPrintable(path));
+            QCOMPARE(e.main.document()->path(), path);
+        }
     }
 
     // Open offers the ready tables to a user without tables of their own;

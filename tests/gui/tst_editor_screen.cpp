@@ -179,29 +179,26 @@ private slots:
         QCOMPARE(e.main.previewFormat(0)->text(), QString("999"));
     }
 
-    void longTextsFromAFileAreShownWholeAndNamedOnSave_data()
+    // A text a file holds longer than its box takes is shown whole and
+    // marked, and saved whole: the check does not refuse it.
+    void longTextsFromAFileAreShownWholeAndSavedWhole_data()
     {
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<QString>("box");  // the box or cell that holds it
-        QTest::addColumn<QString>("message");
-        QTest::newRow("program name") << QByteArray("STAND1") << QByteArray("STAND1-NORTH") << "nameBox"
-                                      << "Program name field exceeds current maximum length";
+        QTest::newRow("program name") << QByteArray("STAND1") << QByteArray("STAND1-NORTH") << "nameBox";
         QTest::newRow("description")
-            << QByteArray("Thinning plot") << QByteArray("Thinning plot by the northern road") << "descriptionBox"
-            << "Program description field exceeds current maximum length";
+            << QByteArray("Thinning plot") << QByteArray("Thinning plot by the northern road") << "descriptionBox";
         QTest::newRow("batch field name") << QByteArray("T,Surveyor,") << QByteArray("T,Surveyor-in-chief,")
-                                          << "headerName_2" << "Name field exceeds current maximum length";
-        QTest::newRow("measure unit") << QByteArray(",1,m,") << QByteArray(",1,m2xy,") << "unit of field 3"
-                                      << "Unit field exceeds current maximum length";
+                                          << "headerName_2";
+        QTest::newRow("measure unit") << QByteArray(",1,m,") << QByteArray(",1,m2xy,") << "unit of field 3";
     }
 
-    void longTextsFromAFileAreShownWholeAndNamedOnSave()
+    void longTextsFromAFileAreShownWholeAndSavedWhole()
     {
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         QFETCH(QString, box);
-        QFETCH(QString, message);
         test::TempUserData user;
         MemorySettingsStore store;
         Editor e(store);
@@ -209,19 +206,18 @@ private slots:
         e.dialogs.fileAnswers << SampleWith(dir, from, to);
         QVERIFY(e.main.openTable());
 
-        QVERIFY(!e.main.saveTable());
-        QCOMPARE(e.dialogs.messages().last().text, message);
+        e.dialogs.fileAnswers << dir.filePath("saved.prg");
+        QVERIFY(e.main.saveTable());
+        QVERIFY(e.dialogs.messages().isEmpty());
+        QVERIFY(test::ReadAll(dir.filePath("saved.prg")).contains(to));
         if (box.startsWith("unit")) {
             SpreadGrid* grid = e.main.measureFieldsGrid();
             QCOMPARE(grid->text(3, kUnitRow), QString("m2xy"));
             QCOMPARE(grid->item(kUnitRow - 1, 2)->toolTip(), QString("m2xy"));
-            QCOMPARE(grid->activeColumn(), 3);
-            QCOMPARE(grid->activeRow(), kUnitRow);
             return;
         }
         auto* shown = e.main.findChild<QLineEdit*>(box);
         QVERIFY(shown);
-        QCOMPARE(QApplication::focusWidget(), shown);
         QVERIFY(IsWarned(shown));
         QVERIFY(shown->text().size() > 10);
         QCOMPARE(shown->toolTip(), shown->text());

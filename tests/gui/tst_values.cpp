@@ -91,12 +91,13 @@ QLineEdit* StartTyping(SpreadGrid* grid, int row, const QString& text)
     return editor;
 }
 
-// Alt and the button's mnemonic letter, typed where the focus is.
+// Alt and the button's mnemonic letter, typed where the focus is. The
+// button clicks itself a moment later, as it shows itself pressed.
 void PressMnemonic(QPushButton* button)
 {
     const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
     QVERIFY2(!mnemonic.isEmpty(), qPrintable(button->text()));
-    QTest::keySequence(QApplication::focusWidget(), mnemonic);
+    QTest::keyClick(QApplication::focusWidget(), mnemonic[0].key(), Qt::AltModifier);
 }
 
 }  // namespace
@@ -187,19 +188,22 @@ private slots:
         QFETCH(QString, way);
         QTemporaryDir dir;
         Values v({"Pine"});
+
         QVERIFY(StartTyping(v.rows(), 2, "Birch"));
         if (way == "ok") {
             PressMnemonic(v.window->okButton());
-            QVERIFY(!v.window->isVisible());
+            QTRY_VERIFY(!v.window->isVisible());
             QCOMPARE(v.items(), Padded({"Pine", "Birch"}, ""));
         } else if (way == "save") {
             v.dialogs.fileAnswers << dir.filePath("species.lst");
             PressMnemonic(v.window->saveButton());
+            QTRY_VERIFY(QFileInfo::exists(dir.filePath("species.lst")));
             QCOMPARE(test::ReadAll(dir.filePath("species.lst")), QByteArray("Pine\r\nBirch\r\n"));
         } else {
             // The loaded rows win over the typing they replace.
             v.dialogs.fileAnswers << test::TestDataFile("editor/three.lst");
             PressMnemonic(v.window->loadButton());
+            QTRY_COMPARE(v.rows()->text(1, 2), QString("Spruce"));
             QCOMPARE(v.rowTexts(), Padded({"Pine", "Spruce", "Birch"}, " "));
         }
     }

@@ -28,6 +28,13 @@ grep -q 'checksum 057: acknowledged' "$work/sim.log" || fail "sim log: $(cat "$w
 cmp -s "$data/example.prg" "$work/got.prg" || fail "the caliper holds another program"
 grep -q "^caliprog-cli: waiting for the caliper on $port" "$work/err" || fail "no state on standard error: $(cat "$work/err")"
 
+# send: a byte-order mark a text editor put at the start stays behind.
+start_sim --once --save-program "$work/got.prg"
+printf '\xef\xbb\xbf' | cat - "$data/example.prg" >"$work/bom.prg"
+timeout 20 "$cli" send "$work/bom.prg" --port "$port" >/dev/null 2>&1 || fail "send with a mark exited $?"
+wait "$sim_pid"; sim_pid=
+cmp -s "$data/example.prg" "$work/got.prg" || fail "the mark went to the caliper: $(head -c 12 "$work/got.prg" | od -c)"
+
 # send: A umlaut goes as 0x8E in English, as 0xC4 in Czech.
 for lang in 1000 4000; do
   start_sim --once --save-program "$work/got.prg"
