@@ -80,7 +80,10 @@ private slots:
         dialogs.fileAnswers.enqueue(path);
         window.saveButton()->click();
         QCOMPARE(dialogs.messages().size(), 1);
-        QCOMPARE(dialogs.messages()[0].text, Tx(TextId::CannotWriteFile).arg(path));
+        // Named as every other save names it: here the folder that is not there.
+        QCOMPARE(dialogs.messages()[0].text,
+                 Tx(TextId::FolderMissing)
+                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(dir.filePath("no/such/folder"))));
     }
 
     void cancelledSaveWritesNothing()

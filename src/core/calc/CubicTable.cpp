@@ -40,12 +40,23 @@ std::optional<CubicCell> FirstUnusableCoefficient(const CubicTable& table)
     for (int diameterClass = 1; diameterClass <= kDiameterClassCount; ++diameterClass) {
         for (int form = 1; form <= kCubingFormCount; ++form) {
             const QString& text = table.text(diameterClass, form);
+            if (TrimBlanks(text).isEmpty())
+                continue;
             const std::optional<double> value = DecimalNumber(NormalizeDecimal(text));
             if (!value || *value < 0)
                 return CubicCell{diameterClass, form, text};
         }
     }
     return std::nullopt;
+}
+
+bool GivesNoVolume(QStringView coefficient)
+{
+    const QString normalized = NormalizeDecimal(coefficient);
+    if (normalized.isEmpty())
+        return true;
+    const std::optional<double> value = DecimalNumber(normalized);
+    return value && *value == 0;
 }
 
 QChar DecimalSeparator()

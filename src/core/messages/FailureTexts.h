@@ -16,6 +16,7 @@ struct ProgramWriteFailure;
 struct RefusedListLine;
 struct SaveFailure;
 struct StockFailure;
+struct TreesWithoutVolume;
 struct UnheldCharacters;
 struct TransferFailure;
 
@@ -68,5 +69,8 @@ QString StockClassFailureText(const StockFailure& failure);
 // "<description>\n13", as a failure of the stock report itself is shown
 // (titled "Error").
 QString StockReportFailureText(const StockFailure& failure);
+
+// Which class and form gave how many trees no volume, one line for each.
+QString TreesWithoutVolumeText(const TreesWithoutVolume& trees);
 
 }  // namespace caliprog

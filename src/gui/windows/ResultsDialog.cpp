@@ -8,7 +8,9 @@
 #include "app/AppSettings.h"
 #include "app/Language.h"
 #include "transfer/OutputNames.h"
+#include "messages/FailureTexts.h"
 #include "transfer/OutputWriters.h"
+#include "transfer/TransferOutputs.h"
 #include "xlsx/WorkbookWriter.h"
 
 #include <QAbstractTableModel>
@@ -199,8 +201,7 @@ void ResultsDialog::onSave()
         return;
     // Silence here would pass for a saved file.
     if (!WriteFixedWidthFile(grid(), path, LanguageBase()))
-        context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(TextId::CannotWriteFile).arg(QDir::toNativeSeparators(path)));
+        context_.dialogs.message(this, MessageIcon::Critical, SaveFailureText(FailureOfWrite(path)));
 }
 
 }  // namespace caliprog::gui
