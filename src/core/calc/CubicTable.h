@@ -28,7 +28,7 @@ private:
 // A coefficient the inventory cannot multiply by: not a number in the
 // user's decimal notation, or below 0. The first, class by class. A blank
 // coefficient is one not given: a table need not cover forms and classes
-// its trees never use (see TreesWithoutVolume).
+// its trees never use (see FindTreesWithoutVolume).
 struct CubicCell {
     int diameterClass = 0;
     int form = 0;
