@@ -385,6 +385,22 @@ private slots:
         }
     }
 
+    // A copy of the first per-metre default, whose open classes were
+    // evaluated at their edge, gives way to the current table as well.
+    void classEdgesDefaultCopyIsReplaced()
+    {
+        test::TempUserData user;
+        const QString path = user.file("cubic.val");
+        const QByteArray edges = test::ReadAll(test::TestDataFile("calc/cubic-2.5.3-class-edges.val"));
+        QVERIFY(edges.startsWith("4.0;3.9;"));
+        QVERIFY(IsEarlierDefaultCubicTable(edges));
+        QVERIFY(!IsEarlierDefaultCubicTable(test::ReadAll(AppPaths::DataFile("cubic.val"))));
+        test::WriteAll(path, edges);
+        QCOMPARE(PrepareUserCubicFile().replacedCopy, path + ".old");
+        QCOMPARE(test::ReadAll(path + ".old"), edges);
+        QCOMPARE(test::ReadAll(path), test::ReadAll(AppPaths::DataFile("cubic.val")));
+    }
+
     // A copy of the earlier default (whole-tree volumes) gives way to the
     // current table once, kept beside it; any other table stays.
     void earlierDefaultCopyIsReplacedOnce()

@@ -63,9 +63,10 @@ bool SaveCubicFile(const QString& path, const CubicTable& table, int languageBas
 
 // The user's cubic.val in the user data folder, first copied there from the
 // installed default; the installed file when the user folder is unusable.
-// A copy of the earlier default (whole-tree volumes, not volumes per metre
-// of height) is replaced by the current default and kept beside it as
-// backup; a table the user changed is never touched.
+// A copy of an earlier default (whole-tree volumes, not volumes per metre
+// of height; or open classes evaluated at their edge) is replaced by the
+// current default and kept beside it as backup; a table the user changed is
+// never touched.
 struct UserCubicTable {
     QString path;
     QString replacedCopy;  // where the earlier default now lies; empty when none was replaced
@@ -73,7 +74,7 @@ struct UserCubicTable {
 UserCubicTable PrepareUserCubicFile();
 QString UserCubicFile();
 
-// True for the bytes of the earlier default table.
+// True for the bytes of an earlier default table.
 bool IsEarlierDefaultCubicTable(const QByteArray& data);
 
 }  // namespace caliprog
