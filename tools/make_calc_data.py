@@ -8,7 +8,8 @@
 Run it from the repository root after changing the model or the layout and
 commit the files it writes:  /usr/bin/python3 tools/make_calc_data.py
 With --check it writes nothing and checks the cubic table against its
-reference trees, its growth over the classes and forms and its form factors.
+reference trees, its growth over the classes and forms and its form factors,
+and that data/cubic.val is the table the model gives.
 Needs python3-openpyxl. The volume model is explained in docs/cubic-coefficients.md.
 """
 import math
@@ -52,12 +53,35 @@ FORM_RATIOS = (
     0.80,  # 6 pollarded or topped tree
 )
 
-# Class 1 is "10 cm and below", class 61 "70 cm and above": each class is
-# computed at its label diameter.
+# One line per class, labelled 10 to 70 cm. A closed class is computed at its
+# label diameter. Class 10 is "10 cm and below" and class 70 "70 cm and
+# above": each of these open classes is computed at a typical diameter inside
+# it, for the label is the edge of the class, not its middle. The volume per
+# metre grows about as d^2, so the typical diameter is the quadratic mean over
+# the diameters the class takes, taken as evenly spread: from 5 cm (the
+# smallest the ready inventory table measures) to 10.5 cm (the largest that
+# rounds to 10) and from 69.5 cm to 80 cm (our assumption for the largest).
 CLASS_LABELS = range(10, 71)
+OPEN_CLASS_SPANS = {10: (5.0, 10.5), 70: (69.5, 80.0)}
+
+
+def quadratic_mean(low, high):
+    return math.sqrt((high ** 3 - low ** 3) / (3 * (high - low)))
+
+
+def class_diameter(label):
+    """The diameter in whole cm at which the class is computed: 8 and 75 cm for the open classes."""
+    span = OPEN_CLASS_SPANS.get(label)
+    return round(quadratic_mean(*span)) if span else label
+
+
+def class_of(d_cm):
+    """The label of the class a tree of d cm falls into."""
+    return min(max(round(d_cm), CLASS_LABELS[0]), CLASS_LABELS[-1])
+
 
 # Trees the table must reproduce, within REFERENCE_TOLERANCE, for every species.
-REFERENCE_TREES = ((30, 20.0), (20, 17.0), (10, 8.0))
+REFERENCE_TREES = ((30, 20.0), (20, 17.0), (8, 7.0))
 REFERENCE_TOLERANCE = 0.15
 
 
@@ -77,13 +101,17 @@ def cubic_coefficient(d_cm, form):
 
 
 def cubic_lines():
-    return [";".join("%.1f" % cubic_coefficient(label, form) for form in range(1, 7))
+    return [";".join("%.1f" % cubic_coefficient(class_diameter(label), form) for form in range(1, 7))
             for label in CLASS_LABELS]
+
+
+def cubic_bytes():
+    return ("\r\n".join(cubic_lines()) + "\r\n").encode("ascii")
 
 
 def write_cubic(path):
     with open(path, "wb") as out:
-        out.write(("\r\n".join(cubic_lines()) + "\r\n").encode("ascii"))
+        out.write(cubic_bytes())
 
 
 def check_cubic():
@@ -93,7 +121,7 @@ def check_cubic():
     faults = []
     factors = []
     for d, h in REFERENCE_TREES:
-        c = table[labels.index(d)][0]
+        c = table[labels.index(class_of(d))][0]
         for species in VOLUME_FUNCTIONS:
             v = stem_volume(species, d, h)
             diff = c * h / v - 1
@@ -101,16 +129,17 @@ def check_cubic():
                   % (d, h, species, v, c, h, c * h, 100 * diff))
             if abs(diff) > REFERENCE_TOLERANCE:
                 faults.append("%d cm %g m %s off by %.1f %%" % (d, h, species, 100 * diff))
-    for i, (d, row) in enumerate(zip(labels, table)):
+    for i, (label, row) in enumerate(zip(labels, table)):
+        d = class_diameter(label)
         basal = math.pi / 4 * (d / 100) ** 2 * 1000  # dm3 per metre of a cylinder
         for form, c in enumerate(row, start=1):
             factors.append(c / basal)
             if not 0.25 <= c / basal <= 0.70:
-                faults.append("%d cm class, form %d: form factor %.3f" % (d, form, c / basal))
+                faults.append("%d cm class, form %d: form factor %.3f" % (label, form, c / basal))
             if i and c <= table[i - 1][form - 1]:
-                faults.append("%d cm class, form %d: not above the class before" % (d, form))
+                faults.append("%d cm class, form %d: not above the class before" % (label, form))
             if form > 1 and c > row[form - 2]:
-                faults.append("%d cm class: form %d above form %d" % (d, form, form - 1))
+                faults.append("%d cm class: form %d above form %d" % (label, form, form - 1))
     print("breast-height form factors of the table: %.3f to %.3f" % (min(factors), max(factors)))
     return faults
 
@@ -261,6 +290,10 @@ def write_template(path, classes):
 def main():
     if "--check" in sys.argv[1:]:
         faults = check_cubic()
+        # The installed table must be the one the model gives.
+        with open(os.path.join(ROOT, "data", "cubic.val"), "rb") as installed:
+            if installed.read() != cubic_bytes():
+                faults.append("data/cubic.val is not what the model gives: run tools/make_calc_data.py")
         for fault in faults:
             print("FAULT:", fault)
         return 1 if faults else 0

@@ -1,4 +1,4 @@
-V,2.5,STOCK,Stock tally,0,1,1,0000,
+V,2.5,STOCK,Stock tally,0,9999,1,0000,
 T,Batch,0,2,,,,,,,
 T,Stand,2,10,,,,,,,
 T,Owner,2,10,,,,,,,

@@ -57,11 +57,18 @@ int RunInventory(const QCommandLineParser& line)
         console.complain(StandardStreams::InputName(line.positionalArguments().first()), Tx(TextId::TransferFileError));
         return kExitRefused;
     }
+    // Trees without a coefficient are counted all the same; the user hears
+    // which, as a table may leave out classes and forms on purpose.
+    for (const TreesWithoutVolume& trees : FindTreesWithoutVolume(store, coefficients))
+        console.complain(coefficientsPath, TreesWithoutVolumeText(trees));
     const QString gridArgument = line.value(QStringLiteral("grid"));
-    if (!gridArgument.isEmpty() && !WriteFixedWidthFile(grid, streams.writable(gridArgument), LanguageBase())) {
-        console.complain(StandardStreams::OutputName(gridArgument),
-                         QStringLiteral("cannot be written"));
-        return kExitUnusable;
+    if (!gridArgument.isEmpty()) {
+        const QString gridPath = streams.writable(gridArgument);
+        if (!WriteFixedWidthFile(grid, gridPath, LanguageBase())) {
+            const SaveFailure failure = FailureOfWrite(gridPath);
+            console.complain(streams.named(SaveFailureText(failure)));
+            return SaveFailureExitCode(failure);
+        }
     }
     SaveProgress unseen;
     const auto made = MakeInventoryReport(grid, rows, store.measureDefCount(), InventoryLogoFile(),

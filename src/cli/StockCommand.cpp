@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "Console.h"
 #include "Options.h"
+#include "TransferOutputOptions.h"
 
 #include "calc/StockReport.h"
 #include "messages/FailureTexts.h"
@@ -42,10 +43,17 @@ int RunStock(const QCommandLineParser& line)
     const Result<void, StockFailure> made =
         MakeStockReport(store, tables, templatePath, streams.writable(output), unseen);
     if (!made) {
-        const bool aboutOutput = made.failure().kind == StockFailure::ReportNotSaved;
-        const QString subject = aboutOutput ? StandardStreams::OutputName(output) : templatePath;
-        return refuse(made.failure(), subject,
-                      streams.named(StockReportFailureText(made.failure())).replace(QLatin1Char('\n'), QLatin1String(" #")));
+        const StockFailure& failure = made.failure();
+        if (failure.kind == StockFailure::ReportNotSaved) {
+            // As every other save says it: the file, and what kept it.
+            console.complain(streams.named(SaveFailureText(failure.save)));
+            return SaveFailureExitCode(failure.save);
+        }
+        const bool aboutData = failure.kind == StockFailure::NoBatchToReport;
+        const QString subject =
+            aboutData ? StandardStreams::InputName(line.positionalArguments().first()) : templatePath;
+        return refuse(failure, subject,
+                      streams.named(StockReportFailureText(failure)).replace(QLatin1Char('\n'), QLatin1String(" #")));
     }
     return streams.deliver(console) ? kExitOk : kExitUnusable;
 }

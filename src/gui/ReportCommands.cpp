@@ -28,7 +28,6 @@ namespace caliprog::gui {
 
 namespace {
 
-constexpr TextId kCannotWriteWorkbookText = TextId::CannotWriteFile;
 constexpr TextId kCoefficientTableReplacedText = TextId::CoefficientTableReplaced;
 
 
@@ -121,11 +120,23 @@ void ReportCommands::runInventory(const QString& dataPath)
     results.setWindowTitle(Tx(TextId::Results));
     results.setSourceFile(dataFile);
     SpeciesRows rows;
-    const bool computed = RunInventory(store, coefficientDialog_->table(), results.grid(), rows);
+    const CubicTable coefficients = coefficientDialog_->table();
+    const bool computed = RunInventory(store, coefficients, results.grid(), rows);
     closeCoefficientDialog();
     if (!computed) {
         context_.dialogs.message(parent_, MessageIcon::Critical, Tx(TextId::TransferFileError));
         return;
+    }
+
+    // Trees without a coefficient are counted with no volume: a warning,
+    // as a table may leave out classes and forms no tree of the user has.
+    if (const std::vector<TreesWithoutVolume> found = FindTreesWithoutVolume(store, coefficients); !found.empty()) {
+        QStringList lines;
+        for (const TreesWithoutVolume& trees : found)
+            lines << TreesWithoutVolumeText(trees);
+        context_.dialogs.message(parent_, MessageIcon::Exclamation,
+                                 lines.join(QLatin1Char('\n')) + QLatin1String("\n\n")
+                                     + Tx(TextId::TreesWithoutCoefficientNote));
     }
 
     const QString path = askReportName(dataFile);
@@ -140,8 +151,7 @@ void ReportCommands::runInventory(const QString& dataPath)
         return;  // nothing saved, as asked
     if (!made) {
         // Silence here would pass for a saved report.
-        context_.dialogs.message(parent_, MessageIcon::Critical,
-                                 Tx(kCannotWriteWorkbookText).arg(QDir::toNativeSeparators(path)));
+        context_.dialogs.message(parent_, MessageIcon::Critical, SaveFailureText(made.failure()));
         return;
     }
     finished(path);

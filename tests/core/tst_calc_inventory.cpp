@@ -216,6 +216,35 @@ private slots:
         QVERIFY(!Inventory(lines).ok);
     }
 
+    // A blank or 0 coefficient is taken, not refused: the inventory runs, and
+    // the trees that fall on one are counted by class and form (over lots,
+    // absent trees left out). A coefficient that is no number is refused.
+    void treesWithoutVolume()
+    {
+        const CalculationStore store = Store(kInventoryHead + QStringList{
+            "H,0,1,0,20240131", "W,0,0,1", "D,0,0,1,1,250,2,20", "D,0,0,2,1,254,1,0", "D,0,0,3,2,104,1,15",
+            "D,0,0,4,2,60,3,9", "D,0,0,5,3,300,1,20", "D,0,0,6,0,250,1,20", "W,0,0,2", "D,0,1,1,1,250,2,20"});
+        CubicTable table = NamedCoefficients();
+        table.setText(16, 1, "");      // 250 mm, form 1
+        table.setText(1, 2, " 0,0 ");  // 10 cm and below, form 2
+        table.setText(2, 1, " ");      // blank, but no tree of it
+        const std::vector<TreesWithoutVolume> found = FindTreesWithoutVolume(store, table);
+        QCOMPARE(found.size(), size_t(2));
+        QCOMPARE((QList<int>{found[0].diameterClass, found[0].form, found[0].trees}), (QList<int>{1, 2, 2}));
+        QCOMPARE((QList<int>{found[1].diameterClass, found[1].form, found[1].trees}), (QList<int>{16, 1, 3}));
+        QVERIFY(!FirstUnusableCoefficient(table));
+        ResultGrid grid;
+        SpeciesRows rows;
+        QVERIFY(RunInventory(store, table, grid, rows));
+        QVERIFY(FindTreesWithoutVolume(store, NamedCoefficients()).empty());
+
+        for (const char* bad : {"x", "-1", "1.2.3"}) {
+            table.setText(21, 3, bad);
+            const std::optional<CubicCell> cell = FirstUnusableCoefficient(table);
+            QVERIFY2(cell && cell->diameterClass == 21 && cell->form == 3, bad);
+        }
+    }
+
     void dateCodesRollOver()
     {
         FieldDef date;
@@ -306,7 +335,7 @@ private slots:
         QTest::addColumn<double>("heightM");
         QTest::newRow("30 cm, 20 m") << 30.0 << 20.0;
         QTest::newRow("20 cm, 17 m") << 20.0 << 17.0;
-        QTest::newRow("10 cm, 8 m") << 10.0 << 8.0;
+        QTest::newRow("8 cm, 7 m") << 8.0 << 7.0;  // in the open class of 10 cm and below
     }
 
     void defaultCoefficientsGiveRealVolumes()
@@ -333,13 +362,15 @@ private slots:
     }
 
     // Plausible everywhere: growing with the class, falling with the form,
-    // breast-height form factors between 0.25 and 0.7.
+    // breast-height form factors between 0.25 and 0.7. The open classes hold
+    // the coefficient of a typical tree inside them (8 cm for 10 cm and
+    // below, 75 cm for 70 cm and above), not of their edge.
     void defaultCoefficientsArePlausible()
     {
         CubicTable table;
         QVERIFY(LoadCubicFile(AppPaths::DataFile("cubic.val"), table, LanguageBase()));
         for (int c = 1; c <= kDiameterClassCount; ++c) {
-            const double d = c + 9;
+            const double d = c == 1 ? 8 : c == kDiameterClassCount ? 75 : c + 9;
             const double basalAreaDm2 = M_PI / 4 * d * d / 100;  // per metre: dm2 x 10 dm
             for (int f = 1; f <= kCubingFormCount; ++f) {
                 const double value = table.text(c, f).toDouble();
@@ -352,6 +383,22 @@ private slots:
                     QVERIFY2(value <= table.text(c, f - 1).toDouble(), qPrintable(where));
             }
         }
+    }
+
+    // A copy of the first per-metre default, whose open classes were
+    // evaluated at their edge, gives way to the current table as well.
+    void classEdgesDefaultCopyIsReplaced()
+    {
+        test::TempUserData user;
+        const QString path = user.file("cubic.val");
+        const QByteArray edges = test::ReadAll(test::TestDataFile("calc/cubic-2.5.3-class-edges.val"));
+        QVERIFY(edges.startsWith("4.0;3.9;"));
+        QVERIFY(IsEarlierDefaultCubicTable(edges));
+        QVERIFY(!IsEarlierDefaultCubicTable(test::ReadAll(AppPaths::DataFile("cubic.val"))));
+        test::WriteAll(path, edges);
+        QCOMPARE(PrepareUserCubicFile().replacedCopy, path + ".old");
+        QCOMPARE(test::ReadAll(path + ".old"), edges);
+        QCOMPARE(test::ReadAll(path), test::ReadAll(AppPaths::DataFile("cubic.val")));
     }
 
     // A copy of the earlier default (whole-tree volumes) gives way to the

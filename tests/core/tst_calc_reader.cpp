@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "calc/CalculationStore.h"
+#include "app/AppPaths.h"
 #include "app/Language.h"
 #include "messages/FailureTexts.h"
 
@@ -85,6 +86,20 @@ private slots:
         QFETCH(Outcome, status);
         CalculationStore store;
         QCOMPARE(Load(lines, store, calculation), status);
+    }
+
+    // Data measured with a ready table carry its V line: the inventory takes
+    // the inventory table's and refuses the stock table's as another
+    // program's, which the stock report takes.
+    void readyTablesIdentities()
+    {
+        const auto firstLine = [](const char* name) {
+            return QString::fromLatin1(test::ReadAll(AppPaths::ReadyTablesDir() + "/" + name).split('\r').first());
+        };
+        CalculationStore store;
+        QCOMPARE(Load({firstLine("inventory.prg")}, store), Outcome::Ready);
+        QCOMPARE(Load({firstLine("stock.prg")}, store), Outcome::WrongProgram);
+        QCOMPARE(Load({firstLine("stock.prg")}, store, kAnyCalculation), Outcome::Ready);
     }
 
     void everyReadRebuildsTheStore()

@@ -217,6 +217,10 @@ private slots:
         QCOMPARE(Value(sheet, "A7").toInt(), 1);
         QCOMPARE(Cell(sheet, "C11")["t"].toString(), QString("n"));
         QCOMPARE(Value(sheet, "E11").toDouble(), 2.5);
+        // The coefficient column's head gives its unit, in every table.
+        QCOMPARE(Value(sheet, "E10").toString(), QString("COEF (dm³/m)"));
+        QCOMPARE(Value(sheet, "E15").toString(), QString("COEF (dm³/m)"));
+        QCOMPARE(Value(sheet, "F10").toString(), QString("Altura"));
         QCOMPARE(Value(sheet, "D16").toString(), QString("Roble"));
         // Each table: borders on every cell from A to G, the row volume in
         // G, the sums of its data rows in C and G of its total row.
@@ -602,6 +606,53 @@ private slots:
         QCOMPARE(kindOf(Store({"T,Batch,0,3,0"}, kAnyCalculation), none, good, out),
                  int(StockFailure::NoBatchToReport));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // A failure names the page and cell that hold what failed, the reading
+    // limit a workbook passed, and why a report was not saved as every save
+    // says it.
+    void stockFailuresNameTheirPlace()
+    {
+        QTemporaryDir dir;
+        const CalculationStore store = Store(kStock, kAnyCalculation);
+        StockTables tables;
+        QVERIFY(ComputeStock(store, Classes({{30, 250, 349}}), tables));
+        QList<Cells> pages(15, Cells{{"A1", "#B2"}});
+        pages[2] << qMakePair(QString("C7"), QVariant(" #D1,x "));
+        const QString bad = dir.filePath("bad.xlsx");
+        MakeWorkbook(bad, pages);
+        auto made = MakeStockReport(store, tables, bad, dir.filePath("out.xlsx"), unseen);
+        QVERIFY(!made);
+        QCOMPARE(StockReportFailureText(made.failure()), Tx(370) + " Page \"Sheet3\", cell C7: #D1,x\n13");
+
+        const QString classesPath = dir.filePath("classes.xlsx");
+        MakeClassTable(classesPath, 2, {{1, 0, 9}, {2, "ten", 19}});
+        const auto classes = ReadStockClasses(classesPath);
+        QVERIFY(!classes);
+        QCOMPARE(StockClassFailureText(classes.failure()), "Error # 13 " + Tx(364) + " Page \"Sheet1\", cell B5: ten");
+
+        const QString good = dir.filePath("good.xlsx");
+        MakeWorkbook(good, QList<Cells>(15, Cells{{"A1", "#B2"}}));
+        const QString unsaved = dir.filePath("missing/out.xlsx");
+        made = MakeStockReport(store, tables, good, unsaved, unseen);
+        QVERIFY(!made);
+        QCOMPARE(made.failure().save.kind, SaveFailure::FolderMissing);
+        QCOMPARE(StockReportFailureText(made.failure()),
+                 SaveFailureText(made.failure().save) + "\n1004");
+        QVERIFY(StockReportFailureText(made.failure()).startsWith(Tx(395).arg(unsaved, dir.filePath("missing"))));
+
+        // Larger than any workbook read: said so, not "no workbook".
+        const QString huge = dir.filePath("huge.xlsx");
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(kMaxWorkbookFileSize + 1));
+        file.close();
+        for (const StockFailure& failure : {ReadStockClasses(huge).failure(),
+                                            MakeStockReport(store, tables, huge, unsaved, unseen).failure()}) {
+            QCOMPARE(failure.kind, StockFailure::WorkbookOverLimit);
+            QVERIFY(IsStockFileFailure(failure));
+            QCOMPARE(StockClassFailureText(failure),
+                     "Error # 1004 The workbook cannot be read: the file is larger than 64 MB.");
+        }
     }
 
     void stockReportIntoATemplateSavedByOpenpyxl()

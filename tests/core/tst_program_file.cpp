@@ -617,13 +617,15 @@ private slots:
     }
 
     // The ready tables are exactly what the editor saves, valid, and made
-    // for the calculations (program identity 1).
+    // for their calculation (program identity 1 for the inventory; the stock
+    // table's own, which the inventory refuses).
     void readyTables_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("measureFields");
-        QTest::newRow("inventory") << "inventory.prg" << 5;
-        QTest::newRow("stock") << "stock.prg" << 2;
+        QTest::addColumn<QString>("identity");
+        QTest::newRow("inventory") << "inventory.prg" << 5 << "1";
+        QTest::newRow("stock") << "stock.prg" << 2 << "9999";
     }
 
     void readyTables()
@@ -636,7 +638,7 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->stop.reason, ReadStop::None);
         CaliperProgram& program = read->program;
-        QCOMPARE(program.attribute2, QString("1"));
+        QTEST(program.attribute2, "identity");
         QVERIFY(!ValidateProgram(program));
         int defined = 0;
         for (int slot = 1; slot <= 30; ++slot)

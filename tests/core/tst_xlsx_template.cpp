@@ -89,6 +89,14 @@ TemplateWorkbook Foreign()
     return std::move(*book);
 }
 
+// The reading limit the package passes; None when it opens or is no
+// workbook at all.
+WorkbookLimit LimitPassed(const std::vector<ZipPart>& parts)
+{
+    const Result<TemplateWorkbook, WorkbookLimit> book = TemplateWorkbook::ReadData(*WriteZipParts(parts));
+    return book ? WorkbookLimit::None : book.failure();
+}
+
 QByteArray Part(const QByteArray& archive, const QString& name)
 {
     const std::optional<std::vector<ZipPart>> parts = ReadZipParts(archive);
@@ -261,6 +269,7 @@ private slots:
             cells += "<x:c/>";
         parts[6].data.replace("<x:sheetData>", "<x:sheetData><x:row r=\"9\">" + cells + "</x:row>");
         QVERIFY(!TemplateWorkbook::FromData(*WriteZipParts(parts)));
+        QCOMPARE(int(LimitPassed(parts)), int(WorkbookLimit::Compression));
         // A shared-string table of millions of empty strings.
         parts = ForeignPackage();
         QByteArray strings;
@@ -268,10 +277,38 @@ private slots:
             strings += "<x:si/>";
         parts[4].data.replace("</x:sst>", strings + "</x:sst>");
         QVERIFY(!TemplateWorkbook::FromData(*WriteZipParts(parts)));
+        QCOMPARE(int(LimitPassed(parts)), int(WorkbookLimit::Compression));
+        // Millions of elements of varied names, which compress as text does.
+        parts = ForeignPackage();
+        QByteArray varied;
+        quint32 seed = 1;
+        for (qint64 i = 0; i <= kMaxWorkbookElements; ++i) {
+            seed = seed * 1103515245 + 12345;
+            varied += '<';
+            varied += char('a' + (seed >> 16) % 26);
+            varied += char('a' + (seed >> 24) % 26);
+        }
+        parts[6].data.replace("<x:sheetData>", "<x:sheetData>" + varied);
+        QCOMPARE(int(LimitPassed(parts)), int(WorkbookLimit::Elements));
         // A part that grows more than a hundredfold beyond a megabyte.
         parts = ForeignPackage();
         parts[8].data.replace("</x:worksheet>", "<!--" + QByteArray(4 * 1024 * 1024, ' ') + "--></x:worksheet>");
         QVERIFY(!TemplateWorkbook::FromData(*WriteZipParts(parts)));
+        QCOMPARE(int(LimitPassed(parts)), int(WorkbookLimit::Compression));
+        // More parts than any workbook has.
+        parts = ForeignPackage();
+        for (int i = 0; i <= kMaxZipParts; ++i)
+            parts.push_back({QString("xl/extra/%1.bin").arg(i), QByteArray()});
+        QCOMPARE(int(LimitPassed(parts)), int(WorkbookLimit::PartCount));
+        // A file larger than any workbook read.
+        QTemporaryDir dir;
+        QFile huge(dir.filePath("huge.xlsx"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(kMaxWorkbookFileSize + 1));
+        huge.close();
+        const Result<TemplateWorkbook, WorkbookLimit> opened = TemplateWorkbook::Read(huge.fileName());
+        QVERIFY(!opened);
+        QCOMPARE(int(opened.failure()), int(WorkbookLimit::FileSize));
+        QCOMPARE(int(LimitPassed(ForeignPackage())), int(WorkbookLimit::None));  // it opens
     }
 
     void noWorkbookWithoutVisibleSheets()
@@ -292,6 +329,7 @@ private slots:
     void refusesWhatIsNoWorkbook()
     {
         QVERIFY(!TemplateWorkbook::FromData(QByteArray()));
+        QCOMPARE(int(TemplateWorkbook::ReadData("PK\x03\x04 not really a zip").failure()), int(WorkbookLimit::None));
         QVERIFY(!TemplateWorkbook::FromData("PK\x03\x04 not really a zip"));
         QVERIFY(!TemplateWorkbook::Open("/no/such/file.xlsx"));
         std::vector<ZipPart> parts = ForeignPackage();
@@ -310,6 +348,9 @@ private slots:
         QVERIFY(archive && archive->size() < 1024 * 1024);
         QVERIFY(!ReadZipParts(*archive));
         QVERIFY(!TemplateWorkbook::FromData(*archive));
+        WorkbookLimit passed = WorkbookLimit::None;
+        QVERIFY(!ReadZipParts(*archive, &passed));
+        QCOMPARE(int(passed), int(WorkbookLimit::Compression));
     }
 };
 

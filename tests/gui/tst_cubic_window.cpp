@@ -7,6 +7,7 @@
 #include "windows/CoefficientTableDialog.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -53,6 +54,9 @@ private slots:
         test::WriteAll(path, "1,5;2\r\n" + QByteArray("1;2;3;4;5;6\r\n").repeated(39));
         CoefficientTableDialog w(context_, path);
         QCOMPARE(w.windowTitle(), QString("Cubicar:"));
+        // A coefficient is a volume per metre of height, not a tree's volume.
+        QVERIFY(w.findChild<QLabel*>("captionLabel")->text().startsWith(
+            "Volumen maderable con corteza por metro de altura (dm3/m),"));
         QCOMPARE(w.grid()->columnCount(), 7);
         QCOMPARE(w.grid()->rowCount(), 61);
         QCOMPARE(w.grid()->horizontalHeaderItem(0)->text(), QString("C.D"));
@@ -165,12 +169,12 @@ private slots:
         QVERIFY(!w.showModal());
     }
 
-    // Ok runs the inventory only on a table of numbers: a blank, a mistyped
-    // or a negative coefficient is named and gets the focus.
+    // Ok runs the inventory only on a table of numbers: a mistyped or a
+    // negative coefficient is named and gets the focus. A blank one is a
+    // coefficient not given, which the inventory tells of when trees use it.
     void okRefusesUnusableCoefficients_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::newRow("blank") << "";
         QTest::newRow("negative") << "-5";
         QTest::newRow("two points") << "1.2.3";
     }
@@ -193,6 +197,19 @@ private slots:
         QVERIFY(refused);
         QCOMPARE(dialogs_.messages().size(), 1);
         QVERIFY(dialogs_.messages()[0].text.startsWith("Coeficiente no válido en la clase 30, forma 3"));
+    }
+
+    void okTakesBlankCoefficients()
+    {
+        test::TempUserData user;
+        const QString path = user.file("cubic.val");
+        test::WriteAll(path, QByteArray("1;2;3;4;5;6\r\n").repeated(20) + "1;;3;4;5;6\r\n");  // 40 lines short
+        CoefficientTableDialog w(context_, path);
+        w.grid()->item(0, 3)->setText(" ");
+        test::WhenModal<CoefficientTableDialog>(
+            [](CoefficientTableDialog* d) { QTest::mouseClick(d->okButton(), Qt::LeftButton); });
+        QVERIFY(w.showModal());
+        QVERIFY(dialogs_.messages().isEmpty());
     }
 
     void anEditInProgressCounts()

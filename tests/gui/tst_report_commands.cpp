@@ -129,6 +129,29 @@ private slots:
         QVERIFY(saved.text(16, 1) != "7,25");
     }
 
+    // A table with blanks is taken; the trees without a coefficient are
+    // named before the workbook is saved all the same.
+    void inventoryWarnsOfTreesWithoutCoefficient()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("inventory.xlsx");
+        Answer({test::TestDataFile("calc/inventory.raw"), out});
+        test::WhenModal<CoefficientTableDialog>([](CoefficientTableDialog* w) {
+            w->grid()->item(15, 1)->setText("");   // 25 cm, form 1
+            w->grid()->item(0, 2)->setText("0");   // 10 cm, form 2
+            w->grid()->item(40, 4)->setText("");   // no tree of it
+            ClickOk(w);
+        });
+        commands_->runInventory();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(dialogs_.messages()[0].text,
+                 "Diameter class 10 cm, form 2: the coefficient is blank or 0, so its trees (1) get no volume.\n"
+                 "Diameter class 25 cm, form 1: the coefficient is blank or 0, so its trees (3) get no volume.\n\n"
+                 + Tx(TextId::TreesWithoutCoefficientNote));
+        QVERIFY(TemplateWorkbook::Open(out));
+    }
+
     void atrasEndsTheInventory()
     {
         test::WhenModal<CoefficientTableDialog>(ClickBack);
@@ -207,7 +230,22 @@ private slots:
         commands_->runInventory();
         QCOMPARE(dialogs_.messages().size(), 1);
         QCOMPARE(dialogs_.messages()[0].icon, MessageIcon::Critical);
+        QCOMPARE(dialogs_.messages()[0].text,
+                 Tx(TextId::FolderMissing)
+                     .arg(QDir::toNativeSeparators(dir.filePath("missing/out.xlsx")),
+                          QDir::toNativeSeparators(dir.filePath("missing"))));
         QVERIFY(!QFile::exists(dir.filePath("missing/out.xlsx")));
+
+        // The stock report says it as well, with its error number.
+        dialogs_.clear();
+        Answer({test::TestDataFile("calc/stock.raw"), dir.filePath("missing/stock.xlsx")});
+        commands_->runStockReport();
+        QCOMPARE(dialogs_.messages().size(), 1);
+        QCOMPARE(dialogs_.messages()[0].text,
+                 Tx(TextId::FolderMissing)
+                         .arg(QDir::toNativeSeparators(dir.filePath("missing/stock.xlsx")),
+                              QDir::toNativeSeparators(dir.filePath("missing")))
+                     + "\n1004");
     }
 
     void stockReport()

@@ -22,7 +22,7 @@ head -c 2 "$work/inv.xlsx" | grep -q PK || fail "inventory workbook is not a zip
 awk 'length($0) != 97 || substr($0, 97) != "\r" { bad = 1 } END { exit bad }' "$work/inv.txt" \
     || fail "grid lines are not 8 columns of 12 and CR LF"
 sed -n 4p "$work/inv.txt" | grep -q '^____________ ' || fail "separator row: $(sed -n 4p "$work/inv.txt")"
-sed -n 13p "$work/inv.txt" | grep -q '^2           10          1           Pino        3.9 ' \
+sed -n 13p "$work/inv.txt" | grep -q '^2           10          1           Pino        2.6 ' \
     || fail "first species row: $(sed -n 13p "$work/inv.txt")"
 
 # A copy of the earlier default table gives way to the current one, once,
@@ -60,6 +60,19 @@ expect 2 "" "$cli" inventory "$data/inventory.raw"
 # A coefficient that is no number is named, not taken for 0.
 { yes '1.5;2;3;4;5;6' | head -20; echo '1.5;2;x;4;5;6'; } > "$work/bad.val"
 expect 1 "class 30 cm, form 3" "$cli" inventory "$data/inventory.raw" --coefficients "$work/bad.val" --xlsx "$work/x.xlsx"
+# Blank or 0 coefficients, and a table of fewer than 61 lines, are taken:
+# the trees that fall on them are named on standard error, and the workbook
+# is made all the same.
+{ echo '1.5;0;3;4;5;6'; yes '1.5;2;3;4;5;6' | head -14; echo ';2;3;4;5;6'; } > "$work/gaps.val"  # 16 lines
+err=$("$cli" inventory "$data/inventory.raw" --coefficients "$work/gaps.val" --xlsx "$work/gaps.xlsx" 2>&1) \
+    || fail "inventory with blank coefficients exited $? ($err)"
+grep -qxF "caliprog-cli: $work/gaps.val: Diameter class 25 cm, form 1: the coefficient is blank or 0, so its trees (3) get no volume." <<<"$err" \
+    || fail "trees without a coefficient not named: $err"
+[ "$(grep -c 'get no volume' <<<"$err")" -eq 4 ] || fail "not one line for each class and form: $err"
+head -c 2 "$work/gaps.xlsx" | grep -q PK || fail "no workbook with blank coefficients"
+# A grid that cannot be written says why, as every save does.
+expect 2 "$work/missing/g.txt was not saved: the folder $work/missing does not exist" \
+    "$cli" inventory "$data/inventory.raw" --xlsx "$work/x.xlsx" --grid "$work/missing/g.txt"
 # 31 batch field definitions: refused, never a crash.
 { printf 'V,2.5.1,A,B,0,1\r\n'; for i in $(seq 31); do printf 'T,F%d,0,3,0\r\n' "$i"; done
   printf 'H,0,15,a\r\nW,14,0,1,b\r\nD,14,0,1,1,250,1,20\r\n'; } > "$work/wide.raw"
@@ -72,8 +85,16 @@ expect 1 "Error on transferfile" "$cli" stock "$work/wide.raw" --xlsx "$work/x.x
 head -c 2 "$work/stock.xlsx" | grep -q PK || fail "stock workbook is not a zip"
 expect 2 "Error # 1004" "$cli" stock "$data/stock.raw" --classes "$work/none.dat" --xlsx "$work/y.xlsx"
 expect 2 "" "$cli" stock "$data/stock.raw" --template "$data/stock.raw" --xlsx "$work/y.xlsx"
-expect 2 "" "$cli" stock "$data/stock.raw" --xlsx "$work/missing/y.xlsx"
+expect 2 "$work/missing/y.xlsx was not saved: the folder $work/missing does not exist" \
+    "$cli" stock "$data/stock.raw" --xlsx "$work/missing/y.xlsx"
+truncate -s 65M "$work/huge.xlsx"
+expect 2 "huge.xlsx: The workbook cannot be read: the file is larger than 64 MB." \
+    "$cli" stock "$data/stock.raw" --template "$work/huge.xlsx" --xlsx "$work/y.xlsx"
 printf 'T,Batch,0,3,0\r\n' > "$work/empty.raw"
-expect 1 "no batch" "$cli" stock "$work/empty.raw" --xlsx "$work/y.xlsx"
+expect 1 "caliprog-cli: $work/empty.raw: The data file holds no batch to report." \
+    "$cli" stock "$work/empty.raw" --xlsx "$work/y.xlsx"
 [ ! -e "$work/y.xlsx" ] || fail "a refused stock report wrote a workbook"
+# The installed coefficient table is the one its generator gives, and passes
+# the generator's checks (reference trees, growth, form factors).
+out=$(/usr/bin/python3 "$SRC/tools/make_calc_data.py" --check 2>&1) || fail "cubic.val generator: $out"
 echo "calc cli: ok"

@@ -255,7 +255,17 @@
     X(MeasureAgainTitle, 543) /* Trees to measure again */ \
     X(WhyColumn, 544) /* Why */ \
     X(WhyFarFromCurve, 545) /* far from its curve */ \
-    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */
+    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */ \
+    X(TreesWithoutCoefficient, 520) /* Diameter class %1 cm, form %2: the coefficient is blank or 0, so its... */ \
+    X(TreesWithoutCoefficientNote, 521) /* These trees are counted with a volume of 0. Enter their coefficien... */ \
+    X(TemplateCellPlace, 522) /* Page "%1", cell %2: %3 */ \
+    X(WorkbookOverLimit, 523) /* The workbook cannot be read: %1. */ \
+    X(WorkbookFileTooLarge, 524) /* the file is larger than %1 MB */ \
+    X(WorkbookPartTooLarge, 525) /* one of its parts unpacks to more than %1 MB */ \
+    X(WorkbookTooLargeInAll, 526) /* it unpacks to more than %1 MB in all */ \
+    X(WorkbookTooManyParts, 527) /* it holds more than %1 parts */ \
+    X(WorkbookTooCompressed, 528) /* one of its parts unpacks to more than %1 times its packed size */ \
+    X(WorkbookTooManyElements, 529) /* its sheets and parts hold more than %1 XML elements */
 
 namespace caliprog {
 

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
+#include <algorithm>
+#include <iterator>
 
 namespace caliprog {
 
@@ -40,12 +42,23 @@ std::optional<CubicCell> FirstUnusableCoefficient(const CubicTable& table)
     for (int diameterClass = 1; diameterClass <= kDiameterClassCount; ++diameterClass) {
         for (int form = 1; form <= kCubingFormCount; ++form) {
             const QString& text = table.text(diameterClass, form);
+            if (TrimBlanks(text).isEmpty())
+                continue;
             const std::optional<double> value = DecimalNumber(NormalizeDecimal(text));
             if (!value || *value < 0)
                 return CubicCell{diameterClass, form, text};
         }
     }
     return std::nullopt;
+}
+
+bool GivesNoVolume(QStringView coefficient)
+{
+    const QString normalized = NormalizeDecimal(coefficient);
+    if (normalized.isEmpty())
+        return true;
+    const std::optional<double> value = DecimalNumber(normalized);
+    return value && *value == 0;
 }
 
 QChar DecimalSeparator()
@@ -131,10 +144,15 @@ bool SaveCubicFile(const QString& path, const CubicTable& table, int languageBas
 
 bool IsEarlierDefaultCubicTable(const QByteArray& data)
 {
-    // The table installed up to 2.5.3, whose values held the height already.
-    static const QByteArray kEarlierDefault =
-        QByteArray::fromHex("832bd8fa07809f3efd43feff70c0250ef3dbb6aff489a00284fef62e1144966c");
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256) == kEarlierDefault;
+    static const QByteArray kEarlierDefaults[] = {
+        // The table installed up to 2.5.3, whose values held the height already.
+        QByteArray::fromHex("832bd8fa07809f3efd43feff70c0250ef3dbb6aff489a00284fef62e1144966c"),
+        // Its first successor, volumes per metre with the open classes 10 and
+        // 70 evaluated at their edge: a 6 cm tree got twice its volume.
+        QByteArray::fromHex("55cfe3025e361974d81f245a178d322e248097fea5210b7cfc3792024a673bc2"),
+    };
+    const QByteArray hash = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    return std::find(std::begin(kEarlierDefaults), std::end(kEarlierDefaults), hash) != std::end(kEarlierDefaults);
 }
 
 namespace {

@@ -11,8 +11,8 @@ inline constexpr int kDiameterClassCount = 61;  // 10 cm and below, 11 ... 69, 7
 inline constexpr int kCubingFormCount = 6;
 
 // The cubic coefficients: one text per diameter class (1 to 61, labelled
-// class + 9 cm) and cubing form (1 to 6), the volume in dm3 of the mean
-// tree. Texts are kept as the user typed them.
+// class + 9 cm) and cubing form (1 to 6), the stem volume in dm3 per metre
+// of height of the mean tree. Texts are kept as the user typed them.
 class CubicTable {
 public:
     const QString& text(int diameterClass, int form) const;
@@ -25,14 +25,19 @@ private:
     std::array<QString, kDiameterClassCount * kCubingFormCount> texts_;
 };
 
-// A coefficient the inventory cannot multiply by: blank, not a number in
-// the user's decimal notation, or below 0. The first, class by class.
+// A coefficient the inventory cannot multiply by: not a number in the
+// user's decimal notation, or below 0. The first, class by class. A blank
+// coefficient is one not given: a table need not cover forms and classes
+// its trees never use (see FindTreesWithoutVolume).
 struct CubicCell {
     int diameterClass = 0;
     int form = 0;
     QString text;
 };
 std::optional<CubicCell> FirstUnusableCoefficient(const CubicTable& table);
+
+// True for a coefficient that gives a tree no volume: blank, or 0.
+bool GivesNoVolume(QStringView coefficient);
 
 // The decimal separator of the user's locale; "." when it has none.
 QChar DecimalSeparator();
@@ -58,9 +63,10 @@ bool SaveCubicFile(const QString& path, const CubicTable& table, int languageBas
 
 // The user's cubic.val in the user data folder, first copied there from the
 // installed default; the installed file when the user folder is unusable.
-// A copy of the earlier default (whole-tree volumes, not volumes per metre
-// of height) is replaced by the current default and kept beside it as
-// backup; a table the user changed is never touched.
+// A copy of an earlier default (whole-tree volumes, not volumes per metre
+// of height; or open classes evaluated at their edge) is replaced by the
+// current default and kept beside it as backup; a table the user changed is
+// never touched.
 struct UserCubicTable {
     QString path;
     QString replacedCopy;  // where the earlier default now lies; empty when none was replaced
@@ -68,7 +74,7 @@ struct UserCubicTable {
 UserCubicTable PrepareUserCubicFile();
 QString UserCubicFile();
 
-// True for the bytes of the earlier default table.
+// True for the bytes of an earlier default table.
 bool IsEarlierDefaultCubicTable(const QByteArray& data);
 
 }  // namespace caliprog

@@ -228,6 +228,32 @@ std::optional<QString> ShownLotValue(const FieldDef& field, const QString& value
     return ShownValue(field, value, 0);
 }
 
+std::vector<TreesWithoutVolume> FindTreesWithoutVolume(const CalculationStore& store,
+                                                       const CubicTable& coefficients)
+{
+    std::array<int, kDiameterClassCount * kCubingFormCount> counts{};
+    for (int t = 1; t <= kBatchCount; ++t) {
+        for (int a = 1; a <= kLotCount; ++a) {
+            if (store.tree(t, a, 1)[0] < 1)
+                continue;  // a lot the inventory skips
+            for (const auto& [number, tree] : store.filledTrees(t, a)) {
+                const int form = tree[0];
+                if (form < 1 || form > kCubingFormCount)
+                    continue;  // absent, or refused by the inventory itself
+                const int diameterClass = DiameterClass(tree[1]);
+                if (GivesNoVolume(coefficients.text(diameterClass, form)))
+                    ++counts[static_cast<size_t>((diameterClass - 1) * kCubingFormCount + form - 1)];
+            }
+        }
+    }
+    std::vector<TreesWithoutVolume> found;
+    for (int diameterClass = 1; diameterClass <= kDiameterClassCount; ++diameterClass)
+        for (int form = 1; form <= kCubingFormCount; ++form)
+            if (const int trees = counts[static_cast<size_t>((diameterClass - 1) * kCubingFormCount + form - 1)])
+                found.push_back({diameterClass, form, trees});
+    return found;
+}
+
 bool RunInventory(const CalculationStore& store, const CubicTable& coefficients, ResultGrid& grid,
                   SpeciesRows& rows)
 {

@@ -41,4 +41,16 @@ std::optional<QString> ShownLotValue(const FieldDef& field, const QString& value
 bool RunInventory(const CalculationStore& store, const CubicTable& coefficients, ResultGrid& grid,
                   SpeciesRows& rows);
 
+// The trees of one diameter class and cubing form that get no volume: the
+// coefficient of their class and form is blank or 0.
+struct TreesWithoutVolume {
+    int diameterClass = 0;
+    int form = 0;
+    int trees = 0;  // over all species, lots and batches the inventory covers
+};
+// Every such class and form with trees, class by class, form by form. The
+// inventory still runs: a table may leave out what no tree of its user has.
+std::vector<TreesWithoutVolume> FindTreesWithoutVolume(const CalculationStore& store,
+                                                       const CubicTable& coefficients);
+
 }  // namespace caliprog

@@ -17,6 +17,7 @@ constexpr double kPointsPerPixel = 0.75;  // at 96 dpi
 constexpr double kLogoScale = 0.83;
 constexpr double kLogoLeft = 280;       // points from where it is inserted
 constexpr double kLogoDown = 9.75;
+constexpr int kCoefficientColumn = 5;   // E
 constexpr int kVolumeColumn = 7;        // G
 constexpr int kLastWidthColumn = 79;    // CA
 constexpr int kTitleRow = 2;            // A3, from 0
@@ -124,6 +125,19 @@ private:
         return boxed(row, column) ? boxed_ : left_;
     }
 
+    // The grid's text as the workbook shows it: the coefficient column's
+    // head carries its unit, as a coefficient is no volume of its own.
+    QStringView shownText(int column, int row) const
+    {
+        static const QString kCoefficientHead = QStringLiteral("COEF (dm³/m)");
+        const QStringView text = grid_.textView(column, row);
+        if (column == kCoefficientColumn && text == QLatin1String("COEF"))
+            for (const Table& t : tables_)
+                if (row == t.header)
+                    return kCoefficientHead;
+        return text;
+    }
+
     double number(int column, int row) const
     {
         double value = 0;
@@ -138,7 +152,7 @@ private:
             if (progress_.cancelled())
                 return false;
             for (int column = 1; column <= grid_.columnCount(); ++column) {
-                const QStringView text = grid_.textView(column, row);
+                const QStringView text = shownText(column, row);
                 double value = 0;
                 if (text.isEmpty())
                     continue;

@@ -5,6 +5,7 @@
 #include "app/AppPaths.h"
 #include "transfer/TransferValues.h"
 #include "xlsx/TemplateWorkbook.h"
+#include "xlsx/WorkbookWriter.h"
 
 #include <limits>
 
@@ -17,6 +18,26 @@ constexpr int kPageColumns = 35;  // A to AI
 constexpr qint32 kInt16Min = std::numeric_limits<qint16>::min();
 constexpr qint32 kInt16Max = std::numeric_limits<qint16>::max();
 
+// The failure with the cell to blame: its page, reference and text.
+StockFailure AtCell(StockFailure failure, const TemplateWorkbook& book, int sheet, int row, int column,
+                    const QString& text)
+{
+    failure.page = book.worksheetName(sheet);
+    failure.cell = ColumnLetter(column) + QString::number(row);
+    failure.cellText = text;
+    return failure;
+}
+
+// Why a workbook could not be opened: a reading limit it passed, or not
+// being a readable workbook at all.
+StockFailure UnopenedWorkbook(WorkbookLimit limit)
+{
+    StockFailure failure{limit == WorkbookLimit::None ? StockFailure::WorkbookUnreadable
+                                                      : StockFailure::WorkbookOverLimit};
+    failure.limit = limit;
+    return failure;
+}
+
 // A whole number of the class table; a blank cell is 0.
 Result<qint16, StockFailure> ClassCell(const TemplateWorkbook& book, int row, int column)
 {
@@ -24,10 +45,10 @@ Result<qint16, StockFailure> ClassCell(const TemplateWorkbook& book, int row, in
     if (TrimBlanks(text).isEmpty())
         return qint16(0);
     if (!DecimalNumber(text))
-        return StockFailure{StockFailure::ClassNotNumber};
+        return AtCell(StockFailure{StockFailure::ClassNotNumber}, book, 1, row, column, text);
     const std::optional<qint32> whole = StrictInteger(text, kInt16Min, kInt16Max);
     if (!whole)
-        return StockFailure{StockFailure::ClassTooLarge};
+        return AtCell(StockFailure{StockFailure::ClassTooLarge}, book, 1, row, column, text);
     return static_cast<qint16>(*whole);
 }
 
@@ -93,6 +114,7 @@ int StockFailure::number() const
     case UnreadableCode: return 13;
     case WorkbookUnreadable:
     case ReportNotSaved:
+    case WorkbookOverLimit:
     case NoBatchToReport:
     case TemplateHidesPage: break;
     }
@@ -101,14 +123,15 @@ int StockFailure::number() const
 
 bool IsStockFileFailure(const StockFailure& failure)
 {
-    return failure.kind == StockFailure::WorkbookUnreadable || failure.kind == StockFailure::ReportNotSaved;
+    return failure.kind == StockFailure::WorkbookUnreadable || failure.kind == StockFailure::WorkbookOverLimit
+           || failure.kind == StockFailure::ReportNotSaved;
 }
 
 Result<std::vector<StockClass>, StockFailure> ReadStockClasses(const QString& path)
 {
-    const std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(path);
+    const Result<TemplateWorkbook, WorkbookLimit> book = TemplateWorkbook::Read(path);
     if (!book)
-        return StockFailure{StockFailure::WorkbookUnreadable};
+        return UnopenedWorkbook(book.failure());
     return ReadStockClasses(*book);
 }
 
@@ -273,7 +296,7 @@ Result<void, StockFailure> FillStockReport(const CalculationStore& store, const 
                 continue;
             const Result<QString, StockFailure> text = StockPlaceholderText(tables, g, code);
             if (!text)
-                return text.failure();
+                return AtCell(text.failure(), book, g, p.row, p.column, code.toString());
             if (text->isEmpty())
                 book.clear(g, p.row, p.column);
             else if (code.startsWith(QLatin1String("#C")))
@@ -297,9 +320,9 @@ Result<void, StockFailure> MakeStockReport(const CalculationStore& store, const 
     progress.report(0, 3);
     if (progress.cancelled())
         return cancelled;
-    std::optional<TemplateWorkbook> book = TemplateWorkbook::Open(templatePath);
+    Result<TemplateWorkbook, WorkbookLimit> book = TemplateWorkbook::Read(templatePath);
     if (!book)
-        return StockFailure{StockFailure::WorkbookUnreadable};
+        return UnopenedWorkbook(book.failure());
     progress.report(1, 3);
     if (progress.cancelled())
         return cancelled;
@@ -313,8 +336,13 @@ Result<void, StockFailure> MakeStockReport(const CalculationStore& store, const 
     progress.report(2, 3);
     if (progress.cancelled())
         return cancelled;
-    if (!book->saveAs(outputPath, [&] { return !progress.cancelled(); }))
-        return progress.cancelled() ? cancelled : StockFailure{StockFailure::ReportNotSaved};
+    if (!book->saveAs(outputPath, [&] { return !progress.cancelled(); })) {
+        if (progress.cancelled())
+            return cancelled;
+        StockFailure notSaved{StockFailure::ReportNotSaved};
+        notSaved.save = FailureOfSave(outputPath, progress);
+        return notSaved;
+    }
     progress.report(3, 3);
     return {};
 }

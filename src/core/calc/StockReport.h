@@ -3,6 +3,8 @@
 #include "calc/CalculationStore.h"
 #include "app/Result.h"
 #include "app/SaveProgress.h"
+#include "transfer/TransferOutputs.h"
+#include "xlsx/TemplateZip.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,7 @@ struct StockFailure {
         NoPageForBatch,
         NoBatchToReport,
         TemplateHidesPage,   // arguments: the page's name and the batch
+        WorkbookOverLimit,   // the class table or the template: limit says which
     };
     explicit StockFailure(Kind what = Cancelled, QStringList named = {}) : kind(what), arguments(std::move(named))
     {
@@ -39,6 +42,13 @@ struct StockFailure {
 
     Kind kind;
     QStringList arguments;  // what the description names (%1, %2, ...)
+    // The cell of a workbook that holds what failed: its page (sheet name),
+    // its reference ("C7") and its text. Empty when no cell is to blame.
+    QString page;
+    QString cell;
+    QString cellText;
+    WorkbookLimit limit = WorkbookLimit::None;
+    SaveFailure save;  // ReportNotSaved: why, as every save says it
 
     // The error number shown with the description, as the spreadsheet
     // platform the report comes from numbers its errors.

@@ -4,6 +4,8 @@
 #include "app/SafeSave.h"
 #include "app/Version.h"
 #include "calc/CalculationStore.h"
+#include "calc/CubicTable.h"
+#include "calc/Inventory.h"
 #include "calc/StockReport.h"
 #include "geo/MapExport.h"
 #include "program/ListFile.h"
@@ -37,16 +39,40 @@ TextId StockDescriptionId(StockFailure::Kind kind)
     case F::CodeOutOfRange: return TextId::CodeOutOfRange;
     case F::NoPageForBatch: return TextId::NoPageForBatch;
     case F::NoBatchToReport: return TextId::NoBatchToReport;
+    case F::WorkbookOverLimit: return TextId::WorkbookOverLimit;
     case F::TemplateHidesPage: break;
     }
     return TextId::TemplateHidesPage;
 }
 
+// A reading limit of workbooks, with its value; sizes in MB.
+QString WorkbookLimitText(WorkbookLimit limit)
+{
+    const qint64 value = WorkbookLimitValue(limit);
+    const QString megabytes = QString::number(value / (1024 * 1024));
+    switch (limit) {
+    case WorkbookLimit::FileSize: return Tx(TextId::WorkbookFileTooLarge).arg(megabytes);
+    case WorkbookLimit::PartSize: return Tx(TextId::WorkbookPartTooLarge).arg(megabytes);
+    case WorkbookLimit::TotalSize: return Tx(TextId::WorkbookTooLargeInAll).arg(megabytes);
+    case WorkbookLimit::PartCount: return Tx(TextId::WorkbookTooManyParts).arg(value);
+    case WorkbookLimit::Compression: return Tx(TextId::WorkbookTooCompressed).arg(value);
+    case WorkbookLimit::Elements: return Tx(TextId::WorkbookTooManyElements).arg(value);
+    case WorkbookLimit::None: break;
+    }
+    return {};
+}
+
 QString StockDescription(const StockFailure& failure)
 {
     QString text = Tx(StockDescriptionId(failure.kind));
+    if (failure.kind == StockFailure::WorkbookOverLimit)
+        return text.arg(WorkbookLimitText(failure.limit));
+    if (failure.kind == StockFailure::ReportNotSaved && !failure.save.path.isEmpty())
+        return SaveFailureText(failure.save);
     for (const QString& argument : failure.arguments)
         text = text.arg(argument);
+    if (!failure.cell.isEmpty())
+        text += QLatin1Char(' ') + Tx(TextId::TemplateCellPlace).arg(failure.page, failure.cell, failure.cellText);
     return text;
 }
 
@@ -270,6 +296,14 @@ QString StockReportFailureText(const StockFailure& failure)
 QString ArchiveFailureReason(const ArchiveFailure& failure)
 {
     return failure.kind == ArchiveFailure::DiskFull ? Tx(TextId::DiskFullReason) : failure.reason;
+}
+
+QString TreesWithoutVolumeText(const TreesWithoutVolume& trees)
+{
+    return Tx(TextId::TreesWithoutCoefficient)
+        .arg(CubicTable::ClassLabel(trees.diameterClass))
+        .arg(trees.form)
+        .arg(trees.trees);
 }
 
 }  // namespace caliprog

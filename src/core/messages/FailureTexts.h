@@ -17,6 +17,7 @@ struct RefusedListLine;
 struct SaveFailure;
 struct ArchiveFailure;
 struct StockFailure;
+struct TreesWithoutVolume;
 struct UnheldCharacters;
 struct TransferFailure;
 
@@ -73,5 +74,8 @@ QString StockClassFailureText(const StockFailure& failure);
 // "<description>\n13", as a failure of the stock report itself is shown
 // (titled "Error").
 QString StockReportFailureText(const StockFailure& failure);
+
+// Which class and form gave how many trees no volume, one line for each.
+QString TreesWithoutVolumeText(const TreesWithoutVolume& trees);
 
 }  // namespace caliprog

@@ -19,9 +19,6 @@ namespace {
 constexpr unsigned kParseFlags =
     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 constexpr int kMaxRow = 1048576;
-// XML elements parsed in one workbook, every cell and string among them: a
-// template of fifteen pages holds some tens of thousands.
-constexpr qint64 kMaxElements = 2'000'000;
 constexpr int kMaxColumn = 16384;
 
 // Element and attribute names are compared without their namespace prefix:
@@ -205,6 +202,7 @@ struct TemplateWorkbook::Data {
     std::vector<pugi::xml_node> allSheetEntries;
     std::map<std::pair<int, QString>, int> derivedStyles;
     qint64 elements = 0;
+    WorkbookLimit passedLimit = WorkbookLimit::None;
 
     int findPart(const QString& name) const
     {
@@ -223,8 +221,10 @@ struct TemplateWorkbook::Data {
         // Counted before parsing: a part of millions of empty cells would
         // take gigabytes once parsed.
         elements += bytes.count('<');
-        if (elements > kMaxElements)
+        if (elements > kMaxWorkbookElements) {
+            passedLimit = WorkbookLimit::Elements;
             return false;
+        }
         xml.doc = std::make_unique<pugi::xml_document>();
         return xml.doc->load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), kParseFlags,
                                     pugi::encoding_auto);
@@ -548,24 +548,43 @@ bool TemplateWorkbook::Readable(const QString& path)
 
 std::optional<TemplateWorkbook> TemplateWorkbook::Open(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxZipTotalSize)
+    Result<TemplateWorkbook, WorkbookLimit> book = Read(path);
+    if (!book)
         return std::nullopt;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return FromData(data);
+    return std::move(*book);
 }
 
 std::optional<TemplateWorkbook> TemplateWorkbook::FromData(const QByteArray& data)
 {
-    std::optional<std::vector<ZipPart>> parts = ReadZipParts(data);
-    if (!parts)
+    Result<TemplateWorkbook, WorkbookLimit> book = ReadData(data);
+    if (!book)
         return std::nullopt;
+    return std::move(*book);
+}
+
+Result<TemplateWorkbook, WorkbookLimit> TemplateWorkbook::Read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return WorkbookLimit::None;
+    if (file.size() > kMaxWorkbookFileSize)
+        return WorkbookLimit::FileSize;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return WorkbookLimit::None;
+    return ReadData(data);
+}
+
+Result<TemplateWorkbook, WorkbookLimit> TemplateWorkbook::ReadData(const QByteArray& data)
+{
+    WorkbookLimit passed = WorkbookLimit::None;
+    std::optional<std::vector<ZipPart>> parts = ReadZipParts(data, &passed);
+    if (!parts)
+        return passed;
     TemplateWorkbook book;
     book.d_->parts = std::move(*parts);
     if (!book.d_->load())
-        return std::nullopt;
+        return book.d_->passedLimit;
     return book;
 }
 

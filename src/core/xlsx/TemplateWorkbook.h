@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include "app/Result.h"
+#include "xlsx/TemplateZip.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,10 @@ public:
     // Nothing when the file cannot be read or is not a workbook.
     static std::optional<TemplateWorkbook> Open(const QString& path);
     static std::optional<TemplateWorkbook> FromData(const QByteArray& data);
+    // The same, saying which reading limit a workbook too large passed
+    // (None when the file cannot be read or is no workbook).
+    static Result<TemplateWorkbook, WorkbookLimit> Read(const QString& path);
+    static Result<TemplateWorkbook, WorkbookLimit> ReadData(const QByteArray& data);
     // False, from Open, when the file itself could not be read.
     static bool Readable(const QString& path);
 

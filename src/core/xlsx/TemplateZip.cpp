@@ -17,7 +17,7 @@ struct FileCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-std::optional<QByteArray> ReadPart(zip_t* archive, zip_uint64_t index, qint64 budget)
+std::optional<QByteArray> ReadPart(zip_t* archive, zip_uint64_t index, qint64 budget, WorkbookLimit& passed)
 {
     zip_stat_t stat;
     if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
@@ -27,7 +27,8 @@ std::optional<QByteArray> ReadPart(zip_t* archive, zip_uint64_t index, qint64 bu
         return std::nullopt;
     // The stored sizes may lie: the limits hold for what is read.
     const qint64 compressed = static_cast<qint64>(std::min<zip_uint64_t>(stat.comp_size, kMaxZipTotalSize));
-    const qint64 limit = std::min({budget, kMaxZipPartSize, std::max(kZipRatioFreeSize, compressed * kMaxZipRatio)});
+    const qint64 byRatio = std::max(kZipRatioFreeSize, compressed * kMaxZipRatio);
+    const qint64 limit = std::min({budget, kMaxZipPartSize, byRatio});
     QByteArray data;
     char buffer[1 << 16];
     for (;;) {
@@ -36,8 +37,13 @@ std::optional<QByteArray> ReadPart(zip_t* archive, zip_uint64_t index, qint64 bu
             return std::nullopt;
         if (n == 0)
             break;
-        if (data.size() + n > limit)
+        if (data.size() + n > limit) {
+            // The tightest limit is the one passed.
+            passed = limit == byRatio ? WorkbookLimit::Compression
+                     : limit == budget ? WorkbookLimit::TotalSize
+                                       : WorkbookLimit::PartSize;
             return std::nullopt;
+        }
         data.append(buffer, static_cast<qsizetype>(n));
     }
     return data;
@@ -45,8 +51,25 @@ std::optional<QByteArray> ReadPart(zip_t* archive, zip_uint64_t index, qint64 bu
 
 }  // namespace
 
-std::optional<std::vector<ZipPart>> ReadZipParts(const QByteArray& archiveData)
+qint64 WorkbookLimitValue(WorkbookLimit limit)
 {
+    switch (limit) {
+    case WorkbookLimit::FileSize: return kMaxWorkbookFileSize;
+    case WorkbookLimit::PartSize: return kMaxZipPartSize;
+    case WorkbookLimit::TotalSize: return kMaxZipTotalSize;
+    case WorkbookLimit::PartCount: return kMaxZipParts;
+    case WorkbookLimit::Compression: return kMaxZipRatio;
+    case WorkbookLimit::Elements: return kMaxWorkbookElements;
+    case WorkbookLimit::None: break;
+    }
+    return 0;
+}
+
+std::optional<std::vector<ZipPart>> ReadZipParts(const QByteArray& archiveData, WorkbookLimit* passed)
+{
+    WorkbookLimit unseen = WorkbookLimit::None;
+    WorkbookLimit& limit = passed != nullptr ? *passed : unseen;
+    limit = WorkbookLimit::None;
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(archiveData.constData(),
@@ -64,6 +87,8 @@ std::optional<std::vector<ZipPart>> ReadZipParts(const QByteArray& archiveData)
         return std::nullopt;
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count > kMaxZipParts)
+        limit = WorkbookLimit::PartCount;
     if (count < 0 || count > kMaxZipParts)
         return std::nullopt;
     std::vector<ZipPart> parts;
@@ -74,7 +99,7 @@ std::optional<std::vector<ZipPart>> ReadZipParts(const QByteArray& archiveData)
         if (name == nullptr)
             return std::nullopt;
         std::optional<QByteArray> data =
-            ReadPart(archive.get(), static_cast<zip_uint64_t>(i), kMaxZipTotalSize - total);
+            ReadPart(archive.get(), static_cast<zip_uint64_t>(i), kMaxZipTotalSize - total, limit);
         if (!data)
             return std::nullopt;
         total += data->size();

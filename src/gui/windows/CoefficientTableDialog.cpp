@@ -122,8 +122,10 @@ CoefficientTableDialog::CoefficientTableDialog(AppContext& context, const QStrin
                        | Qt::WindowContextHelpButtonHint));
     resize(466, 573);  // 6990 x 8595 twips
 
-    captionLabel_ = new QLabel(QStringLiteral("Volumen maderable con corteza (dm3), del pie medio por especie, "
-                                              "forma de cubicación y clase diamétrica"),
+    // A coefficient is a volume per metre of height: the inventory
+    // multiplies it by the mean height.
+    captionLabel_ = new QLabel(QStringLiteral("Volumen maderable con corteza por metro de altura (dm3/m), del pie "
+                                              "medio por especie, forma de cubicación y clase diamétrica"),
                                this);
     captionLabel_->setObjectName(QStringLiteral("captionLabel"));
     captionLabel_->setWordWrap(true);
