@@ -263,7 +263,11 @@ void StandWindow::showHeightCheck()
 
     // The table's own tree number beside the place in the lot; numbers
     // to the right. Row 1 of the list is the headings.
-    measureAgain_ = MeasureAgainList(records_, fields_, stand_, check_);
+    const MeasureAgainWords words{Tx(TextId::BatchColumn),       Tx(TextId::LotColumn),     Tx(TextId::PlaceInLotColumn),
+                                  Tx(TextId::StandSpecies),      Tx(TextId::DiameterAxis),  Tx(TextId::HeightAxis),
+                                  Tx(TextId::CurveHeightColumn), Tx(TextId::WhyColumn),     Tx(TextId::NoSpecies),
+                                  Tx(TextId::WhyFarFromCurve),   Tx(TextId::WhyNoSuchTree)};
+    measureAgain_ = MeasureAgainList(records_, fields_, stand_, check_, words);
     const int columns = measureAgain_.columnCount();
     flaggedTable_->setRowCount(0);
     flaggedTable_->setColumnCount(columns);
