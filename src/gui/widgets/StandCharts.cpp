@@ -53,10 +53,22 @@ double AxisStep(double top)
 
 double HeightChartTop(const StandData& stand)
 {
-    double tallest = 1;
-    for (const StandTree& tree : stand.trees)
-        if (tree.diameterMm > 0 && tree.heightM <= HeightCheck::kTallestM)
+    // Never below 5 m; the whole range when every height is off it (a
+    // height field in dm read as m).
+    double tallest = 5;
+    bool anyOnScale = false;
+    bool anyOffScale = false;
+    for (const StandTree& tree : stand.trees) {
+        if (!(tree.diameterMm > 0 && tree.heightM > 0))
+            continue;
+        const bool onScale = tree.heightM <= HeightCheck::kTallestM;
+        anyOnScale = anyOnScale || onScale;
+        anyOffScale = anyOffScale || !onScale;
+        if (onScale)
             tallest = std::max(tallest, tree.heightM);
+    }
+    if (anyOffScale && !anyOnScale)
+        tallest = HeightCheck::kTallestM;
     const double step = AxisStep(tallest);
     return std::ceil(tallest / step) * step;
 }
