@@ -243,7 +243,8 @@
     X(MeasureAgainTitle, 543) /* Trees to measure again */ \
     X(WhyColumn, 544) /* Why */ \
     X(WhyFarFromCurve, 545) /* far from its curve */ \
-    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */
+    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */ \
+    X(AllBatches, 547) /* All batches */
 
 namespace caliprog {
 
