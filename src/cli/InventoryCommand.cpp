@@ -64,8 +64,8 @@ int RunInventory(const QCommandLineParser& line)
     const QString gridArgument = line.value(QStringLiteral("grid"));
     if (!gridArgument.isEmpty()) {
         const QString gridPath = streams.writable(gridArgument);
-        if (!WriteFixedWidthFile(grid, gridPath, LanguageBase())) {
-            const SaveFailure failure = FailureOfWrite(gridPath);
+        if (const auto written = WriteFixedWidthFile(grid, gridPath, LanguageBase()); !written) {
+            const SaveFailure failure = FailureOfWrite(written.failure());
             console.complain(streams.named(SaveFailureText(failure)));
             return SaveFailureExitCode(failure);
         }

@@ -2,6 +2,7 @@
 #include "app/Language.h"
 #include "stand/DiameterDistribution.h"
 #include "stand/HeightCheck.h"
+#include "stand/MeasureAgainList.h"
 #include "stand/StandData.h"
 #include "stand/StandFields.h"
 
@@ -289,6 +290,30 @@ private slots:
         const HeightCheck::Curve* birch = check.curveOf(0, 2);
         QVERIFY(birch && birch->pooled);
         QVERIFY(std::abs(check.curveOf(0, 1)->curve.heightAt(30) - spruce.heightAt(30)) < 1);
+    }
+
+    void theListToMeasureAgainNamesEachTreeAndWhy()
+    {
+        // No tree-number field (the diameter comes first), a tree without a
+        // species, and an impossible height with no curve to give its own.
+        const TransferRecords records =
+            Records({"V,2.5.1", "T,Batch,0,2,0", "E,Lot,0,2,0", "M,Diameter,2,3,0,50,800,1,mm,0,0,",
+                     "M,Species,1,8,0,0,0,0,,0,0,,Pine", "M,Height,0,3,1,0,45,1,m,0,0,", "H,0,4", "W,0,0,2",
+                     "D,0,0,150,1,14.0", "D,0,0,269,0,1.5"});
+        const StandFields fields{1, 0, 2};
+        const StandData stand = CollectStand(records, fields);
+        const HeightCheck check = CheckHeights(stand);
+        const MeasureAgainWords words{"B", "L", "N", "S", "D", "H", "C", "W", "none", "far", "impossible"};
+        const ResultGrid list = MeasureAgainList(records, fields, stand, check, words);
+        QCOMPARE(list.rowCount(), 2);
+        QStringList rows;
+        for (int row = 1; row <= list.rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 1; column <= list.columnCount(); ++column)
+                cells << list.text(column, row);
+            rows << cells.join('|');
+        }
+        QCOMPARE(rows, QStringList({"B|L|N|S|D|H|C|W", "4|2|2|none|26.9|1.5||impossible"}));
     }
 
     void heightsThatDoNotGrowGiveNoCurveButBreastHeightStillCounts()

@@ -183,6 +183,52 @@ private slots:
                 QCOMPARE(static_cast<QScatterSeries*>(s)->points(), QList<QPointF>({QPointF(26, 30)}));
     }
 
+    void theChartShowsOneBatchOrAll()
+    {
+        // Two batches of pines, a mistake in the first: the chart shows the
+        // batch chosen, and a tree picked in the list turns it to the tree's.
+        QStringList lines{"V,2.5.1", "T,Batch,0,2,0", "M,Species,1,8,0,0,0,0,,0,0,,Pine",
+                          "M,Diameter,2,3,0,50,800,1,mm,0,0,", "M,Height,0,3,1,0,45,1,m,0,0,"};
+        for (const auto& [batch, curve] : {std::pair{7, NaslundCurve{1.6, 0.26}}, {8, NaslundCurve{0.9, 0.16}}}) {
+            lines << QStringLiteral("H,0,%1").arg(batch);
+            for (int d = 10; d <= 30; d += 2)
+                lines << QStringLiteral("D,0,0,1,%1,%2").arg(d * 10).arg(curve.heightAt(d), 0, 'f', 1);
+        }
+        lines.insert(6, "D,0,0,1,200,28.0");
+        MemorySettingsStore store;
+        ScriptedDialogs dialogs;
+        AppContext context{store, dialogs, {}};
+        StandWindow window(context, std::move(ReadTransferRecords(lines.join("\r\n").toLatin1(), kEnglish).value()),
+                           QStringLiteral("two.trf"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.tabs()->setCurrentIndex(1);
+        QComboBox* batches = window.batchBox();
+        QVERIFY(batches->isVisible());
+        QCOMPARE(batches->count(), 3);
+        QCOMPARE(batches->itemText(2), QStringLiteral("8"));
+        const auto pointsShown = [&] {
+            int points = 0;
+            for (QAbstractSeries* s : window.heightView()->chart()->series())
+                if (s->name() == QLatin1String("Pine"))
+                    points += static_cast<QScatterSeries*>(s)->count();
+            return points;
+        };
+        QCOMPARE(pointsShown(), 23);
+        test::PickEntry(batches, 2);
+        QCOMPARE(pointsShown(), 11);
+        QCOMPARE(window.flaggedTable()->rowCount(), 1);
+        window.flaggedTable()->setCurrentCell(0, 0);
+        QCOMPARE(batches->currentText(), QStringLiteral("7"));
+        QCOMPARE(pointsShown(), 12);
+        QScatterSeries* marked = nullptr;
+        for (QAbstractSeries* s : window.heightView()->chart()->series())
+            if (s->objectName() == QLatin1String("markedTree"))
+                marked = static_cast<QScatterSeries*>(s);
+        QVERIFY(marked);
+        QCOMPARE(marked->points(), QList<QPointF>({QPointF(20, 28)}));
+    }
+
     void theWheelOverAClosedFieldChoosesNothing()
     {
         Shown shown;

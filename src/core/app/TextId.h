@@ -265,7 +265,8 @@
     X(WorkbookTooLargeInAll, 526) /* it unpacks to more than %1 MB in all */ \
     X(WorkbookTooManyParts, 527) /* it holds more than %1 parts */ \
     X(WorkbookTooCompressed, 528) /* one of its parts unpacks to more than %1 times its packed size */ \
-    X(WorkbookTooManyElements, 529) /* its sheets and parts hold more than %1 XML elements */
+    X(WorkbookTooManyElements, 529) /* its sheets and parts hold more than %1 XML elements */ \
+    X(AllBatches, 547) /* All batches */
 
 namespace caliprog {
 

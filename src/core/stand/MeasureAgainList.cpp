@@ -1,21 +1,18 @@
 #include "stand/MeasureAgainList.h"
 
-#include "app/Language.h"
-
 #include <QLocale>
 #include <cmath>
 
 namespace caliprog {
 
 ResultGrid MeasureAgainList(const TransferRecords& records, const StandFields& fields, const StandData& stand,
-                            const HeightCheck& check)
+                            const HeightCheck& check, const MeasureAgainWords& words)
 {
     const int ownNumber = TreeNumberField(records, fields);
-    QStringList heads{Tx(TextId::BatchColumn), Tx(TextId::LotColumn)};
+    QStringList heads{words.batch, words.lot};
     if (ownNumber >= 0)
         heads << records.measureFields[std::size_t(ownNumber)].name;
-    heads << Tx(TextId::PlaceInLotColumn) << Tx(TextId::StandSpecies) << Tx(TextId::DiameterAxis)
-          << Tx(TextId::HeightAxis) << Tx(TextId::CurveHeightColumn) << Tx(TextId::WhyColumn);
+    heads << words.placeInLot << words.species << words.diameter << words.height << words.curveHeight << words.why;
 
     ResultGrid grid;
     grid.reset(int(check.flagged.size()) + 1, int(heads.size()));
@@ -31,10 +28,10 @@ ResultGrid MeasureAgainList(const TransferRecords& records, const StandFields& f
         if (ownNumber >= 0)
             cells << records.trees[tree.record].values.value(ownNumber);
         cells << QString::number(place.tree)
-              << (tree.species == stand.noSpecies() ? Tx(TextId::NoSpecies) : stand.species[tree.species])
+              << (tree.species == stand.noSpecies() ? words.noSpecies : stand.species[tree.species])
               << number(tree.diameterMm / 10) << number(tree.heightM)
               << (std::isfinite(flag.expectedM) ? number(flag.expectedM) : QString())
-              << Tx(flag.why == HeightCheck::Why::NoSuchTree ? TextId::WhyNoSuchTree : TextId::WhyFarFromCurve);
+              << (flag.why == HeightCheck::Why::NoSuchTree ? words.noSuchTree : words.farFromCurve);
         for (qsizetype c = 0; c < cells.size(); ++c)
             grid.setText(int(c) + 1, row, cells[c]);
         ++row;

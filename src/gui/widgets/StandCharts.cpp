@@ -51,12 +51,33 @@ double AxisStep(double top)
     return 10 * power;
 }
 
-double HeightChartTop(const StandData& stand)
+namespace {
+
+bool Shown(int stand, int onlyStand)
 {
-    double tallest = 1;
-    for (const StandTree& tree : stand.trees)
-        if (tree.diameterMm > 0 && tree.heightM <= HeightCheck::kTallestM)
+    return onlyStand == kEveryStand || stand == onlyStand;
+}
+
+}  // namespace
+
+double HeightChartTop(const StandData& stand, int onlyStand)
+{
+    // Never below 5 m; the whole range when every height is off it (a
+    // height field in dm read as m).
+    double tallest = 5;
+    bool anyOnScale = false;
+    bool anyOffScale = false;
+    for (const StandTree& tree : stand.trees) {
+        if (!(tree.diameterMm > 0 && tree.heightM > 0) || !Shown(tree.stand, onlyStand))
+            continue;
+        const bool onScale = tree.heightM <= HeightCheck::kTallestM;
+        anyOnScale = anyOnScale || onScale;
+        anyOffScale = anyOffScale || !onScale;
+        if (onScale)
             tallest = std::max(tallest, tree.heightM);
+    }
+    if (anyOffScale && !anyOnScale)
+        tallest = HeightCheck::kTallestM;
     const double step = AxisStep(tallest);
     return std::ceil(tallest / step) * step;
 }
@@ -137,11 +158,11 @@ QChart* MakeDiameterChart(const StandData& stand, const DiameterDistribution& cl
     return chart;
 }
 
-QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
+QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check, int onlyStand)
 {
     auto* chart = new QChart;
     const int speciesCount = int(stand.species.size());
-    const double top = HeightChartTop(stand);
+    const double top = HeightChartTop(stand, onlyStand);
     double widest = 1;
     double thinnest = 1e9;
 
@@ -149,7 +170,7 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
     QScatterSeries* offScale = nullptr;
     QSet<quint64> drawn;
     for (const StandTree& tree : stand.trees) {
-        if (tree.diameterMm <= 0 || tree.heightM <= 0)
+        if (tree.diameterMm <= 0 || tree.heightM <= 0 || !Shown(tree.stand, onlyStand))
             continue;
         const double d = tree.diameterMm / 10;
         widest = std::max(widest, d);
@@ -194,7 +215,7 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
     bool standCurveNamed = false;
     thinnest = std::min(thinnest, widest);
     for (const HeightCheck::Curve& curve : check.curves) {
-        if (curve.pooled && standCurvesDrawn.contains(curve.stand))
+        if ((curve.pooled && standCurvesDrawn.contains(curve.stand)) || !Shown(curve.stand, onlyStand))
             continue;
         auto* line = new QLineSeries;
         line->setName(Tx(TextId::CurveOfSpecies)
@@ -231,6 +252,8 @@ QChart* MakeHeightChart(const StandData& stand, const HeightCheck& check)
         far->setPen(ring);
         for (const HeightCheck::Flag& flag : check.flagged) {
             const StandTree& tree = stand.trees[flag.tree];
+            if (!Shown(tree.stand, onlyStand))
+                continue;
             far->append(tree.diameterMm / 10, std::min(tree.heightM, top));
         }
         chart->addSeries(far);

@@ -116,7 +116,20 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     tabs_->addTab(classesPage, Tx(TextId::DiameterClasses));
 
     auto* heightsPage = new QSplitter(Qt::Vertical, tabs_);
-    heightView_ = MakeChartView(heightsPage, "heightChart");
+    auto* chartPart = new QWidget(heightsPage);
+    auto* chartLayout = new QVBoxLayout(chartPart);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    batchBox_ = new QComboBox(chartPart);
+    batchBox_->setObjectName(QStringLiteral("batchBox"));
+    batchCaption_ = new QLabel(Tx(TextId::BatchColumn), chartPart);
+    batchCaption_->setBuddy(batchBox_);
+    auto* batchRow = new QHBoxLayout;
+    batchRow->addWidget(batchCaption_);
+    batchRow->addWidget(batchBox_);
+    batchRow->addStretch(1);
+    chartLayout->addLayout(batchRow);
+    heightView_ = MakeChartView(chartPart, "heightChart");
+    chartLayout->addWidget(heightView_, 1);
     auto* listPart = new QWidget(heightsPage);
     auto* listLayout = new QVBoxLayout(listPart);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -149,7 +162,7 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
     summaryRow->addWidget(saveButton_);
     listLayout->addLayout(summaryRow);
     listLayout->addWidget(flaggedTable_, 1);
-    heightsPage->addWidget(heightView_);
+    heightsPage->addWidget(chartPart);
     heightsPage->addWidget(listPart);
     heightsPage->setStretchFactor(0, 2);
     heightsPage->setStretchFactor(1, 1);
@@ -176,6 +189,9 @@ StandWindow::StandWindow(AppContext& context, TransferRecords records, const QSt
         box->installEventFilter(this);
         connect(box, &QComboBox::currentIndexChanged, this, &StandWindow::onFieldsChosen);
     }
+    MakeDropDownDeliberate(batchBox_);
+    batchBox_->installEventFilter(this);
+    connect(batchBox_, &QComboBox::currentIndexChanged, this, &StandWindow::showHeightChart);
     connect(stackedBox_, &QCheckBox::toggled, this, &StandWindow::showDiameterChart);
 
     const QByteArray geometry = context_.store.windowGeometry(objectName());
@@ -207,7 +223,7 @@ void StandWindow::fillFieldBoxes()
 bool StandWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // A wheel over a closed drop-down scrolls nothing and chooses nothing.
-    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_})
+    for (QComboBox* box : {speciesBox_, diameterBox_, heightBox_, batchBox_})
         if (watched == box)
             return GuardClosedDropDown(box, event, [this](int step) { focusNextPrevChild(step > 0); });
     return QDialog::eventFilter(watched, event);
@@ -256,14 +272,13 @@ void StandWindow::showDiameterChart()
 
 void StandWindow::showHeightCheck()
 {
-    QChart* old = heightView_->chart();
-    heightView_->setChart(MakeHeightChart(stand_, check_));
-    delete old;
-    marked_ = nullptr;  // went with the old chart
-
     // The table's own tree number beside the place in the lot; numbers
     // to the right. Row 1 of the list is the headings.
-    measureAgain_ = MeasureAgainList(records_, fields_, stand_, check_);
+    const MeasureAgainWords words{Tx(TextId::BatchColumn),       Tx(TextId::LotColumn),     Tx(TextId::PlaceInLotColumn),
+                                  Tx(TextId::StandSpecies),      Tx(TextId::DiameterAxis),  Tx(TextId::HeightAxis),
+                                  Tx(TextId::CurveHeightColumn), Tx(TextId::WhyColumn),     Tx(TextId::NoSpecies),
+                                  Tx(TextId::WhyFarFromCurve),   Tx(TextId::WhyNoSuchTree)};
+    measureAgain_ = MeasureAgainList(records_, fields_, stand_, check_, words);
     const int columns = measureAgain_.columnCount();
     flaggedTable_->setRowCount(0);
     flaggedTable_->setColumnCount(columns);
@@ -282,8 +297,46 @@ void StandWindow::showHeightCheck()
         }
     for (QPushButton* button : {printButton_, copyButton_, saveButton_})
         button->setEnabled(!check_.flagged.empty());
+    fillBatchBox();
+    showHeightChart();
     summaryLabel_->setText(check_.flagged.empty() ? Tx(TextId::NoTreeFarFromCurve)
                                                   : Tx(TextId::TreesFarFromCurve).arg(check_.flagged.size()));
+}
+
+// Every batch with a tree to chart, in their order; trees before any batch
+// as "–". Shown only when there is more than one.
+void StandWindow::fillBatchBox()
+{
+    const QSignalBlocker blocked(batchBox_);
+    const int shown = batchBox_->currentData().isValid() ? batchBox_->currentData().toInt() : kEveryStand;
+    batchBox_->clear();
+    batchBox_->addItem(Tx(TextId::AllBatches), kEveryStand);
+    std::vector<int> stands;
+    for (const StandTree& tree : stand_.trees)
+        if (tree.diameterMm > 0 && tree.heightM > 0)
+            stands.push_back(tree.stand);
+    std::sort(stands.begin(), stands.end());
+    stands.erase(std::unique(stands.begin(), stands.end()), stands.end());
+    for (int stand : stands) {
+        const QStringList* values = stand >= 0 ? &records_.batches[std::size_t(stand)].values : nullptr;
+        const QString name = !values                ? QStringLiteral("–")
+                             : values->isEmpty() || values->first().trimmed().isEmpty()
+                                 ? QString::number(stand + 1)
+                                 : values->first();
+        batchBox_->addItem(name, stand);
+    }
+    batchBox_->setCurrentIndex(std::max(0, batchBox_->findData(shown)));
+    batchCaption_->setVisible(stands.size() > 1);
+    batchBox_->setVisible(stands.size() > 1);
+}
+
+void StandWindow::showHeightChart()
+{
+    QChart* old = heightView_->chart();
+    heightView_->setChart(MakeHeightChart(stand_, check_, batchBox_->currentData().toInt()));
+    delete old;
+    marked_ = nullptr;  // went with the old chart
+    markTree(flaggedTable_->currentRow());
 }
 
 void StandWindow::markTree(int row)
@@ -307,7 +360,14 @@ void StandWindow::markTree(int row)
     marked_->clear();
     if (row >= 0 && std::size_t(row) < check_.flagged.size()) {
         const StandTree& tree = stand_.trees[check_.flagged[std::size_t(row)].tree];
-        marked_->append(tree.diameterMm / 10, std::min(tree.heightM, HeightChartTop(stand_)));
+        // A tree of a batch the chart does not show: the chart turns to its batch.
+        const int shown = batchBox_->currentData().toInt();
+        if (shown != kEveryStand && shown != tree.stand) {
+            batchBox_->setCurrentIndex(std::max(0, batchBox_->findData(tree.stand)));
+            return;  // drawn anew, with the mark
+        }
+        marked_->append(tree.diameterMm / 10,
+                        std::min(tree.heightM, HeightChartTop(stand_, batchBox_->currentData().toInt())));
     }
 }
 

@@ -37,6 +37,8 @@ public:
     QComboBox* speciesBox() const { return speciesBox_; }
     QComboBox* diameterBox() const { return diameterBox_; }
     QComboBox* heightBox() const { return heightBox_; }
+    // The batch whose trees and curves the height chart shows, or all.
+    QComboBox* batchBox() const { return batchBox_; }
     QCheckBox* stackedBox() const { return stackedBox_; }
     QTabWidget* tabs() const { return tabs_; }
     QChartView* diameterView() const { return diameterView_; }
@@ -58,6 +60,8 @@ private:
     void recompute();
     void showDiameterChart();
     void showHeightCheck();
+    void fillBatchBox();
+    void showHeightChart();
     void markTree(int row);
     void printList();
     void copyList();
@@ -76,6 +80,8 @@ private:
     QComboBox* speciesBox_;
     QComboBox* diameterBox_;
     QComboBox* heightBox_;
+    QComboBox* batchBox_;
+    QLabel* batchCaption_;
     QCheckBox* stackedBox_;
     QTabWidget* tabs_;
     QChartView* diameterView_;
