@@ -249,13 +249,6 @@
     X(NoVersionRecordFirst, 488) /* The transfer does not begin with its version record (V): its beginning... */ \
     X(OverlongTextKept, 500) /* %1 is longer than its box takes when typed; it is kept whole. */ \
     X(NotATable, 501) /* not a table: the file has no V line and no field. */ \
-    X(OffScaleSeries, 540) /* Above the scale, drawn at its edge */ \
-    X(CopyList, 541) /* Copy */ \
-    X(SaveAsCsv, 542) /* Save as CSV... */ \
-    X(MeasureAgainTitle, 543) /* Trees to measure again */ \
-    X(WhyColumn, 544) /* Why */ \
-    X(WhyFarFromCurve, 545) /* far from its curve */ \
-    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */ \
     X(TreesWithoutCoefficient, 520) /* Diameter class %1 cm, form %2: the coefficient is blank or 0, so its... */ \
     X(TreesWithoutCoefficientNote, 521) /* These trees are counted with a volume of 0. Enter their coefficien... */ \
     X(TemplateCellPlace, 522) /* Page "%1", cell %2: %3 */ \
@@ -266,6 +259,13 @@
     X(WorkbookTooManyParts, 527) /* it holds more than %1 parts */ \
     X(WorkbookTooCompressed, 528) /* one of its parts unpacks to more than %1 times its packed size */ \
     X(WorkbookTooManyElements, 529) /* its sheets and parts hold more than %1 XML elements */ \
+    X(OffScaleSeries, 540) /* Above the scale, drawn at its edge */ \
+    X(CopyList, 541) /* Copy */ \
+    X(SaveAsCsv, 542) /* Save as CSV... */ \
+    X(MeasureAgainTitle, 543) /* Trees to measure again */ \
+    X(WhyColumn, 544) /* Why */ \
+    X(WhyFarFromCurve, 545) /* far from its curve */ \
+    X(WhyNoSuchTree, 546) /* no tree of this diameter has this height */ \
     X(AllBatches, 547) /* All batches */
 
 namespace caliprog {

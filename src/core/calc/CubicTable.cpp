@@ -10,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <iterator>
 
@@ -133,13 +132,7 @@ QByteArray CubicText(const CubicTable& table, int languageBase)
 
 bool SaveCubicFile(const QString& path, const CubicTable& table, int languageBase)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = CubicText(table, languageBase);
-    if (file.write(text) != text.size())
-        return false;
-    return CommitChecked(file);
+    return SaveBytes(path, CubicText(table, languageBase)).ok();
 }
 
 bool IsEarlierDefaultCubicTable(const QByteArray& data)

@@ -6,7 +6,6 @@
 #include "text/Numbers.h"
 #include "text/TextLines.h"
 
-#include <QSaveFile>
 
 namespace caliprog {
 
@@ -44,10 +43,7 @@ Result<void, FileWriteFailure> WriteListFile(const QString& path, const QStringL
         if (!IsBlank(row))
             text += row + QLatin1String("\r\n");
     const QByteArray bytes = CodecFor(languageBase).encode(text);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && CommitChecked(file))
-        return {};
-    return FileWriteFailure{path, file.errorString()};
+    return SaveBytes(path, bytes);
 }
 
 }  // namespace caliprog

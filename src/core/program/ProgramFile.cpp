@@ -11,7 +11,6 @@
 #include "app/Version.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <cmath>
 
 namespace caliprog {
@@ -381,9 +380,8 @@ Result<void, ProgramWriteFailure> WriteProgramFile(const QString& path, const Ca
     const Result<QByteArray, ProgramWriteFailure> bytes = ProgramFileBytes(program, languageBase, wordDir);
     if (!bytes)
         return bytes.failure();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !CommitChecked(file))
-        return ProgramWriteFailure{ProgramWriteFailure::CannotWrite, -1, {}, path, file.errorString()};
+    if (const Result<void, FileWriteFailure> saved = SaveBytes(path, *bytes); !saved)
+        return ProgramWriteFailure{ProgramWriteFailure::CannotWrite, -1, {}, path, saved.failure().reason};
     return {};
 }
 

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
@@ -724,10 +723,7 @@ bool TemplateWorkbook::saveAs(const QString& path, const std::function<bool()>& 
     const std::optional<QByteArray> data = save();
     if (!data)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size())
-        return false;
-    return CommitChecked(file, keep);
+    return SaveBytes(path, *data, keep).ok();
 }
 
 }  // namespace caliprog
