@@ -106,4 +106,14 @@ expect 1 "batch field 2: Length must be 1..8" program rewrite "$work/h4.prg" "$w
 
 expect 2 "" program rewrite "$example" "$work/no/such/dir.prg"
 grep -q 'not saved' "$work/err" || fail "unclear write error: $(cat "$work/err")"
+# A pipe or a device given as OUT is written into, never replaced by a file.
+mkfifo "$work/pipe.prg"
+cat "$work/pipe.prg" >"$work/from-pipe.prg" &
+reader=$!
+expect 0 "" program rewrite "$example" "$work/pipe.prg"
+wait $reader
+[ -p "$work/pipe.prg" ] || fail "the pipe was replaced"
+cmp -s "$work/from-pipe.prg" "$work/expected.prg" || fail "the pipe's reader got other bytes"
+expect 0 "" program rewrite "$example" /dev/null
+[ -c /dev/null ] || fail "/dev/null is no longer a device"
 echo "program cli: ok"
