@@ -49,7 +49,7 @@ QString CutNote(const ReceiveCheck& check)
                        .arg(check.wholeRecords)
                        .arg(check.wholeRecords == 1 ? QString() : QStringLiteral("s"));
     if (check.cut())
-        note += QStringLiteral(" (the record cut in the middle is not saved)");
+        note += QStringLiteral(" and a record cut in the middle");
     return note;
 }
 
