@@ -5,6 +5,9 @@
 #include "Options.h"
 #include "TransferOutputOptions.h"
 
+#include "app/Language.h"
+#include "transfer/ReceiveCheck.h"
+
 namespace caliprog::cli {
 
 int RunConvert(const QCommandLineParser& line)
@@ -25,6 +28,13 @@ int RunConvert(const QCommandLineParser& line)
     const std::optional<QByteArray> received = streams.readAll(source, console);
     if (!received)
         return kExitUnusable;
+    // A kept partial file of a receive that broke off ends inside a record:
+    // converted as it stands, but not without a word.
+    if (const ReceiveCheck check = CheckReceived(*received, LanguageBase()); check.cut())
+        console.complain(StandardStreams::InputName(source),
+                         QStringLiteral("the last record has no line end: the transfer may have been cut there "
+                                        "(after %1 whole records); it is converted as it stands")
+                             .arg(check.wholeRecords));
     return SaveOutputs(*received, StandardStreams::InputName(source), *requests, streams, console);
 }
 

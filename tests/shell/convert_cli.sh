@@ -100,4 +100,11 @@ err=$("$cli" convert "$data/example.trf" --raw /dev/full 2>&1); rc=$?
 [ $rc -eq 2 ] || fail "--raw /dev/full exited $rc"
 [ "$err" = "caliprog-cli: /dev/full was not saved: the disk is full. An earlier file of that name is as it was." ] \
   || fail "/dev/full message: $err"
+# A kept partial file ends inside a record: converted as it stands, with a
+# word on standard error; a whole transfer gets none.
+err=$("$cli" convert "$data/example.trf" --csv "$work/whole.csv" 2>&1) || fail "whole transfer exited $?"
+[ -z "$err" ] || fail "a whole transfer got a note: $err"
+{ cat "$data/example.trf"; printf 'D,24'; } > "$work/partial.dat"
+err=$("$cli" convert "$work/partial.dat" --csv "$work/partial.csv" 2>&1) || fail "partial file exited $?"
+grep -q '^caliprog-cli: .*partial.dat: the last record has no line end' <<<"$err" || fail "partial file note: $err"
 echo "convert: ok"
