@@ -16,7 +16,7 @@ packages=(
   qt6-charts-dev libqt6charts6 libqt6opengl6-dev libgdal-dev gdal-bin
   libxlsxwriter-dev libzip-dev zlib1g-dev libpugixml-dev
   python3 python3-openpyxl python3-pikepdf fonts-dejavu-core poppler-utils
-  desktop-file-utils libxml2-utils shared-mime-info
+  desktop-file-utils libxml2-utils shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
   qt6-translations-l10n
   groff-base dpkg-dev lintian
 )

@@ -31,6 +31,30 @@ if command -v update-mime-database >/dev/null; then
   for type in $declared; do
     grep -qx "$type" "$work/mime/types" || fail "$type not in the database"
   done
+  # What a file manager calls a file, beside the system's own types: the
+  # caliper's data by its first line whatever its name, a camera's .raw left
+  # alone. xdg-mime (through File::MimeInfo) lets a glob win over magic
+  # below priority 80; gio weighs them otherwise.
+  printf 'V,2.5.1\r\nT,Stand,0\r\n' > "$work/stand.raw"
+  cp "$work/stand.raw" "$work/stand.dat"
+  printf 'IIU\0\x08\0\0\0camera' > "$work/photo.raw"
+  for case in "stand.raw application/x-caliprog-data" "stand.dat application/x-caliprog-data" \
+              "photo.raw !application/x-caliprog-data"; do
+    set -- $case
+    for tool in xdg-mime gio; do
+      command -v $tool >/dev/null || continue
+      case $tool in
+        xdg-mime) got=$(XDG_DATA_DIRS="$work:/usr/share" XDG_DATA_HOME="$work/none" xdg-mime query filetype "$work/$1") ;;
+        gio) got=$(XDG_DATA_DIRS="$work:/usr/share" XDG_DATA_HOME="$work/none" gio info -a standard::content-type "$work/$1" \
+                   | sed -n 's/.*content-type: //p') ;;
+      esac
+      if [ "${2#!}" != "$2" ]; then
+        [ "$got" != "${2#!}" ] || fail "$tool calls $1 $got"
+      else
+        [ "$got" = "$2" ] || fail "$tool calls $1 '$got', not $2"
+      fi
+    done
+  done
 fi
 
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
