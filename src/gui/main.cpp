@@ -9,21 +9,36 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <cstdio>
+#include <optional>
 
-int main(int argc, char* argv[])
+namespace {
+
+void SetIdentity()
 {
-    QApplication app(argc, argv);
-    caliprog::InstallVirtualCaliper();
     QCoreApplication::setOrganizationName(QStringLiteral("Velkor"));
     QCoreApplication::setApplicationName(QStringLiteral("Caliprog2"));
     QCoreApplication::setApplicationVersion(caliprog::VersionText());
-    // The name of the installed desktop entry: task bars show its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("caliprog"));
-    QApplication::setWindowIcon(caliprog::gui::WorkbenchIcon());
-    QApplication::setQuitOnLastWindowClosed(false);
+}
 
-    // Answered as caliprog-cli answers: its name, usage errors exit 2.
-    QCommandLineParser parser;
+// Whether the command line only asks for text: answered before any window
+// system is reached, so that it works without a display (over ssh).
+bool AsksOnlyForText(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "-h" || argument == "-?" || argument == "--help" || argument == "--help-all"
+            || argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+// Answered as caliprog-cli answers: its name, usage errors exit 2. Empty
+// when the workbench is to start.
+std::optional<int> ParseCommandLine(QCommandLineParser& parser)
+{
     parser.setApplicationDescription(QStringLiteral(
         "Velkor Caliprog, the workbench for electronic forest calipers. Without a file it starts with the "
         "receive window; a table (.prg) opens in the editor, caliper data (.raw, .dat) is offered for saving "
@@ -44,6 +59,31 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (AsksOnlyForText(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        SetIdentity();
+        QCommandLineParser parser;
+        return ParseCommandLine(parser).value_or(0);
+    }
+
+    QApplication app(argc, argv);
+    caliprog::InstallVirtualCaliper();
+    SetIdentity();
+    // The name of the installed desktop entry: task bars show its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("caliprog"));
+    QApplication::setWindowIcon(caliprog::gui::WorkbenchIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    if (const std::optional<int> exitCode = ParseCommandLine(parser))
+        return *exitCode;
 
     caliprog::QSettingsStore store;
     caliprog::gui::QtDialogs dialogs(store);

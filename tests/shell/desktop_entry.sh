@@ -61,6 +61,12 @@ export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$
 out=$("$BIN/caliprog" --version 2>/dev/null) || fail "--version exited $?"
 [ "$out" = "caliprog 2.5.3" ] || fail "--version printed '$out'"
 "$BIN/caliprog" --help 2>/dev/null | grep -q 'FILE\.\.\.' || fail "--help names no files"
+# Both answer without a display, as over ssh: no window system is reached.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$BIN/caliprog" --version 2>"$work/err") \
+  || fail "--version without a display exited $?: $(cat "$work/err")"
+[ "$out" = "caliprog 2.5.3" ] || fail "--version without a display printed '$out'"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$BIN/caliprog" --help 2>"$work/err" | grep -q 'FILE\.\.\.' \
+  || fail "--help without a display: $(cat "$work/err")"
 "$BIN/caliprog" --no-such-option 2>"$work/err"; rc=$?
 [ $rc -eq 2 ] || fail "unknown option exited $rc"
 grep -q "^caliprog: Unknown option 'no-such-option'" "$work/err" || fail "unknown option said: $(cat "$work/err")"
