@@ -142,7 +142,12 @@ rm -f "$kept_dir"
 [ $rc -eq 1 ] || fail "unkept receive exited $rc: $(cat "$work/err")"
 grep -q "the transfer cannot be kept here" "$work/err" || fail "unkept receive not told: $(cat "$work/err")"
 [ -s "$work/unkept.raw" ] || fail "unkept receive saved nothing: $(cat "$work/err")"
-[ "$(tail -c 1 "$work/unkept.raw" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "unkept receive saved its cut record"
+# The last byte kept ends a record: its LF, or its CR when the stop fell
+# between the two (the record's values had all come).
+case "$(tail -c 1 "$work/unkept.raw" | od -An -tx1 | tr -d ' ')" in
+  0a|0d) ;;
+  *) fail "unkept receive saved its cut record" ;;
+esac
 
 # receive asks for an output before it opens the port.
 err=$(timeout 5 "$cli" receive --port /dev/null 2>&1); rc=$?
