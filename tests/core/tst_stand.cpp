@@ -5,6 +5,7 @@
 #include "stand/MeasureAgainList.h"
 #include "stand/StandData.h"
 #include "stand/StandFields.h"
+#include "sim/VirtualCaliper.h"
 
 #include <QtTest>
 
@@ -209,6 +210,49 @@ private slots:
                  qPrintable(QString::number(check.curves[1].curve.heightAt(30))));
         const HeightCheck::Flag& slipped = check.flagged.front();
         QVERIFY(slipped.residualM < -12);
+    }
+
+    // The virtual caliper's trees: heights a few per cent off a curve per
+    // species pass the check; exactly the trees given a wrong height do not,
+    // whatever the seed.
+    void generatedTransfersPassTheCheckButTheirPlantedMistakes()
+    {
+        for (const uint32_t seed : {1u, 7u, 2024u}) {
+            const TransferRecords clean = Records({QString::fromLatin1(GenerateTransfer({}, 150, seed))});
+            const StandData cleanStand = CollectStand(clean, DefaultStandFields(clean));
+            const HeightCheck cleanCheck = CheckHeights(cleanStand);
+            QCOMPARE(cleanStand.trees.size(), 300u);
+            QVERIFY2(cleanCheck.flagged.empty(),
+                     qPrintable(FlaggedPlaces(clean, cleanStand, cleanCheck).join(QLatin1Char(' '))));
+            // Pine, spruce and birch each on a curve of its own, near the
+            // one its heights came from: 18 m, 21 m and 17.5 m at 25 cm.
+            QCOMPARE(cleanCheck.curves.size(), 3u);
+            const double at25[] = {18.1, 20.9, 17.6};
+            for (int species = 0; species < 3; ++species) {
+                const HeightCheck::Curve* curve = cleanCheck.curveOf(0, species);
+                QVERIFY(curve && !curve->pooled);
+                QVERIFY2(std::abs(curve->curve.heightAt(25) - at25[species]) < 1,
+                         qPrintable(QString::number(curve->curve.heightAt(25))));
+            }
+
+            const TransferRecords mistaken = Records({QString::fromLatin1(GenerateTransfer({}, 150, seed, 6))});
+            const StandData stand = CollectStand(mistaken, DefaultStandFields(mistaken));
+            QCOMPARE(stand.trees.size(), cleanStand.trees.size());
+            std::vector<std::uint32_t> changed;
+            for (std::size_t i = 0; i < stand.trees.size(); ++i) {
+                QCOMPARE(stand.trees[i].diameterMm, cleanStand.trees[i].diameterMm);
+                QCOMPARE(stand.trees[i].species, cleanStand.trees[i].species);
+                if (stand.trees[i].heightM != cleanStand.trees[i].heightM) {
+                    QCOMPARE(std::abs(stand.trees[i].heightM - cleanStand.trees[i].heightM), 10.0);
+                    changed.push_back(std::uint32_t(i));
+                }
+            }
+            QCOMPARE(changed.size(), 6u);
+            std::vector<std::uint32_t> flagged;
+            for (const HeightCheck::Flag& flag : CheckHeights(stand).flagged)
+                flagged.push_back(flag.tree);
+            QCOMPARE(flagged, changed);
+        }
     }
 
     void eachStandIsJudgedByItsOwnCurves()

@@ -36,6 +36,25 @@ sim_exit; rc=$?
 [ $rc -eq 0 ] || fail "--once after a transfer exited $rc"
 [ ! -e "$line" ] || fail "--once left its link"
 
+# --mistakes: the same trees as without it, but for that many heights 10 m
+# off; it takes no negative count.
+for mistakes in 0 3; do
+  run_sim --once --trees 40 --seed 5 --mistakes $mistakes --transfer-delay 50
+  timeout 20 "$cli" receive --port "$line" --raw "$work/m$mistakes.raw" --timeout 10 2>"$work/err" \
+    || fail "receive with --mistakes $mistakes exited $?: $(cat "$work/err")"
+  sim_exit || fail "--mistakes $mistakes: caliper-sim exited $?"
+done
+grep '^D,' "$work/m0.raw" | tr -d '\r' >"$work/m0.trees"
+grep '^D,' "$work/m3.raw" | tr -d '\r' >"$work/m3.trees"
+[ "$(wc -l <"$work/m0.trees")" -eq 80 ] || fail "--mistakes 0 sent: $(cat "$work/m0.trees")"
+off=$(paste -d, "$work/m0.trees" "$work/m3.trees" | awk -F, '
+  { n = NF / 2
+    for (i = 1; i < n; ++i) if ($i != $(i + n)) { print "other field: " $0; next }
+    d = $n - $NF; if (d != 0) print (d < 0 ? -d : d) }')
+[ "$off" = "$(printf '10\n10\n10')" ] || fail "--mistakes 3 changed: $off"
+"$sim" --mistakes -1 >/dev/null 2>"$work/err"; rc=$?
+[ $rc -eq 2 ] && grep -q -- "--mistakes does not take -1" "$work/err" || fail "--mistakes -1: $rc $(cat "$work/err")"
+
 for signal in INT TERM; do
   run_sim
   kill -s "$signal" "$sim_pid"

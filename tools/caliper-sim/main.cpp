@@ -46,6 +46,8 @@ const char kUsage[] =
     "  --program FILE.prg     start with this program loaded, as if uploaded\n"
     "  --trees N              trees per lot of a generated transfer (default 12)\n"
     "  --seed N               seed of the generated trees (default 1)\n"
+    "  --mistakes N           N trees of a generated transfer get a height 10 m\n"
+    "                         off their species' height curve (default 0)\n"
     "  --transfer-delay MS    silence after the PC opens before a transfer (default 300)\n"
     "Uploads:\n"
     "  --save-program FILE    write each program accepted to FILE, CR LF lines,\n"
@@ -84,7 +86,7 @@ bool ParseInt(const QString& text, int& value, int min)
 // Returns an exit code when the run should end here.
 std::optional<int> Parse(const QStringList& args, Settings& s, QTextStream& out, QTextStream& err)
 {
-    const QStringList valueOptions = {"link", "port", "transfer", "program", "trees", "seed",
+    const QStringList valueOptions = {"link", "port", "transfer", "program", "trees", "seed", "mistakes",
                                       "transfer-delay", "save-program", "chunk", "gap", "language"};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
@@ -148,6 +150,8 @@ std::optional<int> Parse(const QStringList& args, Settings& s, QTextStream& out,
         } else if (name == "seed") {
             ok = ParseInt(value, number, 0);
             s.device.seed = uint32_t(number);
+        } else if (name == "mistakes") {
+            ok = ParseInt(value, s.device.heightMistakes, 0);
         } else if (name == "transfer-delay") {
             ok = ParseInt(value, s.device.transferDelayMs, 0);
         } else if (name == "chunk") {

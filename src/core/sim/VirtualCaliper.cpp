@@ -8,6 +8,8 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <random>
 
 namespace caliprog {
@@ -62,6 +64,11 @@ int ListCount(const QStringList& fields, int firstItem)
 class TreeMaker {
 public:
     explicit TreeMaker(uint32_t seed) : random_(seed) {}
+
+    double normal(double mean, double deviation)
+    {
+        return std::normal_distribution<double>(mean, deviation)(random_);
+    }
 
     int between(int low, int high)
     {
@@ -139,6 +146,124 @@ QString MeasureValue(TreeMaker& make, const QStringList& definition, bool first,
     if (first)
         return QString::number(tree);
     return range ? make.number(min, max, decimals) : make.number(1, 99, decimals);
+}
+
+// Näslund's height curve (h = 1.3 + d² / (a + b·d)², d in cm, h in m) and
+// the mean diameter of the species of the list, in turn: pine, spruce and
+// birch of a managed stand.
+struct SpeciesGrowth {
+    double a;
+    double b;
+    double meanCm;
+};
+constexpr SpeciesGrowth kGrowth[] = {{1.6, 0.18, 22}, {1.4, 0.17, 24}, {1.2, 0.20, 16}};
+constexpr double kDiameterDeviationCm = 7;
+// Heights are this far off their curve (as a share of it), never further
+// than kMostOff: the scatter of careful measuring.
+constexpr double kHeightDeviation = 0.03;
+constexpr double kMostOff = 0.06;
+constexpr double kMistakeM = 10;
+
+// Which measure fields hold the species, diameter and height; -1 for none.
+struct TreeFields {
+    int species = -1;
+    int diameter = -1;
+    int height = -1;
+    double heightToM = 1;  // a height of the field in metres
+};
+
+TreeFields FindTreeFields(const QList<QStringList>& measureFields)
+{
+    TreeFields found;
+    for (int i = 0; i < measureFields.size(); ++i) {
+        const QStringList& f = measureFields[i];
+        const int code = Field(f, 3).toInt();
+        const QString unit = Field(f, 9).toLower();
+        if (code == 1 && found.species < 0 && ListCount(f, 13) > 0)
+            found.species = i;
+        else if ((code == 2 || code == 3) && found.diameter < 0)
+            found.diameter = i;
+        else if (code == 0 && i > 0 && found.height < 0 && (unit == u"m" || unit == u"dm")) {
+            found.height = i;
+            found.heightToM = unit == u"dm" ? 0.1 : 1;
+        }
+    }
+    return found;
+}
+
+bool Limits(const QStringList& definition, double& min, double& max)
+{
+    bool hasMin = false;
+    bool hasMax = false;
+    min = Field(definition, 6).toDouble(&hasMin);
+    max = Field(definition, 7).toDouble(&hasMax);
+    return hasMin && hasMax && max > min && min > -1e6 && max < 1e6;
+}
+
+QString Rounded(double value, const QStringList& definition)
+{
+    double min = 0;
+    double max = 0;
+    if (Limits(definition, min, max))
+        value = std::clamp(value, min, max);
+    return QString::number(value, 'f', std::clamp(Field(definition, 5).toInt(), 0, 4));
+}
+
+// A tree's species (index into the list), diameter and height, the height
+// on its species' curve; `mistake` puts it 10 m off, upwards where the
+// field lets it.
+struct TreeSize {
+    int species = 0;
+    QString diameter;
+    QString height;
+};
+
+TreeSize MakeTree(TreeMaker& make, const QList<QStringList>& measureFields, const TreeFields& fields, bool mistake)
+{
+    TreeSize tree;
+    if (fields.species >= 0)
+        tree.species = make.between(0, ListCount(measureFields[fields.species], 13) - 1);
+    const SpeciesGrowth& growth = kGrowth[tree.species % std::size(kGrowth)];
+
+    const QStringList& diameterField = measureFields[fields.diameter];
+    double lowCm = 7;
+    double highCm = 70;
+    double min = 0;
+    double max = 0;
+    if (Limits(diameterField, min, max)) {  // millimetres, as the jaws measure
+        lowCm = std::max(lowCm, min / 10);
+        highCm = std::min(highCm, max / 10);
+    }
+    double cm = make.normal(growth.meanCm, kDiameterDeviationCm);
+    for (int tries = 0; tries < 20 && !(cm >= lowCm && cm <= highCm); ++tries)
+        cm = make.normal(growth.meanCm, kDiameterDeviationCm);
+    cm = std::clamp(cm, std::min(lowCm, highCm), std::max(lowCm, highCm));
+    tree.diameter = Rounded(cm * 10, diameterField);
+
+    const double root = cm / (growth.a + growth.b * cm);
+    const double off = std::clamp(make.normal(0, kHeightDeviation), -kMostOff, kMostOff);
+    double heightM = (1.3 + root * root) * (1 + off);
+    const QStringList& heightField = measureFields[fields.height];
+    if (mistake) {
+        const double topM = Limits(heightField, min, max) ? max * fields.heightToM : 40;
+        heightM += heightM + kMistakeM <= topM ? kMistakeM : -kMistakeM;
+    }
+    tree.height = Rounded(heightM / fields.heightToM, heightField);
+    return tree;
+}
+
+// The numbers (from 1) of the trees to get a wrong height: drawn apart
+// from the rest, so that they leave every other value as it was.
+std::vector<char> MistakenTrees(int trees, int mistakes, uint32_t seed)
+{
+    std::vector<int> order(std::size_t(std::max(trees, 0)));
+    std::iota(order.begin(), order.end(), 1);
+    std::mt19937 random(seed ^ 0x5bd1e995u);
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<char> mistaken(order.size() + 1, 0);
+    for (std::size_t i = 0; i < std::min(order.size(), std::size_t(std::max(mistakes, 0))); ++i)
+        mistaken[std::size_t(order[i])] = 1;
+    return mistaken;
 }
 
 QByteArray Record(const char* kind, const QStringList& keys, const QStringList& values)
@@ -238,7 +363,7 @@ QByteArray VirtualCaliper::transfer()
 {
     QByteArray bytes = options_.transferFile;
     if (bytes.isEmpty())
-        bytes = GenerateTransfer(program_, options_.treesPerLot, options_.seed + transfers_);
+        bytes = GenerateTransfer(program_, options_.treesPerLot, options_.seed + transfers_, options_.heightMistakes);
     else if (!bytes.contains(kDC3))
         bytes.append(kDC3);
     ++transfers_;
@@ -264,7 +389,7 @@ QList<QByteArray> SampleProgram()
     };
 }
 
-QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, uint32_t seed)
+QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, uint32_t seed, int heightMistakes)
 {
     QList<QByteArray> definitions;
     for (const QByteArray& line : program)
@@ -312,6 +437,9 @@ QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, u
             values << HeaderValue(make, batchFields[i], i == 0, batch + 1);
         transfer += Record("H", {QString::number(batch)}, values);
     }
+    const TreeFields treeFields = FindTreeFields(measureFields);
+    const bool sized = treeFields.diameter >= 0 && treeFields.height >= 0;
+    const std::vector<char> mistaken = MistakenTrees(2 * treesPerLot, sized ? heightMistakes : 0, seed);
     int tree = 0;
     for (int lot = 0; lot < 2; ++lot) {
         if (!lotFields.isEmpty()) {
@@ -322,9 +450,20 @@ QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, u
         }
         for (int n = 0; n < treesPerLot; ++n) {
             ++tree;
+            std::optional<TreeSize> size;
+            if (sized)
+                size = MakeTree(make, measureFields, treeFields, mistaken[std::size_t(tree)]);
             QStringList values;
-            for (int i = 0; i < measureFields.size(); ++i)
-                values << MeasureValue(make, measureFields[i], i == 0, tree);
+            for (int i = 0; i < measureFields.size(); ++i) {
+                if (size && i == treeFields.species)
+                    values << QString::number(size->species + 1);
+                else if (size && i == treeFields.diameter)
+                    values << size->diameter;
+                else if (size && i == treeFields.height)
+                    values << size->height;
+                else
+                    values << MeasureValue(make, measureFields[i], i == 0, tree);
+            }
             transfer += Record("D", {QString::number(batch), QString::number(lot)}, values);
         }
     }

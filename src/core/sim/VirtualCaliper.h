@@ -24,6 +24,9 @@ struct VirtualCaliperOptions {
     QByteArray transferFile;
     int treesPerLot = 12;
     uint32_t seed = 1;
+    // Trees of a generated transfer whose height is off by 10 m, as a
+    // slip of the tens digit would make it.
+    int heightMistakes = 0;
 
     // Pacing of everything sent: bytesPerSecond > 0 keeps that rate (960
     // is 9600 bit/s); otherwise chunkBytes > 0 sends that many bytes at a
@@ -83,8 +86,13 @@ private:
 // The definition lines (V, T, E, M) of a program, followed by measured trees
 // that fit them: one batch, two lots, treesPerLot trees in each, and DC3.
 // The V line carries the caliper's version. A program without definitions
-// gets the built-in sample program's.
-QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, uint32_t seed);
+// gets the built-in sample program's. Where the program has a diameter and a
+// height (a number in m or dm), the heights follow a height curve of the
+// tree's species, a few per cent off it, except for heightMistakes trees
+// that are 10 m off; which trees those are depends only on the seed, and
+// every other value is the same as without them.
+QByteArray GenerateTransfer(const QList<QByteArray>& program, int treesPerLot, uint32_t seed,
+                            int heightMistakes = 0);
 
 // The built-in sample program, as .PRG lines.
 QList<QByteArray> SampleProgram();
