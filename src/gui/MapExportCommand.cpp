@@ -54,7 +54,8 @@ void ExportMapOf(AppContext& context, QWidget* parent, const QString& source)
     const QString proposal =
         ReportProposal(source, extension, context.store.lastFolder(FileKindName(FileKind::ReceivedData)));
     const QString path =
-        AskWholeSaveName(context.dialogs, parent, FileKind::ReceivedData, title, MapFileFilter(), proposal, extension);
+        AskWholeSaveName(context.dialogs, parent, FileKind::ReceivedData, title, MapFileFilter(), proposal, extension,
+                         {QStringLiteral(".geojson"), QStringLiteral(".json")});
     if (path.isEmpty())
         return;
     const std::vector<MapTarget> targets{{MapFormatOfPath(path), path}};

@@ -154,6 +154,25 @@ private slots:
     }
 #endif
 
+    // What a system whose discovery finds nothing still shows: the USB, ACM
+    // and Bluetooth serial devices of the device folder, by kind and number.
+    void deviceFolderPorts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(DeviceFolderPorts(dir.path()).isEmpty());
+        for (const char* name : {"ttyUSB10", "ttyUSB2", "rfcomm1", "ttyACM0", "ttyS0", "ttyUSB", "ttyUSBx", "null"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        AppSettings settings;
+        const PortChoice choice = FillPortList(DeviceFolderPorts(dir.path()), settings);
+        QCOMPARE(choice.items, (QStringList{"ttyUSB2 - Serial port", "ttyUSB10 - Serial port", "ttyACM0 - Serial port",
+                                            "rfcomm1 - Bluetooth port ", "Virtual caliper"}));
+        QCOMPARE(choice.selected, 0);
+        QCOMPARE(settings.port, QString("ttyUSB2"));
+    }
+
     void itemNumbersAndSettings_data()
     {
         QTest::addColumn<QString>("item");

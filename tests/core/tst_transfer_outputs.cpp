@@ -214,6 +214,9 @@ private slots:
         QTest::newRow("a trailing dot") << "/data/plot." << "/data/plot.xlsx";
         QTest::newRow("another extension kept") << "/data/plot.XLSX" << "/data/plot.XLSX";
         QTest::newRow("dotted name") << "/data/a.b.xlsx" << "/data/a.b.xlsx";
+        QTest::newRow("dotted name without the extension") << "/data/Kuvio 12.5" << "/data/Kuvio 12.5.xlsx";
+        QTest::newRow("another type's extension") << "/data/plot.csv" << "/data/plot.csv.xlsx";
+        QTest::newRow("the extension and a trailing dot") << "/data/plot.xlsx." << "/data/plot.xlsx";
     }
 
     void reportAndSaveNames()
@@ -222,6 +225,14 @@ private slots:
         QFETCH(QString, completed);
         QCOMPARE(ReportNameFor("/data/stand.RAW", ".xlsx"), QString("/data/stand.xlsx"));
         QCOMPARE(CompletedSaveName(chosen, ReportNameFor("/data/stand.RAW", ".xlsx"), ".xlsx"), completed);
+    }
+
+    void saveNamesWithOtherKnownExtensions()
+    {
+        const QStringList maps{".geojson", ".json"};
+        QCOMPARE(CompletedSaveName("/d/m.GeoJSON", "/d/s.gpkg", ".gpkg", maps), QString("/d/m.GeoJSON"));
+        QCOMPARE(CompletedSaveName("/d/m.gpkg", "/d/s.gpkg", ".gpkg", maps), QString("/d/m.gpkg"));
+        QCOMPARE(CompletedSaveName("/d/Kuvio 12.5", "/d/s.gpkg", ".gpkg", maps), QString("/d/Kuvio 12.5.gpkg"));
     }
 
     void resultsNames()

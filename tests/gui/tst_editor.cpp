@@ -601,6 +601,12 @@ private slots:
         QVERIFY(e.main.openTable());
         QCOMPARE(e.main.headerName(0)->text(), QString("Plot no"));
         QCOMPARE(e.main.program().measure(3).name, QString("Height"));
+
+        // A dot in the name is no extension.
+        e.dialogs.fileAnswers << user.file("Kuvio 12.5");
+        QVERIFY(e.main.saveTable());
+        QVERIFY(QFile::exists(user.file("Kuvio 12.5.prg")));
+        QVERIFY(!QFile::exists(user.file("Kuvio 12.5")));
     }
 
     // A table the editor saved, and each ready table, opens as a table when

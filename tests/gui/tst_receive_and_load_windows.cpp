@@ -501,6 +501,45 @@ private slots:
         QCOMPARE(window.portList()->currentText(), QString("Virtual caliper"));
     }
 
+    // Both windows read the ports again when the list opens: a cable plugged
+    // in later is listed, the chosen port stays while it is there, and an
+    // unplugged one gives way to the cable.
+    void portListReadAgainWhenOpened()
+    {
+        const auto check = [](Run& run, QComboBox* list) {
+            QCOMPARE(list->count(), 17);  // no ports: COM1 to COM16
+            QCOMPARE(list->currentText(), QString("COM3"));
+
+            qputenv("CALIPROG_PORTS", "COM3;COM4|\\Device\\Serial1|Prolific USB-to-Serial Comm Port");
+            list->showPopup();
+            list->hidePopup();
+            QCOMPARE(Items(list), (QStringList{"COM3 - Serial port", "COM4 - Velkor", "Virtual caliper"}));
+            QCOMPARE(list->currentText(), QString("COM3 - Serial port"));
+            QCOMPARE(run.context.settings.port, QString("3"));
+
+            qputenv("CALIPROG_PORTS", "COM4|\\Device\\Serial1|Prolific USB-to-Serial Comm Port");
+            list->showPopup();
+            list->hidePopup();
+            QCOMPARE(Items(list), (QStringList{"COM4 - Velkor", "Virtual caliper"}));
+            QCOMPARE(list->currentIndex(), 0);
+            QCOMPARE(run.context.settings.port, QString("4"));
+        };
+        {
+            Run run;
+            run.context.settings.port = "3";
+            ReceiveWindow window(run.context);
+            window.show();
+            check(run, window.portList());
+        }
+        {
+            Run run;
+            run.context.settings.port = "3";
+            UploadDialog window(run.context);
+            window.show();
+            check(run, window.portList());
+        }
+    }
+
     void receiveFromAPortThatDoesNotOpen()
     {
         Run run;

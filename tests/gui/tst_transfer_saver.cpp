@@ -120,6 +120,13 @@ private slots:
         QCOMPARE(dialogs.requests[4].proposedName, out->filePath("forest.xlsx"));
         QVERIFY(test::ReadAll(out->filePath("forest.xlsx")).startsWith("PK"));
         QVERIFY(!QFile::exists(out->filePath(".xlsx")));
+
+        // A dot in the name is no extension: it comes back with the type's.
+        dialogs.clear();
+        dialogs.fileAnswers << out->filePath("Kuvio 12.5") << out->filePath("Kuvio 12.5.RAW");
+        QCOMPARE(saver.save(transfer, kStoreRaw), TransferSaver::Result::Saved);
+        QCOMPARE(dialogs.requests[1].proposedName, out->filePath("Kuvio 12.5.RAW"));
+        QVERIFY(QFile::exists(out->filePath("Kuvio 12.5.RAW")));
     }
 
     void transferErrorsShowTheirMessageAndSaveNothing()

@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/MemorySettingsStore.h"
 
+#include <QDir>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -37,7 +38,44 @@ QString PortLocation(const QString& portSetting)
 #endif
 }
 
+// Device names as the Windows device map gives them: the label rules read
+// the kind of port from their words.
+QString SerialDeviceName(int n)
+{
+    return QStringLiteral("\\Device\\Serial%1").arg(n);
+}
+
+QString BluetoothDeviceName(int n)
+{
+    return QStringLiteral("\\Device\\BthModem%1").arg(n);
+}
+
 }  // namespace
+
+QList<DiscoveredPort> DeviceFolderPorts(const QString& folder)
+{
+    QList<DiscoveredPort> ports;
+    const QDir dir(folder);
+    int serial = 0;
+    int bluetooth = 0;
+    for (const QLatin1String prefix : {QLatin1String("ttyUSB"), QLatin1String("ttyACM"), QLatin1String("rfcomm")}) {
+        QList<int> numbers;
+        const QStringList names =
+            dir.entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            const QStringView digits = QStringView(name).mid(prefix.size());
+            if (IsDecimal(digits) && digits.size() <= 4)
+                numbers << digits.toInt();
+        }
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        const bool isBluetooth = prefix == QLatin1String("rfcomm");
+        for (int n : numbers)
+            ports.append({isBluetooth ? BluetoothDeviceName(bluetooth++) : SerialDeviceName(serial++),
+                          prefix + QString::number(n), QString()});
+    }
+    return ports;
+}
 
 QList<DiscoveredPort> SystemPorts()
 {
@@ -57,13 +95,10 @@ QList<DiscoveredPort> SystemPorts()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         DiscoveredPort port;
         port.portName = info.portName();
-        // Device names as the Windows device map gives them: the label rules
-        // read the kind of port from their words.
         const bool isBluetooth =
             info.portName().startsWith(QLatin1String("rfcomm"))
             || info.description().contains(QLatin1String("bluetooth"), Qt::CaseInsensitive);
-        port.deviceName = isBluetooth ? QStringLiteral("\\Device\\BthModem%1").arg(bluetooth++)
-                                      : QStringLiteral("\\Device\\Serial%1").arg(serial++);
+        port.deviceName = isBluetooth ? BluetoothDeviceName(bluetooth++) : SerialDeviceName(serial++);
         // Only USB devices have a name of their own.
         if (info.hasVendorIdentifier()) {
             port.friendlyName = info.description();
@@ -75,6 +110,12 @@ QList<DiscoveredPort> SystemPorts()
         }
         ports.append(port);
     }
+#ifndef Q_OS_WIN
+    // Without a udev view of the ports (a container, a minimal system) the
+    // cables still show as device files.
+    if (ports.isEmpty())
+        ports = DeviceFolderPorts(QStringLiteral("/dev"));
+#endif
     return ports;
 }
 

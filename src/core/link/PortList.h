@@ -22,6 +22,11 @@ struct DiscoveredPort {
 // set and empty, the machine has none.
 QList<DiscoveredPort> SystemPorts();
 
+// The USB, ACM and Bluetooth serial devices in a device folder (ttyUSB*,
+// ttyACM*, rfcomm*), in that order and by number: what a Linux system has
+// when its port discovery finds nothing.
+QList<DiscoveredPort> DeviceFolderPorts(const QString& folder);
+
 // Discovered ports labelled for a port list, and the item of the recognised
 // caliper cable (the last port whose friendly name holds the word), else 0.
 struct PortScan {

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace caliprog {
 
 QString OutputExtension(int storingType)
@@ -77,7 +79,8 @@ QString ResultsNameFor(const QString& dataPath, const QString& resultsWord)
     return QStringLiteral("%1 (%2).txt").arg(stem, resultsWord);
 }
 
-QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension)
+QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension,
+                          const QStringList& alsoKnown)
 {
     if (chosen.isEmpty())
         return chosen;
@@ -85,11 +88,16 @@ QString CompletedSaveName(const QString& chosen, const QString& proposed, const 
     QString name = info.fileName();
     if (info.completeBaseName().isEmpty()) {
         name = QFileInfo(proposed).fileName();
-    } else if (info.suffix().isEmpty()) {
+    } else {
         // "stand." gets ".CSV", not "..CSV".
         while (name.endsWith(QLatin1Char('.')))
             name.chop(1);
-        name += extension;
+        const bool known = name.endsWith(extension, Qt::CaseInsensitive)
+                           || std::any_of(alsoKnown.begin(), alsoKnown.end(), [&](const QString& other) {
+                                  return name.endsWith(other, Qt::CaseInsensitive);
+                              });
+        if (!known)
+            name += extension;
     }
     return info.dir().filePath(name);
 }

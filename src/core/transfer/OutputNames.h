@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace caliprog {
 
@@ -37,8 +38,11 @@ QString ResultsNameFor(const QString& dataPath, const QString& resultsWord);
 
 // A path chosen in a save dialog made usable: a file name without a stem
 // (".xlsx", which would be a hidden file) takes the proposed name's, and a
-// name without an extension gets the given one. Empty stays empty.
-QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension);
+// name that does not end in the given extension (in any case) or one of
+// alsoKnown gets the given one: "Kuvio 12.5" is saved as "Kuvio 12.5.txt".
+// Empty stays empty.
+QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension,
+                          const QStringList& alsoKnown = {});
 
 // The storing name carried to the next output of a receive: the chosen
 // file's title up to its first "." (a.b.txt gives a), or the whole title.

@@ -45,6 +45,7 @@ public:
 // an extension comes back to the dialog made whole, so that the dialog
 // itself asks before it replaces a file of that name. Empty when cancelled.
 QString AskWholeSaveName(Dialogs& dialogs, QWidget* parent, FileKind kind, const QString& title,
-                         const QString& filter, QString proposed, const QString& extension);
+                         const QString& filter, QString proposed, const QString& extension,
+                         const QStringList& alsoKnown = {});
 
 }  // namespace caliprog::gui

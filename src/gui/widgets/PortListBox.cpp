@@ -1,5 +1,6 @@
 #include "widgets/PortListBox.h"
 
+#include "app/AppSettings.h"
 #include "app/Language.h"
 #include "app/TextId.h"
 #include "link/PortList.h"
@@ -7,6 +8,12 @@
 #include <QComboBox>
 
 namespace caliprog::gui {
+
+void PortListBox::showPopup()
+{
+    emit opening();
+    QComboBox::showPopup();
+}
 
 void ShowPortChoice(QComboBox* list, const PortChoice& choice)
 {
@@ -22,6 +29,21 @@ void TranslatePortItems(QComboBox* list)
     for (int i = 0; i < list->count(); ++i)
         if (list->itemData(i).toString() == QLatin1String(kVirtualCaliperItem))
             list->setItemText(i, Tx(TextId::VirtualCaliper));
+}
+
+void RefreshPortChoice(QComboBox* list, AppSettings& settings)
+{
+    const QString chosen = list->currentIndex() >= 0 ? PortSettingOfItem(list, list->currentIndex()) : QString();
+    ShowPortChoice(list, FillPortList(SystemPorts(), settings));
+    if (chosen.isEmpty())
+        return;
+    for (int i = 0; i < list->count(); ++i) {
+        if (PortSettingOfItem(list, i) == chosen) {
+            list->setCurrentIndex(i);
+            settings.port = chosen;
+            return;
+        }
+    }
 }
 
 QString PortSettingOfItem(const QComboBox* list, int index)

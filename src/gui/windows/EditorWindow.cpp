@@ -32,6 +32,7 @@
 #include "windows/CoefficientTableDialog.h"
 #include "windows/LanguageDialog.h"
 #include "windows/ReceiveWindow.h"
+#include "transfer/OutputNames.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -581,8 +582,7 @@ bool EditorWindow::saveTable()
     QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveTable), ProgramFileFilter(), proposed);
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".prg");
+    path = CompletedSaveName(path, proposed, QStringLiteral(".prg"));
     const auto written = document_->saveAs(path, LanguageBase());
     if (!written) {
         context_.dialogs.message(this, MessageIcon::Exclamation, ProgramWriteFailureText(written.failure()));

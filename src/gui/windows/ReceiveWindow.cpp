@@ -72,8 +72,15 @@ ReceiveWindow::ReceiveWindow(AppContext& context, QWidget* parent)
 
     portLabel_ = new QLabel(this);
     portLabel_->setObjectName(QStringLiteral("portLabel"));
-    portList_ = new QComboBox(this);
+    auto* portList = new PortListBox(this);
+    portList_ = portList;
     portList_->setObjectName(QStringLiteral("portList"));
+    // A cable plugged in while the window is open is listed when the list opens.
+    connect(portList, &PortListBox::opening, this, [this] {
+        loading_ = true;
+        RefreshPortChoice(portList_, context_.settings);
+        loading_ = false;
+    });
 
     receiveButton_ = new QPushButton(this);
     receiveButton_->setObjectName(QStringLiteral("receiveButton"));

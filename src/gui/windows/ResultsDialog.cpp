@@ -195,8 +195,9 @@ bool ResultsDialog::printGrid(QPrinter& printer)
 void ResultsDialog::onSave()
 {
     const QString proposed = ResultsNameFor(sourceFile_, Tx(TextId::Results));
-    const QString path = context_.dialogs.saveFile(this, FileKind::Reports, Tx(TextId::SaveAs),
-                                                   OutputFileFilter(kStoreTxt), proposed);
+    const QString path = CompletedSaveName(
+        context_.dialogs.saveFile(this, FileKind::Reports, Tx(TextId::SaveAs), OutputFileFilter(kStoreTxt), proposed),
+        proposed, QStringLiteral(".txt"));
     if (path.isEmpty())
         return;
     // Silence here would pass for a saved file.

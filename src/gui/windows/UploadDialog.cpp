@@ -37,8 +37,15 @@ UploadDialog::UploadDialog(AppContext& context, QWidget* parent) : QDialog(paren
     instructions_->setObjectName(QStringLiteral("instructions"));
     portLabel_ = new QLabel(this);
     portLabel_->setObjectName(QStringLiteral("portLabel"));
-    portList_ = new QComboBox(this);
+    auto* portList = new PortListBox(this);
+    portList_ = portList;
     portList_->setObjectName(QStringLiteral("portList"));
+    // A cable plugged in while the window is open is listed when the list opens.
+    connect(portList, &PortListBox::opening, this, [this] {
+        loading_ = true;
+        RefreshPortChoice(portList_, context_.settings);
+        loading_ = false;
+    });
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setRange(0, 100);

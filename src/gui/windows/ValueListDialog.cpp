@@ -10,6 +10,7 @@
 #include "app/Language.h"
 #include "widgets/Mnemonics.h"
 #include "widgets/SpreadGrid.h"
+#include "transfer/OutputNames.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -141,13 +142,12 @@ void ValueListDialog::saveList()
     for (QChar& c : name)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
             c = QLatin1Char('_');
-    QString path = context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveList), ListFileFilter(),
-                                             (name.isEmpty() ? QStringLiteral("List") : name)
-                                                 + QStringLiteral(".lst"));
+    const QString proposed = (name.isEmpty() ? QStringLiteral("List") : name) + QStringLiteral(".lst");
+    const QString path = CompletedSaveName(
+        context_.dialogs.saveFile(this, FileKind::Tables, Tx(TextId::SaveList), ListFileFilter(), proposed), proposed,
+        QStringLiteral(".lst"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".lst");
     QStringList rows;
     for (int row = 1; row <= kValueItems; ++row)
         rows << itemsGrid_->text(1, row);
