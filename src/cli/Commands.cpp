@@ -59,8 +59,9 @@ const std::vector<Command>& AllCommands()
                                             "the workbench, else E)"),
                              QStringLiteral("E|W"))},
          RunExport},
-        {QStringLiteral("program check"), QStringLiteral("FILE.prg"),
-         QStringLiteral("read a program as the editor's Open does and validate it as Save does; prints \"valid\""),
+        {QStringLiteral("program check"), QStringLiteral("FILE.prg..."),
+         QStringLiteral("read programs as the editor's Open does and validate them as Save does; prints "
+                        "\"FILE: valid\" or \"FILE: the finding\" for each"),
          {LanguageOption()}, RunProgramCheck},
         {QStringLiteral("program rewrite"), QStringLiteral("IN.prg OUT.prg"),
          QStringLiteral("read, validate and write a program as the editor's Open and Save do"),
