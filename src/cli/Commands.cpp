@@ -25,7 +25,8 @@ const QString kExitStatus = QStringLiteral(
     "  0  done\n"
     "  1  the data was refused (transfer, program, data file, calculation)\n"
     "  2  usage, a file that cannot be read or written, a port that cannot be opened\n"
-    "  3  time-out: the caliper did not answer in time\n");
+    "  3  time-out: the caliper did not answer in time\n"
+    "  130, 143  receive stopped by Ctrl-C or SIGTERM (what came is kept)\n");
 
 const QString kFiles = QStringLiteral(
     "A file named - is standard input or standard output (one output at a time).\n"

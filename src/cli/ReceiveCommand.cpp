@@ -128,7 +128,9 @@ int RunReceive(const QCommandLineParser& line)
     case End::Cancelled:
         console.complain(port, QStringLiteral("%1, %2 bytes received").arg(Tx(TextId::Cancelled)).arg(received.size())
                                    + cut);
-        brokenOff = kExitRefused;
+        // Only a signal cancels here; the shell's convention tells a script
+        // that the user stopped it (130 for Ctrl-C, 143 for SIGTERM).
+        brokenOff = TerminationSignals::LastArrived() != 0 ? 128 + TerminationSignals::LastArrived() : kExitRefused;
         break;
     case End::PortFailed:
         console.complain(port, session.failureReason() + QStringLiteral(" (") + Tx(TextId::SerialError)

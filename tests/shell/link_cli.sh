@@ -99,7 +99,8 @@ for signal in INT TERM; do
   sleep 0.3
   kill -s "$signal" "$cli_pid"; wait "$cli_pid"; rc=$?
   stop_sim
-  [ $rc -eq 1 ] || fail "SIG$signal exited $rc: $(cat "$work/err")"
+  want=$((128 + $(kill -l "$signal")))
+  [ $rc -eq "$want" ] || fail "SIG$signal exited $rc, not $want: $(cat "$work/err")"
   kept=$(sed -n 's/^caliprog-cli: \(.*\): what was received is kept in this file$/\1/p' "$work/err")
   case "$kept" in */partial-*) ;; *) fail "SIG$signal: no partial transfer named: $(cat "$work/err")" ;; esac
   [ -s "$kept" ] || fail "SIG$signal: the partial transfer is empty"
@@ -139,7 +140,7 @@ sleep 0.3
 kill -s INT "$cli_pid"; wait "$cli_pid"; rc=$?
 stop_sim
 rm -f "$kept_dir"
-[ $rc -eq 1 ] || fail "unkept receive exited $rc: $(cat "$work/err")"
+[ $rc -eq 130 ] || fail "unkept receive exited $rc: $(cat "$work/err")"
 grep -q "the transfer cannot be kept here" "$work/err" || fail "unkept receive not told: $(cat "$work/err")"
 [ -s "$work/unkept.raw" ] || fail "unkept receive saved nothing: $(cat "$work/err")"
 [ "$(tail -c 1 "$work/unkept.raw" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "unkept receive saved its cut record"
