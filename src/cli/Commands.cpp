@@ -7,6 +7,7 @@
 
 #include <QTextStream>
 #include <algorithm>
+#include <cstdio>
 
 namespace caliprog::cli {
 
@@ -258,9 +259,7 @@ int Run(const Command& command, const QStringList& args, Console& console)
     return command.run(line);
 }
 
-}  // namespace
-
-int RunCommandLine(const QStringList& args)
+int RunArguments(const QStringList& args)
 {
     Console console;
     if (args.isEmpty()) {
@@ -290,6 +289,21 @@ int RunCommandLine(const QStringList& args)
     }
     console.complain(QStringLiteral("unknown command '%1' (see caliprog-cli --help)").arg(first));
     return kExitUnusable;
+}
+
+}  // namespace
+
+int RunCommandLine(const QStringList& args)
+{
+    const int code = RunArguments(args);
+    // An answer lost on a full disk or a closed pipe is no success: a script
+    // must not take a missing line for an empty one.
+    const bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (outputLost && (code == kExitOk || code == kExitRefused)) {
+        Console().complain(QStringLiteral("standard output"), QStringLiteral("cannot be written"));
+        return kExitUnusable;
+    }
+    return code;
 }
 
 }  // namespace caliprog::cli

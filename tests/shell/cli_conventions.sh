@@ -86,6 +86,18 @@ head -c 2 "$work/inv.xlsx" | grep -q PK || fail "inventory to - is no workbook"
 err=$("$cli" convert "$bad_trf" --txt - 2>&1 >"$work/none.txt"); rc=$?
 [ $rc -eq 1 ] && [ ! -s "$work/none.txt" ] || fail "a refused convert to - printed output ($rc)"
 
+# Standard output that cannot be written (a full disk) exits 2 with one
+# message, whatever the command printed.
+if [ -w /dev/full ]; then
+  for args in "--help" "--version" "help receive" "receive --help" "ports" "program check $prg" \
+              "convert $trf --txt -"; do
+    read -ra words <<<"$args"
+    err=$(CALIPROG_PORTS=/dev/ttyUSB0 "$cli" "${words[@]}" 2>&1 >/dev/full); rc=$?
+    [ $rc -eq 2 ] || fail "$args to a full disk exited $rc"
+    [ "$err" = "caliprog-cli: standard output: cannot be written" ] || fail "$args to a full disk said: $err"
+  done
+fi
+
 # Time-outs exit 3: a caliper that never answers the wake-up.
 start_sim --silent
 err=$(timeout 20 "$cli" send "$prg" --port "$port" --timeout 1 2>&1 >/dev/null); rc=$?
