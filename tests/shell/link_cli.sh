@@ -18,6 +18,10 @@ out=$(timeout 20 "$cli" ports) || fail "ports exited $?"
 [ "$(sed -n 5p <<<"$out")" = "* COM5" ] || fail "stored port 5 with autoscan 0: $out"
 [ "$(wc -l <<<"$out")" -eq 17 ] || fail "fixed list: $out"
 grep -q 'port=5' "$XDG_CONFIG_HOME/Velkor/Caliprog2.conf" || fail "ports changed the settings"
+# --names: what --port takes, one a line, the same ports in the same order.
+names=$(XDG_CONFIG_HOME="$work/unset" CALIPROG_PORTS='COM4;ttyUSB0|usb-serial|Caliper cable' timeout 20 "$cli" ports --names) \
+  || fail "ports --names exited $?"
+[ "$names" = $'4\nttyUSB0\nvirtual' ] || fail "ports --names: $names"
 
 # send: the example program, acknowledged with checksum 057.
 start_sim --once --save-program "$work/got.prg"
