@@ -77,7 +77,8 @@ out=$(timeout 20 "$cli" send "$data/example.prg" --port /dev/no-such-port 2>&1);
 start_sim --slow --trees 3
 timeout 20 "$cli" send "$data/plot.prg" --port "$port" --language 0 >/dev/null 2>&1 || fail "round trip send exited $?"
 timeout 30 "$cli" receive --port "$port" --language 0 --raw "$work/out.raw" --txt "$work/out.txt" \
-  --csv "$work/out.csv" --xlsx "$work/out.xlsx" --timeout 20 2>"$work/err" || fail "receive exited $?: $(cat "$work/err")"
+  --csv "$work/out.csv" --xlsx "$work/out.xlsx" --timeout 20 2>"$work/err" >"$work/out" \
+  || fail "receive exited $?: $(cat "$work/err")"
 stop_sim
 grep -q "^M,L"$'\x84'"pimitta,2,3,0,70,650,1,mm,,1," "$work/out.raw" || fail "raw output lacks the program's M line"
 grep -q 'T,Owner,1,10,0,,,,,,,State,Private' "$work/out.raw" || fail "raw output lacks the program's T line"
@@ -86,6 +87,17 @@ grep -q 'L'$'\xe4''pimitta' "$work/out.txt" || fail "text output lacks the field
 [ -s "$work/out.csv" ] && [ -s "$work/out.xlsx" ] || fail "outputs missing"
 kept=$(sed -n 's/^caliprog-cli: kept in //p' "$work/err")
 [ -f "$kept" ] || fail "no archived transfer: $(cat "$work/err")"
+[ "$(cat "$work/out")" = "$kept" ] || fail "receive printed '$(cat "$work/out")', not the kept file"
+# --quiet still prints the kept file; an output to - keeps standard output its own.
+start_sim --once --trees 3
+quiet=$(timeout 30 "$cli" receive --port "$port" --quiet --raw "$work/q.raw" --timeout 20 2>"$work/err") || fail "receive --quiet exited $?"
+stop_sim
+[ -s "$quiet" ] && [ ! -s "$work/err" ] || fail "receive --quiet printed '$quiet', said '$(cat "$work/err")'"
+start_sim --once --trees 3
+timeout 30 "$cli" receive --port "$port" --quiet --raw - --timeout 20 >"$work/piped.raw" || fail "receive --raw - exited $?"
+stop_sim
+[ -s "$work/piped.raw" ] || fail "receive --raw - printed nothing"
+grep -aqF "$XDG_DATA_HOME" "$work/piped.raw" && fail "receive --raw - printed the kept file's path into the output"
 
 # receive: nothing arrives within the time-out: exit 3.
 start_sim --transfer-delay 100000
