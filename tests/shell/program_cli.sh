@@ -86,7 +86,14 @@ grep -q $'^M,Long,0,5,,10000,99999,,,,,\r$' "$work/long-out.prg" || fail "long v
 
 expect 2 "" program check "$work/missing.prg"
 grep -q 'missing.prg' "$work/err" || fail "unclear error: $(cat "$work/err")"
-expect 2 "" program check "$example" --language 1500
+# --language: the nine languages offered, never the stub (7000) nor a
+# number that is no language; the message names the choices.
+for base in 1500 7000 abc -1000; do
+  expect 2 "" program check "$example" --language "$base"
+  grep -q "^caliprog-cli: --language takes a language base: one of 0, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 9000$" "$work/err" \
+    || fail "--language $base: $(cat "$work/err")"
+done
+for base in 0 9000; do expect 0 "$example: valid" program check "$example" --language "$base"; done
 expect 2 "" program check
 
 # Several files: one line each, named; the exit code is the worst of them.
