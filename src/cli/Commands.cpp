@@ -71,7 +71,8 @@ const std::vector<Command>& AllCommands()
         {QStringLiteral("ports"), QString(),
          QStringLiteral("list the serial ports as the windows list them; * marks the one they select"),
          {QCommandLineOption(QStringLiteral("names"),
-                             QStringLiteral("print only the PORT value of each port, as send and receive take it, one a line"))},
+                             QStringLiteral("print only the PORT value of each port, as send and receive "
+                                            "take it, one a line"))},
          RunPorts},
         {QStringLiteral("send"), QStringLiteral("FILE.prg"),
          QStringLiteral("load a program into the caliper as the load window does"),

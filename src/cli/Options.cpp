@@ -68,7 +68,8 @@ bool ApplyLanguageOption(const QCommandLineParser& line, Console& console)
         selectable = selectable || (ok && option.base == base);
     }
     if (!selectable) {
-        console.complain(QStringLiteral("--language takes a language base: one of %1").arg(choices.join(QStringLiteral(", "))));
+        console.complain(
+            QStringLiteral("--language takes a language base: one of %1").arg(choices.join(QStringLiteral(", "))));
         return false;
     }
     SetLanguageBase(base);
