@@ -7,6 +7,7 @@
 
 #include <QTextStream>
 #include <algorithm>
+#include <cstdio>
 
 namespace caliprog::cli {
 
@@ -25,7 +26,8 @@ const QString kExitStatus = QStringLiteral(
     "  0  done\n"
     "  1  the data was refused (transfer, program, data file, calculation)\n"
     "  2  usage, a file that cannot be read or written, a port that cannot be opened\n"
-    "  3  time-out: the caliper did not answer in time\n");
+    "  3  time-out: the caliper did not answer in time\n"
+    "  130, 143  receive stopped by Ctrl-C or SIGTERM (what came is kept)\n");
 
 const QString kFiles = QStringLiteral(
     "A file named - is standard input or standard output (one output at a time).\n"
@@ -59,14 +61,18 @@ const std::vector<Command>& AllCommands()
                                             "the workbench, else E)"),
                              QStringLiteral("E|W"))},
          RunExport},
-        {QStringLiteral("program check"), QStringLiteral("FILE.prg"),
-         QStringLiteral("read a program as the editor's Open does and validate it as Save does; prints \"valid\""),
+        {QStringLiteral("program check"), QStringLiteral("FILE.prg..."),
+         QStringLiteral("read programs as the editor's Open does and validate them as Save does; prints "
+                        "\"FILE: valid\" or \"FILE: the finding\" for each"),
          {LanguageOption()}, RunProgramCheck},
         {QStringLiteral("program rewrite"), QStringLiteral("IN.prg OUT.prg"),
          QStringLiteral("read, validate and write a program as the editor's Open and Save do"),
          {LanguageOption()}, RunProgramRewrite},
         {QStringLiteral("ports"), QString(),
-         QStringLiteral("list the serial ports as the windows list them; * marks the one they select"), {},
+         QStringLiteral("list the serial ports as the windows list them; * marks the one they select"),
+         {QCommandLineOption(QStringLiteral("names"),
+                             QStringLiteral("print only the PORT value of each port, as send and receive "
+                                            "take it, one a line"))},
          RunPorts},
         {QStringLiteral("send"), QStringLiteral("FILE.prg"),
          QStringLiteral("load a program into the caliper as the load window does"),
@@ -256,9 +262,7 @@ int Run(const Command& command, const QStringList& args, Console& console)
     return command.run(line);
 }
 
-}  // namespace
-
-int RunCommandLine(const QStringList& args)
+int RunArguments(const QStringList& args)
 {
     Console console;
     if (args.isEmpty()) {
@@ -288,6 +292,21 @@ int RunCommandLine(const QStringList& args)
     }
     console.complain(QStringLiteral("unknown command '%1' (see caliprog-cli --help)").arg(first));
     return kExitUnusable;
+}
+
+}  // namespace
+
+int RunCommandLine(const QStringList& args)
+{
+    const int code = RunArguments(args);
+    // An answer lost on a full disk or a closed pipe is no success: a script
+    // must not take a missing line for an empty one.
+    const bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    if (outputLost && (code == kExitOk || code == kExitRefused)) {
+        Console().complain(QStringLiteral("standard output"), QStringLiteral("cannot be written"));
+        return kExitUnusable;
+    }
+    return code;
 }
 
 }  // namespace caliprog::cli

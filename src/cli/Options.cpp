@@ -14,7 +14,7 @@ QCommandLineOption LanguageOption()
 {
     return {QStringLiteral("language"),
             QStringLiteral("the language of the files and messages: 0 Finnish, 1000 English, 2000 Spanish, "
-                           "3000 German, 4000 Czech, 5000 Russian, 6000 French, 7000 Latvian, 8000 Portuguese, "
+                           "3000 German, 4000 Czech, 5000 Russian, 6000 French, 8000 Portuguese, "
                            "9000 Polish (default: the one chosen in the workbench)"),
             QStringLiteral("BASE")};
 }
@@ -55,10 +55,21 @@ bool ApplyLanguageOption(const QCommandLineParser& line, Console& console)
         SetLanguageBase(LanguageBaseFromSetting(PeekSettings(store).language));
         return true;
     }
+    // Only the languages the language window offers: the stub one would
+    // quietly speak English.
     bool ok = false;
     const int base = line.value(QStringLiteral("language")).toInt(&ok);
-    if (!ok || !IsLanguageBase(base)) {
-        console.complain(QStringLiteral("--language takes a language base: 0, 1000, 2000, ... 9000"));
+    QStringList choices;
+    bool selectable = false;
+    for (const auto& option : LanguageOptions()) {
+        if (!option.selectable)
+            continue;
+        choices << QString::number(option.base);
+        selectable = selectable || (ok && option.base == base);
+    }
+    if (!selectable) {
+        console.complain(
+            QStringLiteral("--language takes a language base: one of %1").arg(choices.join(QStringLiteral(", "))));
         return false;
     }
     SetLanguageBase(base);

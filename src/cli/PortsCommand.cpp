@@ -21,8 +21,15 @@ int RunPorts(const QCommandLineParser& line)
     AppSettings settings = PeekSettings(store);
     const PortChoice choice = FillPortList(SystemPorts(), settings);
     QTextStream out(stdout);
-    for (int i = 0; i < choice.items.size(); ++i)
-        out << (i == choice.selected ? "* " : "  ") << choice.items[i] << '\n';
+    // --names: what --port takes, for scripts and completion; the selected
+    // port is not marked, so every line is a value as it stands.
+    const bool names = line.isSet(QStringLiteral("names"));
+    for (int i = 0; i < choice.items.size(); ++i) {
+        if (names)
+            out << PortSettingOf(choice.items[i]) << '\n';
+        else
+            out << (i == choice.selected ? "* " : "  ") << choice.items[i] << '\n';
+    }
     return kExitOk;
 }
 

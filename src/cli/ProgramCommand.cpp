@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 
 namespace caliprog::cli {
 
@@ -30,25 +31,14 @@ QString FieldLabel(const ValidationFailure& failure)
     return QStringLiteral("batch field %1").arg(failure.slot + 1);
 }
 
-using PassedStep = int (*)(const CaliperProgram&, const QStringList& arguments, StandardStreams&, Console&);
-
-// Reads the program named first and validates it; when it passes, the
-// command's own step. files: how many file arguments the command takes.
-int Run(const QCommandLineParser& line, const QString& command, int files, PassedStep passed)
+// Reads the program named by argument and validates it. A finding of the
+// validation is the command's answer: on standard output after answerPrefix.
+// Other refusals are messages. The program, or the exit code.
+Result<CaliperProgram, int> Examine(const QString& argument, const QString& answerPrefix, StandardStreams& streams,
+                                    Console& console)
 {
-    Console console;
-    StandardStreams streams;
-    const QStringList arguments = line.positionalArguments();
-    if (arguments.size() != files) {
-        console.complain(QStringLiteral("%1 takes %2 (see caliprog-cli %1 --help)")
-                             .arg(command, files == 1 ? QStringLiteral("one program file")
-                                                      : QStringLiteral("a program file and the file to write")));
-        return kExitUnusable;
-    }
-    if (!ApplyLanguageOption(line, console))
-        return kExitUnusable;
-    const QString name = StandardStreams::InputName(arguments.first());
-    const QString in = streams.readable(arguments.first(), console);
+    const QString name = StandardStreams::InputName(argument);
+    const QString in = streams.readable(argument, console);
     if (in.isEmpty())
         return kExitUnusable;
     Result<ProgramRead, ProgramReadFailure> read = ProgramReadFailure{ProgramReadFailure::Unreadable, in};
@@ -71,43 +61,73 @@ int Run(const QCommandLineParser& line, const QString& command, int files, Passe
     }
     CaliperProgram& program = read->program;
     if (const std::optional<ValidationFailure> failure = ValidateProgram(program)) {
-        // The finding is the command's answer: on standard output, as "valid" is.
-        QTextStream(stdout) << FieldLabel(*failure) << ": " << ValidationFailureText(*failure) << '\n';
+        QTextStream(stdout) << answerPrefix << FieldLabel(*failure) << ": " << ValidationFailureText(*failure)
+                            << '\n';
         return kExitRefused;
     }
     // Typed, the text would not fit its box; the file may hold it all the same.
     if (const std::optional<ValidationFailure> overlong = FindOverlongText(program))
         console.tell(name + QLatin1String(": ") + FieldLabel(*overlong) + QLatin1String(": ")
                      + ValidationFailureText(*overlong));
-    return passed(program, arguments, streams, console);
+    return std::move(program);
 }
 
 }  // namespace
 
+// One answer line per file, named as in grep: a loop over the output tells
+// which file failed. The exit code is the worst of the files'.
 int RunProgramCheck(const QCommandLineParser& line)
 {
-    return Run(line, QStringLiteral("program check"), 1,
-               [](const CaliperProgram&, const QStringList&, StandardStreams&, Console&) {
-                   QTextStream(stdout) << "valid\n";
-                   return kExitOk;
-               });
+    Console console;
+    const QStringList arguments = line.positionalArguments();
+    if (arguments.isEmpty()) {
+        console.complain(QStringLiteral("program check takes one or more program files (see caliprog-cli "
+                                        "program check --help)"));
+        return kExitUnusable;
+    }
+    if (arguments.count(QStringLiteral("-")) > 1) {
+        console.complain(QStringLiteral("standard input can be read only once"));
+        return kExitUnusable;
+    }
+    if (!ApplyLanguageOption(line, console))
+        return kExitUnusable;
+    int worst = kExitOk;
+    for (const QString& argument : arguments) {
+        StandardStreams streams;
+        const QString name = StandardStreams::InputName(argument);
+        const auto examined = Examine(argument, name + QLatin1String(": "), streams, console);
+        if (examined)
+            QTextStream(stdout) << name << ": valid\n";
+        else
+            worst = std::max(worst, examined.failure());
+    }
+    return worst;
 }
 
 int RunProgramRewrite(const QCommandLineParser& line)
 {
-    return Run(line, QStringLiteral("program rewrite"), 2,
-               [](const CaliperProgram& program, const QStringList& arguments, StandardStreams& streams,
-                  Console& console) {
-                   const auto written = WriteProgramFile(streams.writable(arguments[1]), program, LanguageBase());
-                   if (!written) {
-                       console.complain(streams.named(ProgramWriteFailureText(written.failure())));
-                       const ProgramWriteFailure::Kind kind = written.failure().kind;
-                       const bool fileUnusable = kind == ProgramWriteFailure::CannotWrite
-                                                 || kind == ProgramWriteFailure::WordFileUnreadable;
-                       return fileUnusable ? kExitUnusable : kExitRefused;
-                   }
-                   return streams.deliver(console) ? kExitOk : kExitUnusable;
-               });
+    Console console;
+    StandardStreams streams;
+    const QStringList arguments = line.positionalArguments();
+    if (arguments.size() != 2) {
+        console.complain(QStringLiteral("program rewrite takes a program file and the file to write (see "
+                                        "caliprog-cli program rewrite --help)"));
+        return kExitUnusable;
+    }
+    if (!ApplyLanguageOption(line, console))
+        return kExitUnusable;
+    const auto examined = Examine(arguments[0], QString(), streams, console);
+    if (!examined)
+        return examined.failure();
+    const auto written = WriteProgramFile(streams.writable(arguments[1]), *examined, LanguageBase());
+    if (!written) {
+        console.complain(streams.named(ProgramWriteFailureText(written.failure())));
+        const ProgramWriteFailure::Kind kind = written.failure().kind;
+        const bool fileUnusable =
+            kind == ProgramWriteFailure::CannotWrite || kind == ProgramWriteFailure::WordFileUnreadable;
+        return fileUnusable ? kExitUnusable : kExitRefused;
+    }
+    return streams.deliver(console) ? kExitOk : kExitUnusable;
 }
 
 }  // namespace caliprog::cli

@@ -14,6 +14,8 @@
 #include "transfer/ReceiveCheck.h"
 
 #include <QCoreApplication>
+#include <QTextStream>
+#include <algorithm>
 
 namespace caliprog::cli {
 
@@ -112,6 +114,15 @@ int RunReceive(const QCommandLineParser& line)
     const QString kept = session.archivePath();
     const QByteArray& received = session.receivedBytes();
     const ReceiveCheck check = CheckReceived(received, LanguageBase());
+    // The kept file's path is the command's answer, for scripts, also when
+    // quiet; unless an output goes to standard output, which it would spoil.
+    const QStringList outputs{QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("raw"),
+                              QStringLiteral("xlsx")};
+    const bool outputToStdout = std::any_of(outputs.begin(), outputs.end(), [&line](const QString& option) {
+        return StandardStreams::IsStream(line.value(option));
+    });
+    if (!kept.isEmpty() && !outputToStdout)
+        QTextStream(stdout) << kept << '\n';
     if (!kept.isEmpty() && end == End::Complete)
         console.tell(QStringLiteral("kept in ") + kept);
     else if (!kept.isEmpty())
@@ -128,7 +139,9 @@ int RunReceive(const QCommandLineParser& line)
     case End::Cancelled:
         console.complain(port, QStringLiteral("%1, %2 bytes received").arg(Tx(TextId::Cancelled)).arg(received.size())
                                    + cut);
-        brokenOff = kExitRefused;
+        // Only a signal cancels here; the shell's convention tells a script
+        // that the user stopped it (130 for Ctrl-C, 143 for SIGTERM).
+        brokenOff = TerminationSignals::LastArrived() != 0 ? 128 + TerminationSignals::LastArrived() : kExitRefused;
         break;
     case End::PortFailed:
         console.complain(port, session.failureReason() + QStringLiteral(" (") + Tx(TextId::SerialError)

@@ -77,7 +77,7 @@ cmp -s "$work/spaced.txt" "$work/odd.txt" || fail "-- converted another file"
 cmp -s "$work/spaced.txt" "$work/stdin.txt" || fail "convert from - differs"
 "$cli" convert "$trf" --txt - >"$work/stdout.txt" || fail "convert to - exited $?"
 cmp -s "$work/spaced.txt" "$work/stdout.txt" || fail "convert to - differs"
-[ "$("$cli" program check - <"$prg")" = valid ] || fail "program check from -"
+[ "$("$cli" program check - <"$prg")" = "standard input: valid" ] || fail "program check from -"
 "$cli" program rewrite "$prg" "$work/file.prg" || fail "rewrite to a file exited $?"
 "$cli" program rewrite - - <"$prg" >"$work/piped.prg" || fail "rewrite - - exited $?"
 cmp -s "$work/file.prg" "$work/piped.prg" || fail "rewrite through pipes differs"
@@ -85,6 +85,18 @@ cmp -s "$work/file.prg" "$work/piped.prg" || fail "rewrite through pipes differs
 head -c 2 "$work/inv.xlsx" | grep -q PK || fail "inventory to - is no workbook"
 err=$("$cli" convert "$bad_trf" --txt - 2>&1 >"$work/none.txt"); rc=$?
 [ $rc -eq 1 ] && [ ! -s "$work/none.txt" ] || fail "a refused convert to - printed output ($rc)"
+
+# Standard output that cannot be written (a full disk) exits 2 with one
+# message, whatever the command printed.
+if [ -w /dev/full ]; then
+  for args in "--help" "--version" "help receive" "receive --help" "ports" "program check $prg" \
+              "convert $trf --txt -"; do
+    read -ra words <<<"$args"
+    err=$(CALIPROG_PORTS=/dev/ttyUSB0 "$cli" "${words[@]}" 2>&1 >/dev/full); rc=$?
+    [ $rc -eq 2 ] || fail "$args to a full disk exited $rc"
+    [ "$err" = "caliprog-cli: standard output: cannot be written" ] || fail "$args to a full disk said: $err"
+  done
+fi
 
 # Time-outs exit 3: a caliper that never answers the wake-up.
 start_sim --silent

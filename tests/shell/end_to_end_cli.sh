@@ -14,7 +14,7 @@ mkdir -p "$HOME"
 
 # The program: valid, and a rewrite of the rewrite changes nothing.
 prg="$SRC/tests/data/e2e/stand7.prg"
-[ "$("$cli" program check "$prg")" = valid ] || fail "program check: $("$cli" program check "$prg" 2>&1)"
+[ "$("$cli" program check "$prg")" = "$prg: valid" ] || fail "program check: $("$cli" program check "$prg" 2>&1)"
 "$cli" program rewrite "$prg" "$work/stand7.prg" || fail "rewrite exited $?"
 "$cli" program rewrite "$work/stand7.prg" "$work/again.prg" || fail "second rewrite exited $?"
 cmp -s "$work/stand7.prg" "$work/again.prg" || fail "rewrite is not stable"

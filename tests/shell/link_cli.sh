@@ -18,6 +18,10 @@ out=$(timeout 20 "$cli" ports) || fail "ports exited $?"
 [ "$(sed -n 5p <<<"$out")" = "* COM5" ] || fail "stored port 5 with autoscan 0: $out"
 [ "$(wc -l <<<"$out")" -eq 17 ] || fail "fixed list: $out"
 grep -q 'port=5' "$XDG_CONFIG_HOME/Velkor/Caliprog2.conf" || fail "ports changed the settings"
+# --names: what --port takes, one a line, the same ports in the same order.
+names=$(XDG_CONFIG_HOME="$work/unset" CALIPROG_PORTS='COM4;ttyUSB0|usb-serial|Caliper cable' timeout 20 "$cli" ports --names) \
+  || fail "ports --names exited $?"
+[ "$names" = $'4\nttyUSB0\nvirtual' ] || fail "ports --names: $names"
 
 # send: the example program, acknowledged with checksum 057.
 start_sim --once --save-program "$work/got.prg"
@@ -73,7 +77,8 @@ out=$(timeout 20 "$cli" send "$data/example.prg" --port /dev/no-such-port 2>&1);
 start_sim --slow --trees 3
 timeout 20 "$cli" send "$data/plot.prg" --port "$port" --language 0 >/dev/null 2>&1 || fail "round trip send exited $?"
 timeout 30 "$cli" receive --port "$port" --language 0 --raw "$work/out.raw" --txt "$work/out.txt" \
-  --csv "$work/out.csv" --xlsx "$work/out.xlsx" --timeout 20 2>"$work/err" || fail "receive exited $?: $(cat "$work/err")"
+  --csv "$work/out.csv" --xlsx "$work/out.xlsx" --timeout 20 2>"$work/err" >"$work/out" \
+  || fail "receive exited $?: $(cat "$work/err")"
 stop_sim
 grep -q "^M,L"$'\x84'"pimitta,2,3,0,70,650,1,mm,,1," "$work/out.raw" || fail "raw output lacks the program's M line"
 grep -q 'T,Owner,1,10,0,,,,,,,State,Private' "$work/out.raw" || fail "raw output lacks the program's T line"
@@ -82,6 +87,17 @@ grep -q 'L'$'\xe4''pimitta' "$work/out.txt" || fail "text output lacks the field
 [ -s "$work/out.csv" ] && [ -s "$work/out.xlsx" ] || fail "outputs missing"
 kept=$(sed -n 's/^caliprog-cli: kept in //p' "$work/err")
 [ -f "$kept" ] || fail "no archived transfer: $(cat "$work/err")"
+[ "$(cat "$work/out")" = "$kept" ] || fail "receive printed '$(cat "$work/out")', not the kept file"
+# --quiet still prints the kept file; an output to - keeps standard output its own.
+start_sim --once --trees 3
+quiet=$(timeout 30 "$cli" receive --port "$port" --quiet --raw "$work/q.raw" --timeout 20 2>"$work/err") || fail "receive --quiet exited $?"
+stop_sim
+[ -s "$quiet" ] && [ ! -s "$work/err" ] || fail "receive --quiet printed '$quiet', said '$(cat "$work/err")'"
+start_sim --once --trees 3
+timeout 30 "$cli" receive --port "$port" --quiet --raw - --timeout 20 >"$work/piped.raw" || fail "receive --raw - exited $?"
+stop_sim
+[ -s "$work/piped.raw" ] || fail "receive --raw - printed nothing"
+grep -aqF "$XDG_DATA_HOME" "$work/piped.raw" && fail "receive --raw - printed the kept file's path into the output"
 
 # receive: nothing arrives within the time-out: exit 3.
 start_sim --transfer-delay 100000
@@ -99,7 +115,8 @@ for signal in INT TERM; do
   sleep 0.3
   kill -s "$signal" "$cli_pid"; wait "$cli_pid"; rc=$?
   stop_sim
-  [ $rc -eq 1 ] || fail "SIG$signal exited $rc: $(cat "$work/err")"
+  want=$((128 + $(kill -l "$signal")))
+  [ $rc -eq "$want" ] || fail "SIG$signal exited $rc, not $want: $(cat "$work/err")"
   kept=$(sed -n 's/^caliprog-cli: \(.*\): what was received is kept in this file$/\1/p' "$work/err")
   case "$kept" in */partial-*) ;; *) fail "SIG$signal: no partial transfer named: $(cat "$work/err")" ;; esac
   [ -s "$kept" ] || fail "SIG$signal: the partial transfer is empty"
@@ -139,7 +156,7 @@ sleep 0.3
 kill -s INT "$cli_pid"; wait "$cli_pid"; rc=$?
 stop_sim
 rm -f "$kept_dir"
-[ $rc -eq 1 ] || fail "unkept receive exited $rc: $(cat "$work/err")"
+[ $rc -eq 130 ] || fail "unkept receive exited $rc: $(cat "$work/err")"
 grep -q "the transfer cannot be kept here" "$work/err" || fail "unkept receive not told: $(cat "$work/err")"
 [ -s "$work/unkept.raw" ] || fail "unkept receive saved nothing: $(cat "$work/err")"
 # The last byte kept ends a record: its LF, or its CR when the stop fell

@@ -102,7 +102,7 @@ done
 # Values: ports as --port takes them, the language bases, file names.
 mkdir "$work/files" && touch "$work/files/stand.dat" "$work/files/table.prg" && cd "$work/files"
 export CALIPROG_PORTS='ttyUSB0;COM4|\Device\Serial1|Prolific USB-to-Serial Comm Port'
-bases=$(printf '%s\n' 0 1000 2000 3000 4000 5000 6000 7000 8000 9000 | sort)
+bases=$(printf '%s\n' 0 1000 2000 3000 4000 5000 6000 8000 9000 | sort)
 while IFS='|' read -r words expected; do
   read -ra words <<<"$words"
   [ "${words[-1]}" = '""' ] && words[-1]=

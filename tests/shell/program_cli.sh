@@ -19,18 +19,18 @@ expect() {
 
 crlf() { printf '%s\r\n' "$@"; }
 
-expect 0 valid program check "$example"
+expect 0 "$example: valid" program check "$example"
 
 crlf 'V,2.5,P,,0,,1,0000,' 'T,Plot,0,3,0' 'T,Size,0,9,0' 'M,Dia,2,3' >"$work/h4.prg"
-expect 1 "batch field 2: Length must be 1..8" program check "$work/h4.prg"
-expect 1 "batch field 2: Länge muss zwischen 1 und 8 liegen" program check "$work/h4.prg" --language 3000
+expect 1 "$work/h4.prg: batch field 2: Length must be 1..8" program check "$work/h4.prg"
+expect 1 "$work/h4.prg: batch field 2: Länge muss zwischen 1 und 8 liegen" program check "$work/h4.prg" --language 3000
 
 crlf 'V,2.5,P,,0,,1,0000,' 'E,A,0,2' 'E,Owner,1,5' >"$work/lot.prg"
-expect 1 "lot field 2: if type is TXT at least 1 value in the valuelist is required" \
+expect 1 "$work/lot.prg: lot field 2: if type is TXT at least 1 value in the valuelist is required" \
   program check "$work/lot.prg"
 
 crlf 'V,2.5,P,,0,,1,0000,' 'T,A,0,2' 'M,A,0,3,,,,,,,,1<=2' 'M,B' >"$work/m10.prg"
-expect 1 "measure field 1: Error in AskIf field" program check "$work/m10.prg"
+expect 1 "$work/m10.prg: measure field 1: Error in AskIf field" program check "$work/m10.prg"
 
 # A read that stops at a misfit is refused, naming the line and why; rewrite
 # then writes nothing.
@@ -46,9 +46,9 @@ grep -q 'line 6: more than 5 lot fields' "$work/err" || fail "sixth E line: $(ca
 # The language stored by the windows counts; --language overrides it.
 mkdir -p "$work/config/Velkor"
 printf '[General]\nlanguage=3000\ndefaultSettings=0\n' >"$work/config/Velkor/Caliprog2.conf"
-XDG_CONFIG_HOME="$work/config" expect 1 "batch field 2: Länge muss zwischen 1 und 8 liegen" \
+XDG_CONFIG_HOME="$work/config" expect 1 "$work/h4.prg: batch field 2: Länge muss zwischen 1 und 8 liegen" \
   program check "$work/h4.prg"
-XDG_CONFIG_HOME="$work/config" expect 1 "batch field 2: Length must be 1..8" \
+XDG_CONFIG_HOME="$work/config" expect 1 "$work/h4.prg: batch field 2: Length must be 1..8" \
   program check "$work/h4.prg" --language 1000
 
 # Attribute 2 comes back as a plain decimal, never in exponent form.
@@ -73,12 +73,12 @@ done
 # Stored files the check accepts: the ready tables; a file saved with a
 # byte-order mark; values longer than typing allows, kept whole and noted.
 for ready in inventory stock; do
-  expect 0 valid program check "$SRC/data/tables/$ready.prg"
+  expect 0 "$SRC/data/tables/$ready.prg: valid" program check "$SRC/data/tables/$ready.prg"
 done
 printf '\xef\xbb\xbf' | cat - "$example" >"$work/bom.prg"
-expect 0 valid program check "$work/bom.prg"
+expect 0 "$work/bom.prg: valid" program check "$work/bom.prg"
 crlf 'V,2.5,P,,0,,1,0000,' 'M,Temp,0,3,,-1000,0,,,,,' 'M,Long,0,5,,10000,99999,,,,,' >"$work/long.prg"
-expect 0 valid program check "$work/long.prg"
+expect 0 "$work/long.prg: valid" program check "$work/long.prg"
 grep -q "^caliprog-cli: $work/long.prg: measure field 1: Min. is longer than its box takes when typed; it is kept whole.$" \
   "$work/err" || fail "no note of the long minimum: $(cat "$work/err")"
 expect 0 "" program rewrite "$work/long.prg" "$work/long-out.prg"
@@ -86,8 +86,27 @@ grep -q $'^M,Long,0,5,,10000,99999,,,,,\r$' "$work/long-out.prg" || fail "long v
 
 expect 2 "" program check "$work/missing.prg"
 grep -q 'missing.prg' "$work/err" || fail "unclear error: $(cat "$work/err")"
-expect 2 "" program check "$example" --language 1500
+# --language: the nine languages offered, never the stub (7000) nor a
+# number that is no language; the message names the choices.
+for base in 1500 7000 abc -1000; do
+  expect 2 "" program check "$example" --language "$base"
+  grep -q "^caliprog-cli: --language takes a language base: one of 0, 1000, 2000, 3000, 4000, 5000, 6000, 8000, 9000$" "$work/err" \
+    || fail "--language $base: $(cat "$work/err")"
+done
+for base in 0 9000; do expect 0 "$example: valid" program check "$example" --language "$base"; done
 expect 2 "" program check
+
+# Several files: one line each, named; the exit code is the worst of them.
+out=$("$cli" program check "$example" "$work/h4.prg" "$work/stop.prg" "$work/long.prg" 2>"$work/err"); rc=$?
+[ $rc -eq 1 ] || fail "several files exited $rc"
+[ "$out" = "$example: valid
+$work/h4.prg: batch field 2: Length must be 1..8
+$work/long.prg: valid" ] || fail "several files printed '$out'"
+grep -q "stop.prg: line 2" "$work/err" || fail "no note of the stop among several: $(cat "$work/err")"
+out=$("$cli" program check "$work/h4.prg" "$work/missing.prg" "$example" 2>"$work/err"); rc=$?
+[ $rc -eq 2 ] || fail "an unreadable file among several exited $rc"
+[ "$(tail -n1 <<<"$out")" = "$example: valid" ] || fail "files after an unreadable one unchecked: '$out'"
+expect 2 "" program check - - <"$example"
 
 # Rewrite: the same file, with attribute 2 printed back as a number.
 expect 0 "" program rewrite "$example" "$work/out.prg"

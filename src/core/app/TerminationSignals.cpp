@@ -12,6 +12,15 @@
 
 namespace caliprog {
 
+namespace {
+volatile std::sig_atomic_t g_lastArrived = 0;
+}  // namespace
+
+int TerminationSignals::LastArrived()
+{
+    return g_lastArrived;
+}
+
 #ifdef Q_OS_UNIX
 
 namespace {
@@ -19,8 +28,9 @@ namespace {
 // The handler only writes a byte, which the event loop reads.
 int g_pipe[2] = {-1, -1};
 
-void OnSignal(int)
+void OnSignal(int signal)
 {
+    g_lastArrived = signal;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
 }
@@ -77,6 +87,7 @@ TerminationSignals* g_instance = nullptr;
 void OnSignal(int signal)
 {
     // Windows calls this on a thread of its own: the event goes to the loop.
+    g_lastArrived = signal;
     std::signal(signal, OnSignal);
     if (g_instance)
         QMetaObject::invokeMethod(g_instance, &TerminationSignals::arrived, Qt::QueuedConnection);

@@ -14,6 +14,10 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // The signal that arrived last (SIGINT, SIGTERM), 0 before any: a
+    // command line program exits 128 + it, as the shell expects.
+    static int LastArrived();
+
 signals:
     void arrived();
 
