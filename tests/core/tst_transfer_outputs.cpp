@@ -215,7 +215,9 @@ private slots:
         QTest::newRow("another extension kept") << "/data/plot.XLSX" << "/data/plot.XLSX";
         QTest::newRow("dotted name") << "/data/a.b.xlsx" << "/data/a.b.xlsx";
         QTest::newRow("dotted name without the extension") << "/data/Kuvio 12.5" << "/data/Kuvio 12.5.xlsx";
-        QTest::newRow("another type's extension") << "/data/plot.csv" << "/data/plot.csv.xlsx";
+        QTest::newRow("a number after a dot") << "/data/Plot 3.14" << "/data/Plot 3.14.xlsx";
+        QTest::newRow("a name's own extension kept") << "/data/stand.out" << "/data/stand.out";
+        QTest::newRow("another type's extension kept") << "/data/plot.csv" << "/data/plot.csv";
         QTest::newRow("the extension and a trailing dot") << "/data/plot.xlsx." << "/data/plot.xlsx";
     }
 

@@ -79,6 +79,24 @@ QString ResultsNameFor(const QString& dataPath, const QString& resultsWord)
     return QStringLiteral("%1 (%2).txt").arg(stem, resultsWord);
 }
 
+namespace {
+
+// Whether a name ends in an extension the user chose ("stand.out"), as
+// opposed to a dot inside the name itself ("Kuvio 12.5", "Plot 3.b 2"):
+// a short run of letters and digits with at least one letter.
+bool HasOwnExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return false;
+    const QStringView suffix = QStringView(name).sliced(dot + 1);
+    return !suffix.isEmpty() && suffix.size() <= 5
+           && std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isLetterOrNumber(); })
+           && std::any_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isLetter(); });
+}
+
+}  // namespace
+
 QString CompletedSaveName(const QString& chosen, const QString& proposed, const QString& extension,
                           const QStringList& alsoKnown)
 {
@@ -96,7 +114,7 @@ QString CompletedSaveName(const QString& chosen, const QString& proposed, const 
                            || std::any_of(alsoKnown.begin(), alsoKnown.end(), [&](const QString& other) {
                                   return name.endsWith(other, Qt::CaseInsensitive);
                               });
-        if (!known)
+        if (!known && !HasOwnExtension(name))
             name += extension;
     }
     return info.dir().filePath(name);
