@@ -398,9 +398,9 @@ void StandWindow::saveList()
     if (path.isEmpty())
         return;
     // Silence here would pass for a saved file.
-    if (!WriteTabSeparatedFile(measureAgain_, path, LanguageBase()))
-        context_.dialogs.message(this, MessageIcon::Critical,
-                                 Tx(TextId::CannotWriteFile).arg(QDir::toNativeSeparators(path)));
+    // Said as every other save says it: a full disk, a missing folder, the system's reason.
+    if (const auto written = WriteTabSeparatedFile(measureAgain_, path, LanguageBase()); !written)
+        context_.dialogs.message(this, MessageIcon::Critical, SaveFailureText(FailureOfWrite(written.failure())));
 }
 
 void OpenStandView(AppContext& context, QWidget* parent, const QString& path)
